@@ -1,0 +1,54 @@
+#pragma once
+
+#include "split/ArrangementReport.h"
+#include "split/SplitLayout.h"
+#include "split/SplitRatio.h"
+#include "split/WindowDescriptor.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QUuid>
+
+#include <cstdint>
+
+namespace quadrel {
+
+/// How the model drives window control. Called on the main thread only; no
+/// operation throws: every failure comes back as a sentence in the report.
+///
+/// The asynchronous operations are coroutines: they take their arguments by
+/// value, because a caller's references may be gone when they resume.
+class WindowControlling {
+public:
+    virtual ~WindowControlling() = default;
+
+    /// The platform trusts this process to control other applications' windows.
+    virtual bool isTrusted() const = 0;
+    /// There are saved frames that restoreLastArrangement() would put back.
+    virtual bool hasUndoRecords() const = 0;
+
+    /// Asks the platform for that trust (it may prompt); whether trusted now.
+    virtual bool promptForAccess() = 0;
+    /// Opens the page that explains how to grant window control.
+    virtual void openAccessibilitySettings() = 0;
+
+    /// The eligible windows in picker order; known windows keep their id.
+    /// Afterwards the arranging operations accept exactly these ids.
+    virtual QCoro::Task<QList<WindowDescriptor>>
+    discoverWindows(QList<std::int32_t> recentProcessIdentifiers) = 0;
+
+    /// Gives frame i of the layout to window i on the display that holds most
+    /// of the first window, saving the previous frames for undo.
+    virtual QCoro::Task<ArrangementReport> arrangeWindows(QList<QUuid> windowIDs,
+                                                          SplitLayout layout, SplitRatio ratio,
+                                                          bool raiseAfterwards, double gap) = 0;
+
+    /// Makes one window fill the usable area of its display.
+    virtual QCoro::Task<ArrangementReport> arrangeFullScreen(QUuid windowID, bool raiseAfterwards,
+                                                             double gap) = 0;
+
+    /// Puts every saved window back; only the frames it failed to restore stay saved.
+    virtual QCoro::Task<ArrangementReport> restoreLastArrangement() = 0;
+};
+
+} // namespace quadrel
