@@ -18,8 +18,7 @@ struct ApplicationIcon {
     std::vector<std::uint32_t> argb;
     QString themeIconName;
 
-    bool hasPixels() const
-    {
+    bool hasPixels() const {
         return width > 0 && height > 0 &&
                argb.size() == static_cast<size_t>(width) * static_cast<size_t>(height);
     }

@@ -2,8 +2,7 @@
 
 namespace quadrel::RefusalSentence {
 
-QString chooseExactly(int requiredCount)
-{
+QString chooseExactly(int requiredCount) {
     return QStringLiteral("Choose exactly %1 windows").arg(requiredCount);
 }
 

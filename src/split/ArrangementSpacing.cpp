@@ -4,8 +4,7 @@
 
 namespace quadrel {
 
-double ArrangementSpacing::limitedGap(double gap)
-{
+double ArrangementSpacing::limitedGap(double gap) {
     if (std::isnan(gap) || gap < minimumGap)
         return minimumGap;
     if (gap > maximumGap)
@@ -13,13 +12,11 @@ double ArrangementSpacing::limitedGap(double gap)
     return gap;
 }
 
-ArrangementSpacing ArrangementSpacing::fromSettings(bool edgeToEdge, double gap)
-{
+ArrangementSpacing ArrangementSpacing::fromSettings(bool edgeToEdge, double gap) {
     return {edgeToEdge, limitedGap(gap)};
 }
 
-size_t qHash(const ArrangementSpacing& spacing, size_t seed) noexcept
-{
+size_t qHash(const ArrangementSpacing& spacing, size_t seed) noexcept {
     // Adding +0.0 turns −0 into +0; every other value is unchanged.
     const double gap = spacing.gap + 0.0;
     return qHashMulti(seed, spacing.edgeToEdge, gap);

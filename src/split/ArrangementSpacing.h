@@ -32,8 +32,7 @@ size_t qHash(const ArrangementSpacing& spacing, size_t seed = 0) noexcept;
 
 template <>
 struct std::hash<quadrel::ArrangementSpacing> {
-    size_t operator()(const quadrel::ArrangementSpacing& spacing) const noexcept
-    {
+    size_t operator()(const quadrel::ArrangementSpacing& spacing) const noexcept {
         return quadrel::qHash(spacing);
     }
 };

@@ -8,23 +8,19 @@ namespace quadrel::LayoutEngine {
 namespace {
 
 // Halves away from zero; +0.0 turns a −0 result into 0.
-double roundHalfAway(double v)
-{
+double roundHalfAway(double v) {
     return std::round(v) + 0.0;
 }
 
-double floorWhole(double v)
-{
+double floorWhole(double v) {
     return std::floor(v) + 0.0;
 }
 
-double nonNegative(double v)
-{
+double nonNegative(double v) {
     return v > 0 ? v : 0;
 }
 
-bool isFinite(const Rect& r)
-{
+bool isFinite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
            std::isfinite(r.height);
 }
@@ -35,8 +31,7 @@ struct Content {
 };
 
 // Validates the area and insets it by the effective gap on every side.
-std::optional<Content> prepare(const Rect& area, double requestedGap)
-{
+std::optional<Content> prepare(const Rect& area, double requestedGap) {
     // Written as negations so that NaN fails too.
     if (!(area.width > 0) || !(area.height > 0) || !isFinite(area))
         return std::nullopt;
@@ -47,8 +42,7 @@ std::optional<Content> prepare(const Rect& area, double requestedGap)
     return Content{content, g};
 }
 
-std::vector<Rect> twoColumns(const Rect& c, double f, double g)
-{
+std::vector<Rect> twoColumns(const Rect& c, double f, double g) {
     const double available = nonNegative(c.width - g);
     const double a = floorWhole(f * available);
     return {
@@ -58,8 +52,7 @@ std::vector<Rect> twoColumns(const Rect& c, double f, double g)
     };
 }
 
-std::vector<Rect> twoRows(const Rect& c, double f, double g)
-{
+std::vector<Rect> twoRows(const Rect& c, double f, double g) {
     const double available = nonNegative(c.height - g);
     const double a = floorWhole(f * available);
     return {
@@ -69,8 +62,7 @@ std::vector<Rect> twoRows(const Rect& c, double f, double g)
     };
 }
 
-std::vector<Rect> threeColumns(const Rect& c, double g)
-{
+std::vector<Rect> threeColumns(const Rect& c, double g) {
     const double available = nonNegative(c.width - 2 * g);
     const double column = floorWhole(available / 3);
     const double y = roundHalfAway(c.y);
@@ -82,8 +74,7 @@ std::vector<Rect> threeColumns(const Rect& c, double g)
     };
 }
 
-std::vector<Rect> leadingWithStack(const Rect& c, double f, double g)
-{
+std::vector<Rect> leadingWithStack(const Rect& c, double f, double g) {
     const std::vector<Rect> columns = twoColumns(c, f, g);
     const Rect& right = columns[1];
     const double available = nonNegative(right.height - g);
@@ -98,8 +89,7 @@ std::vector<Rect> leadingWithStack(const Rect& c, double f, double g)
 
 } // namespace
 
-double effectiveGap(const Rect& area, double requestedGap)
-{
+double effectiveGap(const Rect& area, double requestedGap) {
     const double quarter = std::min(area.width, area.height) * 0.25;
     const double limited = quarter < requestedGap ? quarter : requestedGap;
     // A NaN fails the comparison and becomes 0.
@@ -107,8 +97,7 @@ double effectiveGap(const Rect& area, double requestedGap)
 }
 
 LayoutResult<std::vector<Rect>> frames(SplitLayout layout, const Rect& area, SplitRatio ratio,
-                                       double requestedGap)
-{
+                                       double requestedGap) {
     const std::optional<Content> content = prepare(area, requestedGap);
     if (!content)
         return LayoutEngineError::invalidBounds;
@@ -134,8 +123,7 @@ LayoutResult<std::vector<Rect>> frames(SplitLayout layout, const Rect& area, Spl
     return result;
 }
 
-LayoutResult<Rect> fullScreenFrame(const Rect& area, double requestedGap)
-{
+LayoutResult<Rect> fullScreenFrame(const Rect& area, double requestedGap) {
     const std::optional<Content> content = prepare(area, requestedGap);
     if (!content)
         return LayoutEngineError::invalidBounds;

@@ -4,8 +4,7 @@
 
 namespace quadrel {
 
-Rect Rect::intersected(const Rect& other) const
-{
+Rect Rect::intersected(const Rect& other) const {
     const double l = std::max(left(), other.left());
     const double t = std::max(top(), other.top());
     const double r = std::min(right(), other.right());
@@ -15,8 +14,7 @@ Rect Rect::intersected(const Rect& other) const
     return {l, t, r - l, b - t};
 }
 
-QString toString(const Rect& rect)
-{
+QString toString(const Rect& rect) {
     return QStringLiteral("%1,%2,%3,%4")
         .arg(rect.x, 0, 'g', 12)
         .arg(rect.y, 0, 'g', 12)
@@ -24,8 +22,7 @@ QString toString(const Rect& rect)
         .arg(rect.height, 0, 'g', 12);
 }
 
-QDebug operator<<(QDebug debug, const Rect& rect)
-{
+QDebug operator<<(QDebug debug, const Rect& rect) {
     QDebugStateSaver saver(debug);
     debug.nospace() << "Rect(" << toString(rect) << ')';
     return debug;

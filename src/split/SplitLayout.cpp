@@ -2,8 +2,7 @@
 
 namespace quadrel {
 
-int requiredWindowCount(SplitLayout layout)
-{
+int requiredWindowCount(SplitLayout layout) {
     switch (layout) {
     case SplitLayout::twoColumns:
     case SplitLayout::twoRows:
@@ -15,8 +14,7 @@ int requiredWindowCount(SplitLayout layout)
     return 2;
 }
 
-QString storedText(SplitLayout layout)
-{
+QString storedText(SplitLayout layout) {
     switch (layout) {
     case SplitLayout::twoColumns:
         return QStringLiteral("twoColumns");
@@ -30,8 +28,7 @@ QString storedText(SplitLayout layout)
     return {};
 }
 
-std::optional<SplitLayout> splitLayoutFromStoredText(const QString& text)
-{
+std::optional<SplitLayout> splitLayoutFromStoredText(const QString& text) {
     for (SplitLayout layout : allSplitLayouts) {
         if (storedText(layout) == text)
             return layout;

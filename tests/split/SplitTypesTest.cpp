@@ -9,8 +9,7 @@
 
 using namespace quadrel;
 
-TEST(SplitLayout, StoredTextRoundTripsAndUnknownTextGivesNone)
-{
+TEST(SplitLayout, StoredTextRoundTripsAndUnknownTextGivesNone) {
     for (SplitLayout layout : allSplitLayouts)
         EXPECT_EQ(splitLayoutFromStoredText(storedText(layout)), layout);
     EXPECT_EQ(storedText(SplitLayout::leadingWithStack), "leadingWithStack");
@@ -18,16 +17,14 @@ TEST(SplitLayout, StoredTextRoundTripsAndUnknownTextGivesNone)
         EXPECT_EQ(splitLayoutFromStoredText(QString::fromUtf8(text)), std::nullopt) << text;
 }
 
-TEST(SplitLayout, RequiredWindowCounts)
-{
+TEST(SplitLayout, RequiredWindowCounts) {
     EXPECT_EQ(requiredWindowCount(SplitLayout::twoColumns), 2);
     EXPECT_EQ(requiredWindowCount(SplitLayout::twoRows), 2);
     EXPECT_EQ(requiredWindowCount(SplitLayout::threeColumns), 3);
     EXPECT_EQ(requiredWindowCount(SplitLayout::leadingWithStack), 3);
 }
 
-TEST(SplitRatio, FractionsAndStoredText)
-{
+TEST(SplitRatio, FractionsAndStoredText) {
     EXPECT_EQ(fraction(SplitRatio::equal), 0.5);
     EXPECT_EQ(fraction(SplitRatio::leading), 0.6);
     for (SplitRatio ratio : allSplitRatios)
@@ -35,8 +32,7 @@ TEST(SplitRatio, FractionsAndStoredText)
     EXPECT_EQ(splitRatioFromStoredText("Leading"), std::nullopt);
 }
 
-TEST(ArrangementSpacing, FromSettingsLimitsTheGapAndKeepsItWhenEdgeToEdge)
-{
+TEST(ArrangementSpacing, FromSettingsLimitsTheGapAndKeepsItWhenEdgeToEdge) {
     EXPECT_EQ(ArrangementSpacing::fromSettings(false, 40), (ArrangementSpacing{false, 32}));
     EXPECT_EQ(ArrangementSpacing::fromSettings(false, -3), (ArrangementSpacing{false, 0}));
     EXPECT_EQ(ArrangementSpacing::fromSettings(true, 8), (ArrangementSpacing{true, 8}));
@@ -44,8 +40,7 @@ TEST(ArrangementSpacing, FromSettingsLimitsTheGapAndKeepsItWhenEdgeToEdge)
               (ArrangementSpacing{false, 0}));
 }
 
-TEST(ArrangementSpacing, EqualityAndHash)
-{
+TEST(ArrangementSpacing, EqualityAndHash) {
     const ArrangementSpacing zero{false, 0.0};
     const ArrangementSpacing minusZero{false, -0.0};
     EXPECT_EQ(zero, minusZero);
@@ -55,8 +50,7 @@ TEST(ArrangementSpacing, EqualityAndHash)
     EXPECT_NE(qHash(ArrangementSpacing{true, 8}), qHash(ArrangementSpacing{false, 8}));
 }
 
-TEST(ArrangementReport, RefusalSentences)
-{
+TEST(ArrangementReport, RefusalSentences) {
     EXPECT_EQ(ArrangementReport::refused(RefusalSentence::chooseExactly(2)),
               (ArrangementReport{0, {"Choose exactly 2 windows"}, {}}));
     EXPECT_EQ(QString::fromUtf8(RefusalSentence::nothingToUndo), "Nothing to undo");

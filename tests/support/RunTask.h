@@ -21,8 +21,7 @@ struct TaskState {
 };
 
 template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state)
-{
+QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state) {
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
     } else {
@@ -34,8 +33,7 @@ QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state
 }
 
 template <typename T>
-std::shared_ptr<TaskState<T>> drive(QCoro::Task<T> task, std::chrono::milliseconds timeout)
-{
+std::shared_ptr<TaskState<T>> drive(QCoro::Task<T> task, std::chrono::milliseconds timeout) {
     auto state = std::make_shared<TaskState<T>>();
     auto runner = awaitInto<T>(std::move(task), state);
     if (!state->done) {
@@ -55,8 +53,7 @@ std::shared_ptr<TaskState<T>> drive(QCoro::Task<T> task, std::chrono::millisecon
 /// result outside the coroutine: ASSERT_* cannot be used inside one.
 template <typename T>
 std::optional<T> runTask(QCoro::Task<T> task,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     auto state = detail::drive<T>(std::move(task), timeout);
     if (!state->done)
         return std::nullopt;
@@ -65,15 +62,13 @@ std::optional<T> runTask(QCoro::Task<T> task,
 
 /// Runs a task without a result; true when it finished within `timeout`.
 inline bool runVoidTask(QCoro::Task<> task,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     return detail::drive<void>(std::move(task), timeout)->done;
 }
 
 /// Processes events until `condition` holds or `timeout` passes; whether it held.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "split/WindowDescriptor.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace quadrel {
+
+/// What one visibility operation changed: how many applications, and one
+/// sentence per application that refused.
+struct VisibilityChange {
+    int changedCount = 0;
+    QStringList failures;
+
+    friend bool operator==(const VisibilityChange&, const VisibilityChange&) = default;
+};
+
+/// Hides and shows whole applications around an arrangement and remembers
+/// what it changed, so that undo can reverse it. Main thread only.
+class ApplicationVisibilityControlling {
+public:
+    virtual ~ApplicationVisibilityControlling() = default;
+
+    /// Starts a new record (forgetting the old one); shows every hidden
+    /// application of the set and remembers it as shown.
+    virtual VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) = 0;
+
+    /// When enabled, hides the applications owning windows of the list except
+    /// those to keep, this program and any it leaves alone; remembers each.
+    /// When not enabled, changes nothing and reports nothing.
+    virtual VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
+                                                   const QList<WindowDescriptor>& windows,
+                                                   bool enabled) = 0;
+
+    /// Shows again what the record hid and hides again what it showed; keeps
+    /// only what it failed to change.
+    virtual VisibilityChange restoreVisibility() = 0;
+
+    /// After a failed arrangement: hides again what showApplications showed
+    /// and forgets the hidden list.
+    virtual VisibilityChange abandonShownApplications() = 0;
+
+    /// restoreVisibility() would have something to do.
+    virtual bool hasChangesToRestore() const = 0;
+};
+
+} // namespace quadrel

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace quadrel {
+
+class AppModel;
+
+/// The floating picker panel, as the model sees it. Main thread only.
+class PickerPresenting {
+public:
+    virtual ~PickerPresenting() = default;
+
+    /// Brings the panel up in front, creating it on first use; never a second panel.
+    virtual void show(AppModel& model) = 0;
+    /// Takes the panel off the screen if it is shown; harmless otherwise.
+    virtual void hide() = 0;
+};
+
+} // namespace quadrel
