@@ -84,7 +84,8 @@ AccessibilityWindowClient::arrangeWindows(QList<QUuid> windowIDs, SplitLayout la
         const WindowRecord& record = *found[static_cast<qsizetype>(i)];
         targets.append({record.descriptor.applicationName, record.element, destinations[i]});
     }
-    co_return co_await applyFrames(std::move(targets), raiseAfterwards);
+    ArrangementReport report = co_await applyFrames(std::move(targets), raiseAfterwards);
+    co_return report;
 }
 
 QCoro::Task<ArrangementReport>
@@ -98,7 +99,8 @@ AccessibilityWindowClient::arrangeFullScreen(QUuid windowID, bool raiseAfterward
     const WindowRecord& record = m_records[windowID];
     QList<WindowFrameTarget<AXElementHandle>> targets;
     targets.append({record.descriptor.applicationName, record.element, std::get<Rect>(frame)});
-    co_return co_await applyFrames(std::move(targets), raiseAfterwards);
+    ArrangementReport report = co_await applyFrames(std::move(targets), raiseAfterwards);
+    co_return report;
 }
 
 QCoro::Task<ArrangementReport>
@@ -109,8 +111,9 @@ AccessibilityWindowClient::applyFrames(QList<WindowFrameTarget<AXElementHandle>>
         destinations.push_back(target.destination);
     const std::vector<FrameAnchor> anchors = anchorsFacingNeighbours(destinations);
 
-    const QList<Outcome> outcomes =
-        co_await runInPool(m_pool, [setter = m_frameSetter, targets, anchors] {
+    // GCC 12 mishandles temporaries inside a co_await expression: await named futures.
+    QFuture<QList<Outcome>> framesSet =
+        runInPool(m_pool, [setter = m_frameSetter, targets, anchors] {
             QList<Outcome> results;
             for (qsizetype i = 0; i < targets.size(); ++i) {
                 const auto& target = targets[i];
@@ -121,6 +124,7 @@ AccessibilityWindowClient::applyFrames(QList<WindowFrameTarget<AXElementHandle>>
             }
             return results;
         });
+    const QList<Outcome> outcomes = co_await framesSet;
 
     ArrangementReport report;
     m_undoRecords.clear();
@@ -137,10 +141,11 @@ AccessibilityWindowClient::applyFrames(QList<WindowFrameTarget<AXElementHandle>>
         WindowForegroundBringer::Applications applications;
         for (const RunningApplication& application : m_workspace.runningApplications())
             applications.insert(application->processIdentifier(), application);
-        report.warnings =
-            co_await runInPool(m_pool, [bringer = m_foregroundBringer, outcomes, applications] {
+        QFuture<QStringList> broughtForward =
+            runInPool(m_pool, [bringer = m_foregroundBringer, outcomes, applications] {
                 return bringer.bringWindowsForward(outcomes, applications);
             });
+        report.warnings = co_await broughtForward;
     }
     co_return report;
 }
@@ -149,13 +154,14 @@ QCoro::Task<ArrangementReport> AccessibilityWindowClient::restoreLastArrangement
     if (m_undoRecords.isEmpty())
         co_return ArrangementReport::refused(RefusalSentence::nothingToUndo);
     const QList<UndoRecord> records = m_undoRecords;
-    const QList<std::optional<QString>> failures =
-        co_await runInPool(m_pool, [setter = m_frameSetter, records] {
+    QFuture<QList<std::optional<QString>>> restored =
+        runInPool(m_pool, [setter = m_frameSetter, records] {
             QList<std::optional<QString>> results;
             for (const UndoRecord& record : records)
                 results.append(setter.setFrame(record.element, record.frame));
             return results;
         });
+    const QList<std::optional<QString>> failures = co_await restored;
 
     ArrangementReport report;
     QList<UndoRecord> remaining;

@@ -1,6 +1,7 @@
 #include "window_control/WindowOrder.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -24,7 +25,12 @@ void sortWindowsForDisplay(QList<WindowDescriptor>& windows,
              trimmed.isEmpty() ? window.applicationName : trimmed, std::move(window)});
     }
 
-    QCollator collator;
+    // The C locale collates by code point and ignores numeric mode; fall back
+    // to a real one there, so that "File 9" still comes before "file 10".
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool useRecency = !recencyPositions.isEmpty();
