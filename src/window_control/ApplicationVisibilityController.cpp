@@ -6,6 +6,14 @@
 
 namespace quadrel {
 
+namespace {
+
+VisibilityChange operator+(const VisibilityChange& a, const VisibilityChange& b) {
+    return {a.changedCount + b.changedCount, a.failures + b.failures};
+}
+
+} // namespace
+
 ApplicationVisibilityController::ApplicationVisibilityController(
     ApplicationProvider applicationProvider, std::int32_t currentProcessIdentifier)
     : m_applicationProvider(std::move(applicationProvider))
@@ -38,6 +46,14 @@ QString ApplicationVisibilityController::failure(const RunningApplicationAccessi
                                            : QStringLiteral(" could not be shown"));
 }
 
+VisibilityChange ApplicationVisibilityController::askAndRemember(
+    const RunningApplication& application, Request request, QList<RunningApplication>& record) {
+    if (!ask(*application, request))
+        return {0, {failure(*application, request)}};
+    record.append(application);
+    return {1, {}};
+}
+
 VisibilityChange
 ApplicationVisibilityController::showApplications(QSet<std::int32_t> processIdentifiers) {
     m_toUnhide.clear();
@@ -49,12 +65,7 @@ ApplicationVisibilityController::showApplications(QSet<std::int32_t> processIden
         RunningApplication application = m_applicationProvider(pid);
         if (!application || application->isTerminated() || !application->isHidden())
             continue;
-        if (application->unhide()) {
-            m_toRehide.append(application);
-            ++change.changedCount;
-        } else {
-            change.failures.append(failure(*application, Request::unhide));
-        }
+        change = change + askAndRemember(application, Request::unhide, m_toRehide);
     }
     return change;
 }
@@ -75,12 +86,7 @@ VisibilityChange ApplicationVisibilityController::hideOtherApplications(
         RunningApplication application = m_applicationProvider(pid);
         if (!application || application->isTerminated() || application->isHidden())
             continue;
-        if (application->hide()) {
-            m_toUnhide.append(application);
-            ++change.changedCount;
-        } else {
-            change.failures.append(failure(*application, Request::hide));
-        }
+        change = change + askAndRemember(application, Request::hide, m_toUnhide);
     }
     return change;
 }
@@ -104,11 +110,8 @@ VisibilityChange ApplicationVisibilityController::apply(QList<RunningApplication
 }
 
 VisibilityChange ApplicationVisibilityController::restoreVisibility() {
-    VisibilityChange change = apply(m_toUnhide, Request::unhide);
-    const VisibilityChange rehidden = apply(m_toRehide, Request::hide);
-    change.changedCount += rehidden.changedCount;
-    change.failures += rehidden.failures;
-    return change;
+    const VisibilityChange shown = apply(m_toUnhide, Request::unhide);
+    return shown + apply(m_toRehide, Request::hide);
 }
 
 VisibilityChange ApplicationVisibilityController::abandonShownApplications() {

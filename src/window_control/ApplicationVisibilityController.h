@@ -44,6 +44,9 @@ private:
     /// Asks each application of the list; gives the change and keeps the refusals in `list`.
     static VisibilityChange apply(QList<RunningApplication>& list, Request request);
     static bool ask(RunningApplicationAccessing& application, Request request);
+    /// Asks once; an application that accepts is appended to `record`.
+    static VisibilityChange askAndRemember(const RunningApplication& application, Request request,
+                                           QList<RunningApplication>& record);
     static QString failure(const RunningApplicationAccessing& application, Request request);
 
     ApplicationProvider m_applicationProvider;
