@@ -72,12 +72,15 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
 
     const QStringList shownMessages =
         visibility.showApplications(request.processIdentifiers).failures;
-    const ArrangementReport report =
-        request.fullScreen
-            ? co_await client.arrangeFullScreen(request.windowIDs.first(),
-                                                m_bringArrangedWindowsForward, request.gap)
-            : co_await client.arrangeWindows(request.windowIDs, request.layout, request.ratio,
-                                             m_bringArrangedWindowsForward, request.gap);
+    // One co_await per statement: g++ 12 miscompiles co_await inside a conditional expression.
+    ArrangementReport report;
+    if (request.fullScreen) {
+        report = co_await client.arrangeFullScreen(request.windowIDs.first(),
+                                                   m_bringArrangedWindowsForward, request.gap);
+    } else {
+        report = co_await client.arrangeWindows(request.windowIDs, request.layout, request.ratio,
+                                                m_bringArrangedWindowsForward, request.gap);
+    }
     if (!self)
         co_return;
 
