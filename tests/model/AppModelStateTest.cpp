@@ -2,6 +2,8 @@
 
 #include "persistence/RecipeJson.h"
 
+#include <QMetaProperty>
+
 #include <limits>
 
 using namespace quadrel;
@@ -164,4 +166,20 @@ TEST_F(AppModelState, DerivedFlagsFollowPermissionSelectionAndWork) {
     m.refreshWindows();
     EXPECT_FALSE(m.permissionGranted());
     EXPECT_FALSE(m.canSplitSelection());
+}
+
+TEST_F(AppModelState, EveryPropertyIsReadableAndNotifies) {
+    AppModel& m = refreshedModel();
+    const QMetaObject* meta = m.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        EXPECT_TRUE(property.read(&m).isValid()) << property.name();
+        EXPECT_TRUE(property.hasNotifySignal() || property.isConstant()) << property.name();
+    }
+    // Views may write the settings through the property system as well.
+    EXPECT_TRUE(m.setProperty("selectedLayout", QVariant::fromValue(SplitLayout::threeColumns)));
+    EXPECT_EQ(m.selectedLayout(), SplitLayout::threeColumns);
+    EXPECT_EQ(m.selectedWindowIDs().size(), 2);
+    EXPECT_TRUE(m.setProperty("gap", 40.0));
+    EXPECT_EQ(m.property("gap").toDouble(), 32);
 }
