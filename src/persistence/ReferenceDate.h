@@ -11,8 +11,9 @@ namespace quadrel::ReferenceDate {
 inline constexpr qint64 unixMilliseconds = 978'307'200'000;
 
 /// Dates further than this from the reference date are not accepted (about
-/// 3 million years; keeps every conversion exact and defined).
-inline constexpr double maximumSeconds = 1e14;
+/// 31,000 years): the milliseconds then stay below 2^53, so a date survives
+/// being written and read again exactly.
+inline constexpr double maximumSeconds = 1e12;
 
 double secondsSince(const QDateTime& date);
 
