@@ -59,8 +59,8 @@ AppModel::~AppModel() {
     // find their weak reference empty and stop.
     if (!m_refreshWaiters.empty() && QCoreApplication::instance()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [waiters = m_refreshWaiters] {
-            for (std::coroutine_handle<> waiter : waiters)
-                waiter.resume();
+            for (const RefreshWaiter& waiter : waiters)
+                waiter.finish();
         });
     }
 }

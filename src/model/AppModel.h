@@ -3,6 +3,7 @@
 #include "model/AppModelServices.h"
 #include "model/ArrangementSummary.h"
 #include "model/ModelSettings.h"
+#include "model/RefreshWaiter.h"
 #include "persistence/ArrangementEvent.h"
 #include "persistence/SplitRecipe.h"
 #include "persistence/SplitSuggestion.h"
@@ -19,7 +20,7 @@
 #include <QSet>
 #include <QUuid>
 
-#include <coroutine>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -196,14 +197,6 @@ signals:
     void stateChanged();
 
 private:
-    /// Suspends a caller until the running refresh loop has ended.
-    struct RefreshWaiter {
-        AppModel& model;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle);
-        void await_resume() const noexcept {}
-    };
-
     /// What an arrangement captured when it was accepted.
     struct ArrangementRequest {
         QList<QUuid> windowIDs;
@@ -259,7 +252,7 @@ private:
     std::optional<SplitRecipe> m_lastArrangement;
     bool m_refreshLoopRunning = false;
     bool m_refreshRequested = false;
-    std::vector<std::coroutine_handle<>> m_refreshWaiters;
+    std::vector<RefreshWaiter> m_refreshWaiters;
     bool m_isPreparing = false;
 
     QList<WindowDescriptor> m_windows;

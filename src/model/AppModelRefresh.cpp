@@ -18,14 +18,11 @@ void AppModel::refreshWindows() {
     runRefreshLoop();
 }
 
-void AppModel::RefreshWaiter::await_suspend(std::coroutine_handle<> handle) {
-    model.m_refreshWaiters.push_back(handle);
-    // The loop may finish before this returns; it then resumes the caller here.
-    model.refreshWindows();
-}
-
 QCoro::Task<> AppModel::refreshWindowsForAction() {
-    co_await RefreshWaiter{*this};
+    RefreshWaiter waiter;
+    m_refreshWaiters.push_back(waiter);
+    refreshWindows(); // may run the whole loop before returning
+    co_await waiter;
 }
 
 QCoro::Task<> AppModel::runRefreshLoop() {
@@ -39,8 +36,8 @@ QCoro::Task<> AppModel::runRefreshLoop() {
     setIsRefreshing(false);
     m_refreshLoopRunning = false;
     const auto waiters = std::exchange(m_refreshWaiters, {});
-    for (std::coroutine_handle<> waiter : waiters)
-        waiter.resume();
+    for (const RefreshWaiter& waiter : waiters)
+        waiter.finish();
 }
 
 QCoro::Task<> AppModel::performRefresh() {
