@@ -77,7 +77,7 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
         last);
 
     ASSERT_EQ(history.events().size(), 1);
-    const ArrangementEvent& event = history.events().first();
+    const ArrangementEvent event = history.events().first();
     EXPECT_EQ(event.source, Source::manual);
     EXPECT_EQ(event.performedAt, clock.now);
     EXPECT_EQ(event.signature, last.arrangementSignature({}));
