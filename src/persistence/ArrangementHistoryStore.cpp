@@ -20,7 +20,7 @@ const QString unsupportedVersion =
 ArrangementHistoryStore::ArrangementHistoryStore(QString filePath, Clock now, QObject* parent)
     : ArrangementHistoryStoring(parent)
     , m_file(std::move(filePath))
-    , m_now(std::move(now)) {
+    , m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); }) {
     load();
 }
 

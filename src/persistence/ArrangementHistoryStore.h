@@ -23,7 +23,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     /// Reads the file at `filePath` at once. `now` is used only for the
-    /// 90-day cut-off when recording.
+    /// 90-day cut-off when recording; without one the system clock serves.
     ArrangementHistoryStore(QString filePath, Clock now, QObject* parent = nullptr);
 
     /// ~/.local/share/Quadrel/arrangement-history.json (the XDG data folder).

@@ -2,18 +2,26 @@
 
 namespace quadrel {
 
+namespace {
+
+/// Mixes one more hash into a running one (the usual golden-ratio combine).
+size_t combined(size_t seed, size_t hash) noexcept {
+    return seed ^ (hash + 0x9e3779b9 + (seed << 6) + (seed >> 2));
+}
+
+} // namespace
+
 size_t qHash(const ArrangementApplication& application, size_t seed) noexcept {
     return qHash(application.bundleIdentifier, seed);
 }
 
 size_t qHash(const ArrangementSignature& signature, size_t seed) noexcept {
-    QtPrivate::QHashCombine combine;
-    size_t hash = combine(seed, signature.applications.size());
+    size_t hash = combined(seed, ::qHash(signature.applications.size()));
     for (const ArrangementApplication& application : signature.applications)
-        hash = combine(hash, application.bundleIdentifier);
-    hash = combine(hash, static_cast<int>(signature.layout));
-    hash = combine(hash, static_cast<int>(signature.ratio));
-    return qHash(signature.spacing, hash);
+        hash = combined(hash, qHash(application.bundleIdentifier));
+    hash = combined(hash, ::qHash(static_cast<int>(signature.layout)));
+    hash = combined(hash, ::qHash(static_cast<int>(signature.ratio)));
+    return combined(hash, qHash(signature.spacing));
 }
 
 } // namespace quadrel

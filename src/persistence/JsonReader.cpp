@@ -176,37 +176,33 @@ std::optional<QDateTime> JsonReader::date(const Json& object, const QString& pat
     return result;
 }
 
-std::optional<SplitLayout> JsonReader::layout(const Json& object, const QString& path,
-                                              std::string_view key) {
+template <typename T>
+std::optional<T>
+JsonReader::storedCase(const Json& object, const QString& path, std::string_view key,
+                       std::optional<T> (*fromText)(const QString&), const char* kind) {
     const std::optional<QString> text = string(object, path, key);
     if (!text)
         return std::nullopt;
-    std::optional<SplitLayout> result = splitLayoutFromStoredText(*text);
+    std::optional<T> result = fromText(*text);
     if (!result)
-        fail(childPath(path, key), quoted(*text) + QStringLiteral(" is not a known layout"));
+        fail(childPath(path, key),
+             quoted(*text) + QStringLiteral(" is not a known ") + QString::fromLatin1(kind));
     return result;
+}
+
+std::optional<SplitLayout> JsonReader::layout(const Json& object, const QString& path,
+                                              std::string_view key) {
+    return storedCase(object, path, key, &splitLayoutFromStoredText, "layout");
 }
 
 std::optional<SplitRatio> JsonReader::ratio(const Json& object, const QString& path,
                                             std::string_view key) {
-    const std::optional<QString> text = string(object, path, key);
-    if (!text)
-        return std::nullopt;
-    std::optional<SplitRatio> result = splitRatioFromStoredText(*text);
-    if (!result)
-        fail(childPath(path, key), quoted(*text) + QStringLiteral(" is not a known ratio"));
-    return result;
+    return storedCase(object, path, key, &splitRatioFromStoredText, "ratio");
 }
 
 std::optional<ArrangementEvent::Source> JsonReader::source(const Json& object, const QString& path,
                                                            std::string_view key) {
-    const std::optional<QString> text = string(object, path, key);
-    if (!text)
-        return std::nullopt;
-    std::optional<ArrangementEvent::Source> result = arrangementEventSourceFromStoredText(*text);
-    if (!result)
-        fail(childPath(path, key), quoted(*text) + QStringLiteral(" is not a known source"));
-    return result;
+    return storedCase(object, path, key, &arrangementEventSourceFromStoredText, "source");
 }
 
 const JsonReader::Json* JsonReader::array(const Json& object, const QString& path,

@@ -68,6 +68,11 @@ public:
     static QString elementPath(const QString& path, std::size_t index);
 
 private:
+    /// A text that must name one case of an enumeration.
+    template <typename T>
+    std::optional<T> storedCase(const Json& object, const QString& path, std::string_view key,
+                                std::optional<T> (*fromText)(const QString&), const char* kind);
+
     std::optional<JsonDecodeError> m_error;
 };
 

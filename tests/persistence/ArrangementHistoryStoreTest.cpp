@@ -1,6 +1,7 @@
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/HistoryJson.h"
 
+#include "ExampleFiles.h"
 #include "PersistenceTestData.h"
 
 #include <QSignalSpy>
@@ -59,6 +60,17 @@ TEST_F(ArrangementHistoryStoreTest, NoFileStartsEmptyAndTheFirstRecordCreatesFol
     EXPECT_EQ(fileDocument(), (HistoryDocument{1, {recorded}, {}}));
     EXPECT_EQ(eventsChanged.count(), 1);
     EXPECT_EQ(makeStore()->events(), QList<ArrangementEvent>{recorded});
+}
+
+TEST_F(ArrangementHistoryStoreTest, ExampleFileLoads) {
+    ASSERT_TRUE(writeBytes(m_path, exampleHistoryFile));
+    auto store = makeStore();
+    EXPECT_EQ(store->errorMessage(), std::nullopt);
+    ASSERT_EQ(store->events().size(), 1);
+    EXPECT_EQ(store->events()[0].performedAt, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(store->events()[0].signature, signature({"com.apple.finder", "com.apple.finder"},
+                                                      SplitLayout::twoColumns, {false, 10}));
+    EXPECT_TRUE(store->suppressedSignatures().isEmpty());
 }
 
 TEST_F(ArrangementHistoryStoreTest, RecordKeepsNinetyDaysSortsAndCapsAtOneHundred) {

@@ -1,5 +1,6 @@
 #include "persistence/HistoryJson.h"
 
+#include "ExampleFiles.h"
 #include "PersistenceTestData.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +9,6 @@ using namespace quadrel;
 using namespace quadrel::test;
 
 namespace {
-
-const QByteArray exampleFile = R"({
-  "version": 1,
-  "events": [
-    {
-      "id": "8D3B6A0E-4C21-4F7A-9E55-0B1D2C3E4F50",
-      "signature": {
-        "applications": [
-          { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" },
-          { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" }
-        ],
-        "layout": "twoColumns",
-        "ratio": "equal",
-        "spacing": { "edgeToEdge": false, "gap": 10 }
-      },
-      "performedAt": 757382400,
-      "source": "manual"
-    }
-  ],
-  "suppressedSignatures": []
-})";
 
 const QByteArray exampleCompact =
     R"({"version":1,"events":[{"id":"8D3B6A0E-4C21-4F7A-9E55-0B1D2C3E4F50","signature":)"
@@ -62,7 +42,7 @@ HistoryDocument decoded(const QByteArray& bytes) {
 } // namespace
 
 TEST(HistoryJson, ExampleFileReadsAndIsWrittenBackCompactInKeyOrder) {
-    const HistoryDocument document = decoded(exampleFile);
+    const HistoryDocument document = decoded(exampleHistoryFile);
     EXPECT_EQ(document, exampleDocument());
     ASSERT_EQ(document.events.size(), 1);
     // Equality of signatures ignores names: check them on their own.

@@ -1,5 +1,6 @@
 #include "persistence/RecipeJson.h"
 
+#include "ExampleFiles.h"
 #include "PersistenceTestData.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +9,6 @@ using namespace quadrel;
 using namespace quadrel::test;
 
 namespace {
-
-const QByteArray exampleFile = R"([
-  {
-    "id": "1C9E5B7A-2D3F-4A6B-8C0D-9E8F7A6B5C4D",
-    "name": "Split",
-    "layout": "twoColumns",
-    "ratio": "leading",
-    "slots": [
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" },
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" }
-    ],
-    "spacing": { "edgeToEdge": true, "gap": 0 }
-  }
-])";
 
 const QByteArray exampleCompact =
     R"([{"id":"1C9E5B7A-2D3F-4A6B-8C0D-9E8F7A6B5C4D","name":"Split","layout":"twoColumns",)"
@@ -50,7 +37,7 @@ QList<SplitRecipe> decoded(const QByteArray& bytes) {
 } // namespace
 
 TEST(RecipeJson, ExampleFileReadsAndIsWrittenBackCompactInKeyOrder) {
-    EXPECT_EQ(decoded(exampleFile), QList<SplitRecipe>{exampleRecipe()});
+    EXPECT_EQ(decoded(exampleRecipesFile), QList<SplitRecipe>{exampleRecipe()});
     EXPECT_EQ(encodeRecipes({exampleRecipe()}), exampleCompact);
     EXPECT_EQ(encodeRecipes({}), "[]");
 }

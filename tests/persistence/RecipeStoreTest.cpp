@@ -1,6 +1,7 @@
 #include "persistence/RecipeStore.h"
 #include "persistence/RecipeJson.h"
 
+#include "ExampleFiles.h"
 #include "PersistenceTestData.h"
 
 #include <QSignalSpy>
@@ -12,20 +13,6 @@ using namespace quadrel;
 using namespace quadrel::test;
 
 namespace {
-
-const QByteArray indentedExample = R"([
-  {
-    "id": "1C9E5B7A-2D3F-4A6B-8C0D-9E8F7A6B5C4D",
-    "name": "Split",
-    "layout": "twoColumns",
-    "ratio": "leading",
-    "slots": [
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" },
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" }
-    ],
-    "spacing": { "edgeToEdge": true, "gap": 0 }
-  }
-])";
 
 class RecipeStoreTest : public ::testing::Test {
 protected:
@@ -57,7 +44,7 @@ TEST_F(RecipeStoreTest, NoFileStartsEmptyAndTheFirstAddCreatesFolderAndFile) {
 }
 
 TEST_F(RecipeStoreTest, ExampleFileLoadsEqualNamesAreKeptAndDeletingAnUnknownIdStillRewrites) {
-    ASSERT_TRUE(writeBytes(m_path, indentedExample));
+    ASSERT_TRUE(writeBytes(m_path, exampleRecipesFile));
     RecipeStore store(m_path);
     ASSERT_EQ(store.recipes().size(), 1);
     EXPECT_EQ(store.errorMessage(), std::nullopt);
@@ -86,7 +73,7 @@ TEST_F(RecipeStoreTest, UnreadableFileStartsEmptyAndIsKeptBesideBeforeTheFirstWr
         QByteArray bytes;
     } cases[] = {
         {"object instead of array", "{\"recipes\":[]}"},
-        {"unknown layout", QByteArray(indentedExample).replace("twoColumns", "fourColumns")},
+        {"unknown layout", QByteArray(exampleRecipesFile).replace("twoColumns", "fourColumns")},
         {"not JSON", "[{\"id\":"},
         {"not UTF-8", "[\"\xff\xfe\"]"},
     };
