@@ -1,0 +1,248 @@
+#include "model/AppModel.h"
+
+#include "model/ApplicationVisibilityControlling.h"
+#include "persistence/RecipeJson.h"
+#include "split/WindowControlling.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace quadrel {
+
+namespace {
+
+QString displayNameFor(const QString& given) {
+    if (!given.isEmpty())
+        return given;
+    // A GUI application carries a display name; the core does not depend on
+    // the GUI module, so ask for it by property.
+    if (const QCoreApplication* application = QCoreApplication::instance()) {
+        const QVariant name = application->property("applicationDisplayName");
+        if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
+            return name.toString();
+    }
+    return QStringLiteral("Quadrel");
+}
+
+bool sameWindow(const WindowDescriptor& a, const WindowDescriptor& b) {
+    return a.id == b.id && a.processIdentifier == b.processIdentifier &&
+           a.applicationName == b.applicationName && a.bundleIdentifier == b.bundleIdentifier &&
+           a.title == b.title && a.icon == b.icon && a.frame == b.frame &&
+           a.isFocused == b.isFocused;
+}
+
+} // namespace
+
+AppModel::AppModel(AppModelServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_settings(m_services.defaults)
+    , m_applicationDisplayName(displayNameFor(m_services.applicationDisplayName)) {
+    const ModelSettings::Values stored = m_settings.read();
+    m_selectedLayout = stored.selectedLayout;
+    m_selectedRatio = stored.selectedRatio;
+    m_gap = stored.gap;
+    m_edgeToEdgeWindows = stored.edgeToEdgeWindows;
+    m_bringArrangedWindowsForward = stored.bringArrangedWindowsForward;
+    m_hideOtherApplicationsAfterSplit = stored.hideOtherApplicationsAfterSplit;
+    m_fullScreenForSingleWindow = stored.fullScreenForSingleWindow;
+    m_suggestionsEnabled = stored.suggestionsEnabled;
+    if (stored.lastArrangementData)
+        m_lastArrangement = decodeRecipe(*stored.lastArrangementData);
+}
+
+AppModel::~AppModel() {
+    // Callers still waiting for a refresh go on once the model is gone; they
+    // find their weak reference empty and stop.
+    if (!m_refreshWaiters.empty() && QCoreApplication::instance()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [waiters = m_refreshWaiters] {
+            for (const RefreshWaiter& waiter : waiters)
+                waiter.finish();
+        });
+    }
+}
+
+template <typename T>
+bool AppModel::assign(T& field, T value, void (AppModel::*changed)()) {
+    if (field == value)
+        return false;
+    field = std::move(value);
+    emit(this->*changed)();
+    emit stateChanged();
+    return true;
+}
+
+// Settings: every assignment writes its key, also when the value is unchanged.
+
+void AppModel::setSelectedWindowIDs(QList<QUuid> ids) {
+    QList<QUuid> distinct;
+    for (const QUuid& id : ids) {
+        if (!distinct.contains(id))
+            distinct.append(id);
+    }
+    assign(m_selectedWindowIDs, std::move(distinct), &AppModel::selectedWindowIDsChanged);
+}
+
+void AppModel::setSelectedLayout(SplitLayout layout) {
+    assign(m_selectedLayout, layout, &AppModel::selectedLayoutChanged);
+    m_settings.writeSelectedLayout(layout);
+    normalizeSelection(true);
+}
+
+void AppModel::setSelectedRatio(SplitRatio ratio) {
+    assign(m_selectedRatio, ratio, &AppModel::selectedRatioChanged);
+    m_settings.writeSelectedRatio(ratio);
+}
+
+void AppModel::setGap(double gap) {
+    // Only a hand-edited file can hold a gap that is not a number.
+    if (std::isnan(gap))
+        return setGap(ModelSettings::defaultGap);
+    const double limited = ArrangementSpacing::limitedGap(gap);
+    if (limited != gap)
+        return setGap(limited);
+    assign(m_gap, gap, &AppModel::gapChanged);
+    m_settings.writeGap(gap);
+}
+
+void AppModel::setEdgeToEdgeWindows(bool on) {
+    assign(m_edgeToEdgeWindows, on, &AppModel::edgeToEdgeWindowsChanged);
+    m_settings.writeFlag(ModelSettings::Key::edgeToEdgeWindows, on);
+}
+
+void AppModel::setBringArrangedWindowsForward(bool on) {
+    assign(m_bringArrangedWindowsForward, on, &AppModel::bringArrangedWindowsForwardChanged);
+    m_settings.writeFlag(ModelSettings::Key::bringArrangedWindowsForward, on);
+}
+
+void AppModel::setHideOtherApplicationsAfterSplit(bool on) {
+    assign(m_hideOtherApplicationsAfterSplit, on,
+           &AppModel::hideOtherApplicationsAfterSplitChanged);
+    m_settings.writeFlag(ModelSettings::Key::hideOtherApplicationsAfterSplit, on);
+}
+
+void AppModel::setFullScreenForSingleWindow(bool on) {
+    assign(m_fullScreenForSingleWindow, on, &AppModel::fullScreenForSingleWindowChanged);
+    m_settings.writeFlag(ModelSettings::Key::fullScreenForSingleWindow, on);
+}
+
+void AppModel::setSuggestionsEnabled(bool on) {
+    assign(m_suggestionsEnabled, on, &AppModel::suggestionsEnabledChanged);
+    m_settings.writeFlag(ModelSettings::Key::suggestionsEnabled, on);
+    updateSuggestion();
+}
+
+// State that only the operations change.
+
+void AppModel::setWindows(QList<WindowDescriptor> windows) {
+    const bool same =
+        std::equal(m_windows.begin(), m_windows.end(), windows.begin(), windows.end(), sameWindow);
+    if (same)
+        return;
+    m_windows = std::move(windows);
+    emit windowsChanged();
+    emit stateChanged();
+}
+
+void AppModel::setPermissionGranted(bool granted) {
+    assign(m_permissionGranted, granted, &AppModel::permissionGrantedChanged);
+}
+
+void AppModel::setIsAwaitingPermission(bool awaiting) {
+    assign(m_isAwaitingPermission, awaiting, &AppModel::isAwaitingPermissionChanged);
+}
+
+void AppModel::setIsRefreshing(bool refreshing) {
+    assign(m_isRefreshing, refreshing, &AppModel::isRefreshingChanged);
+}
+
+void AppModel::setIsArranging(bool arranging) {
+    assign(m_isArranging, arranging, &AppModel::isArrangingChanged);
+}
+
+void AppModel::setIsPreparing(bool preparing) {
+    assign(m_isPreparing, preparing, &AppModel::isPreparingChanged);
+}
+
+void AppModel::setCanUndo(bool canUndo) {
+    assign(m_canUndo, canUndo, &AppModel::canUndoChanged);
+}
+
+void AppModel::setStatus(const QString& message, bool isError) {
+    assign(m_statusMessage, std::optional<QString>(message), &AppModel::statusMessageChanged);
+    assign(m_statusIsError, isError, &AppModel::statusIsErrorChanged);
+}
+
+void AppModel::clearStatus() {
+    assign(m_statusMessage, std::optional<QString>(), &AppModel::statusMessageChanged);
+    assign(m_statusIsError, false, &AppModel::statusIsErrorChanged);
+}
+
+void AppModel::setSuggestion(std::optional<SplitSuggestion> suggestion) {
+    assign(m_suggestion, std::move(suggestion), &AppModel::suggestionChanged);
+}
+
+void AppModel::setLastArrangement(std::optional<SplitRecipe> recipe) {
+    assign(m_lastArrangement, std::move(recipe), &AppModel::lastArrangementChanged);
+}
+
+void AppModel::incrementSuccessfulArrangementID() {
+    assign(m_successfulArrangementID, m_successfulArrangementID + 1,
+           &AppModel::successfulArrangementIDChanged);
+}
+
+void AppModel::updateCanUndo() {
+    setCanUndo(m_services.accessibilityClient.hasUndoRecords() ||
+               m_services.applicationVisibilityController.hasChangesToRestore());
+}
+
+ArrangementSpacing AppModel::fallbackSpacing() const {
+    return ArrangementSpacing::fromSettings(m_edgeToEdgeWindows, m_gap);
+}
+
+double AppModel::arrangementGap() const {
+    return m_edgeToEdgeWindows ? 0 : m_gap;
+}
+
+// Derived flags.
+
+bool AppModel::canSplitSelection() const {
+    return m_permissionGranted && !m_isArranging && !m_isRefreshing &&
+           m_selectedWindowIDs.size() == requiredWindowCount(m_selectedLayout);
+}
+
+bool AppModel::canFillScreen() const {
+    return m_permissionGranted && !m_isArranging && !m_isRefreshing &&
+           m_selectedWindowIDs.size() == 1;
+}
+
+bool AppModel::canPerformSplit() const {
+    return canSplitSelection() ||
+           (m_fullScreenForSingleWindow && m_selectedWindowIDs.size() == 1 && canFillScreen());
+}
+
+bool AppModel::canRepeatLastSplit() const {
+    return m_lastArrangement.has_value() && !m_isArranging && !m_isRefreshing;
+}
+
+bool AppModel::canApplySuggestion() const {
+    return m_suggestion.has_value() && m_permissionGranted && !m_isArranging && !m_isRefreshing;
+}
+
+QList<WindowDescriptor> AppModel::suggestionWindows() const {
+    QList<WindowDescriptor> result;
+    if (!m_suggestion)
+        return result;
+    for (const QUuid& id : m_suggestion->windowIDs) {
+        const auto window = std::find_if(m_windows.begin(), m_windows.end(),
+                                         [&](const WindowDescriptor& w) { return w.id == id; });
+        if (window != m_windows.end())
+            result.append(*window);
+    }
+    return result;
+}
+
+} // namespace quadrel

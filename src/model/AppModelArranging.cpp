@@ -1,0 +1,248 @@
+#include "model/AppModel.h"
+
+#include "model/ApplicationVisibilityControlling.h"
+#include "model/PickerPresenting.h"
+#include "persistence/RecipeJson.h"
+#include "split/WindowControlling.h"
+
+#include <utility>
+
+namespace quadrel {
+
+namespace {
+
+const WindowDescriptor* findWindow(const QList<WindowDescriptor>& windows, const QUuid& id) {
+    for (const WindowDescriptor& window : windows) {
+        if (window.id == id)
+            return &window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void AppModel::splitSelectedWindows(bool hidePickerOnSuccess, Source source) {
+    if (!canSplitSelection()) {
+        setStatus(
+            QStringLiteral("Choose exactly %1 windows.").arg(requiredWindowCount(m_selectedLayout)),
+            true);
+        return;
+    }
+    ArrangementRequest request;
+    request.windowIDs = m_selectedWindowIDs;
+    request.layout = m_selectedLayout;
+    request.ratio = m_selectedRatio;
+    request.gap = arrangementGap();
+    request.windows = m_windows;
+    request.recipe = makeRecipe(QStringLiteral("Last Split"), request.windowIDs);
+    for (const QUuid& id : request.windowIDs) {
+        if (const WindowDescriptor* window = findWindow(m_windows, id))
+            request.processIdentifiers.insert(window->processIdentifier);
+    }
+    request.hidePickerOnSuccess = hidePickerOnSuccess;
+    request.source = source;
+    startArrangement(std::move(request));
+}
+
+void AppModel::fillScreen(bool hidePickerOnSuccess) {
+    if (!canFillScreen() || m_selectedWindowIDs.isEmpty()) {
+        setStatus(QStringLiteral("Choose exactly one window."), true);
+        return;
+    }
+    ArrangementRequest request;
+    request.windowIDs = {m_selectedWindowIDs.first()};
+    request.gap = arrangementGap();
+    request.windows = m_windows;
+    if (const WindowDescriptor* window = findWindow(m_windows, request.windowIDs.first()))
+        request.processIdentifiers.insert(window->processIdentifier);
+    request.fullScreen = true;
+    request.hidePickerOnSuccess = hidePickerOnSuccess;
+    startArrangement(std::move(request));
+}
+
+void AppModel::startArrangement(ArrangementRequest request) {
+    setIsArranging(true);
+    runArrangement(std::move(request));
+}
+
+QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
+    QPointer<AppModel> self(this);
+    WindowControlling& client = m_services.accessibilityClient;
+    ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
+
+    const QStringList shownMessages =
+        visibility.showApplications(request.processIdentifiers).failures;
+    // One co_await per statement: g++ 12 miscompiles co_await inside a conditional expression.
+    ArrangementReport report;
+    if (request.fullScreen) {
+        report = co_await client.arrangeFullScreen(request.windowIDs.first(),
+                                                   m_bringArrangedWindowsForward, request.gap);
+    } else {
+        report = co_await client.arrangeWindows(request.windowIDs, request.layout, request.ratio,
+                                                m_bringArrangedWindowsForward, request.gap);
+    }
+    if (!self)
+        co_return;
+
+    const bool succeeded = report.failures.isEmpty() && report.arrangedCount >= 1;
+    // After a failure, what was shown for the arrangement is hidden again and
+    // nothing else is hidden.
+    const QStringList visibilityMessages =
+        succeeded ? visibility
+                        .hideOtherApplications(request.processIdentifiers, request.windows,
+                                               m_hideOtherApplicationsAfterSplit)
+                        .failures
+                  : visibility.abandonShownApplications().failures;
+
+    setIsArranging(false);
+    updateCanUndo();
+    reportOutcome(report, report.warnings + shownMessages + visibilityMessages,
+                  ArrangementKind::arrangement);
+    if (!succeeded)
+        co_return;
+    incrementSuccessfulArrangementID();
+    if (!request.fullScreen && request.recipe) {
+        rememberLastArrangement(*request.recipe);
+        recordArrangement(*request.recipe, request.source);
+    }
+    if (request.hidePickerOnSuccess)
+        m_services.pickerPanelCoordinator.hide();
+}
+
+void AppModel::reportOutcome(const ArrangementReport& report, const QStringList& followUps,
+                             ArrangementKind kind) {
+    const ArrangementSummary summary =
+        ArrangementSummary::of(report.arrangedCount, report.failures, followUps, kind);
+    setStatus(summary.statusText, summary.isError);
+    ArrangementSummary::log(report.arrangedCount, report.failures, followUps);
+}
+
+std::optional<SplitRecipe> AppModel::makeRecipe(const QString& name,
+                                                const QList<QUuid>& windowIDs) const {
+    QList<SplitRecipe::Slot> recipeSlots;
+    for (const QUuid& id : windowIDs) {
+        const WindowDescriptor* window = findWindow(m_windows, id);
+        if (!window)
+            continue;
+        if (!window->bundleIdentifier)
+            return std::nullopt;
+        recipeSlots.append({*window->bundleIdentifier, window->applicationName});
+    }
+    if (recipeSlots.size() != requiredWindowCount(m_selectedLayout))
+        return std::nullopt;
+    SplitRecipe recipe;
+    recipe.id = QUuid::createUuid();
+    recipe.name = name;
+    recipe.layout = m_selectedLayout;
+    recipe.ratio = m_selectedRatio;
+    recipe.slotList = std::move(recipeSlots);
+    recipe.spacing = fallbackSpacing();
+    return recipe;
+}
+
+void AppModel::rememberLastArrangement(const SplitRecipe& recipe) {
+    setLastArrangement(recipe);
+    m_settings.writeLastArrangement(encodeRecipe(recipe));
+}
+
+QList<QUuid> AppModel::windowsMatching(const SplitRecipe& recipe) const {
+    QList<QUuid> taken;
+    for (const SplitRecipe::Slot& slot : recipe.slotList) {
+        const auto window =
+            std::find_if(m_windows.begin(), m_windows.end(), [&](const WindowDescriptor& w) {
+                return w.bundleIdentifier == slot.bundleIdentifier && !taken.contains(w.id);
+            });
+        if (window == m_windows.end())
+            return {};
+        taken.append(window->id);
+    }
+    return taken;
+}
+
+void AppModel::quickSplit() {
+    if (m_isPreparing || m_isArranging)
+        return;
+    setIsPreparing(true);
+    runQuickSplit();
+}
+
+QCoro::Task<> AppModel::runQuickSplit() {
+    QPointer<AppModel> self(this);
+    co_await refreshWindowsForAction();
+    if (!self)
+        co_return;
+    const QList<QUuid> candidates = defaultWindowIDs(2);
+    if (candidates.size() == 2) {
+        setSelectedLayout(SplitLayout::twoColumns);
+        setSelectedWindowIDs(candidates);
+        splitSelectedWindows(false, Source::quickSplit);
+    } else {
+        setStatus(QStringLiteral("Open two resizable application windows first."), true);
+        m_services.pickerPanelCoordinator.show(*this);
+    }
+    if (self)
+        setIsPreparing(false);
+}
+
+void AppModel::repeatLastSplit() {
+    if (!m_lastArrangement) {
+        setStatus(QStringLiteral("There is no previous split to repeat."), true);
+        m_services.pickerPanelCoordinator.show(*this);
+        return;
+    }
+    applyArrangement(*m_lastArrangement, false, Source::repeatLast);
+}
+
+void AppModel::applyArrangement(const SplitRecipe& recipe, bool hidePickerOnSuccess,
+                                Source source) {
+    if (m_isPreparing || m_isArranging)
+        return;
+    setIsPreparing(true);
+    runApplyArrangement(recipe, hidePickerOnSuccess, source);
+}
+
+QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerOnSuccess,
+                                            Source source) {
+    QPointer<AppModel> self(this);
+    co_await refreshWindowsForAction();
+    if (!self)
+        co_return;
+    const QList<QUuid> ids = windowsMatching(recipe);
+    if (ids.size() == recipe.slotList.size()) {
+        setSelectedLayout(recipe.layout);
+        setSelectedRatio(recipe.ratio);
+        if (recipe.spacing) {
+            setEdgeToEdgeWindows(recipe.spacing->edgeToEdge);
+            setGap(recipe.spacing->gap);
+        }
+        setSelectedWindowIDs(ids);
+        splitSelectedWindows(hidePickerOnSuccess, source);
+    } else {
+        setStatus(QStringLiteral("Open every application in “%1” first.").arg(recipe.name), true);
+    }
+    if (self)
+        setIsPreparing(false);
+}
+
+void AppModel::undoLastArrangement() {
+    if (m_isArranging)
+        return;
+    setIsArranging(true);
+    runUndo();
+}
+
+QCoro::Task<> AppModel::runUndo() {
+    QPointer<AppModel> self(this);
+    ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
+    const ArrangementReport report =
+        co_await m_services.accessibilityClient.restoreLastArrangement();
+    if (!self)
+        co_return;
+    // The applications go back whatever happened to the frames.
+    const QStringList visibilityMessages = visibility.restoreVisibility().failures;
+    setIsArranging(false);
+    updateCanUndo();
+    reportOutcome(report, report.warnings + visibilityMessages, ArrangementKind::undo);
+}
+
+} // namespace quadrel

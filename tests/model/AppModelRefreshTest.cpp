@@ -1,0 +1,250 @@
+#include "ModelFixture.h"
+
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+class AppModelRefresh : public ModelFixture {};
+
+/// Waits for the model's refresh and notes what it saw when it went on.
+QCoro::Task<> noteAfterRefresh(AppModel& model, QStringList* notes, QString name) {
+    QPointer<AppModel> guard(&model);
+    co_await model.refreshWindowsForAction();
+    if (!guard) {
+        notes->append(name + QStringLiteral(" gone"));
+        co_return;
+    }
+    notes->append(QStringLiteral("%1 refreshing=%2 windows=%3")
+                      .arg(name)
+                      .arg(model.isRefreshing())
+                      .arg(model.windows().size()));
+}
+
+} // namespace
+
+TEST_F(AppModelRefresh, FirstRefreshListsWindowsAndChoosesTheMostRecentApplications) {
+    recent.recent = {10, 20, 30};
+    LogCapture log(QStringLiteral(QUADREL_APP_ID ".window-arrangement"));
+    AppModel& m = makeModel();
+    QList<bool> refreshingSeen;
+    QObject::connect(&m, &AppModel::isRefreshingChanged, &m,
+                     [&] { refreshingSeen.append(m.isRefreshing()); });
+
+    m.refreshWindows();
+
+    EXPECT_EQ(client.discoveryCalls, (QList<QList<std::int32_t>>{{10, 20, 30}}));
+    EXPECT_TRUE(m.permissionGranted());
+    EXPECT_EQ(ids(m.windows()), ids(client.windows));
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id}));
+    EXPECT_EQ(refreshingSeen, (QList<bool>{true, false}));
+    EXPECT_EQ(log.lines(), QStringList{"debug: Discovered 4 eligible windows"});
+    EXPECT_EQ(m.statusMessage(), std::nullopt);
+    EXPECT_EQ(monitor.stopCalls, 1);
+}
+
+TEST_F(AppModelRefresh, RequestsDuringAPassGiveExactlyOneMorePassAndDropTheStaleResult) {
+    AppModel& m = makeModel();
+    client.discoveryGate.close();
+    const auto windowChanges = countEmissions(m, &AppModel::windowsChanged);
+
+    m.refreshWindows();
+    ASSERT_EQ(client.discoveryGate.waitingCount(), 1);
+    client.windows = {browser, editor};
+    m.refreshWindows();
+    m.refreshWindows();
+    m.refreshWindows();
+    client.discoveryGate.release(); // the first pass ends; its result is stale
+
+    EXPECT_TRUE(m.windows().isEmpty());
+    EXPECT_TRUE(m.isRefreshing());
+    ASSERT_EQ(client.discoveryGate.waitingCount(), 1);
+    client.discoveryGate.release();
+
+    EXPECT_EQ(client.discoveryCalls.size(), 2);
+    EXPECT_FALSE(m.isRefreshing());
+    EXPECT_EQ(ids(m.windows()), (QList<QUuid>{browser.id, editor.id}));
+    EXPECT_EQ(*windowChanges, 1);
+}
+
+TEST_F(AppModelRefresh, WaitersGoOnOnceEachInOrderAfterTheLoopHasEnded) {
+    AppModel& m = makeModel();
+    client.discoveryGate.close();
+    QStringList notes;
+
+    auto first = noteAfterRefresh(m, &notes, "first");
+    auto second = noteAfterRefresh(m, &notes, "second"); // arrives during the pass
+    client.discoveryGate.release();
+    EXPECT_TRUE(notes.isEmpty()); // the second waits for a complete further pass
+    client.discoveryGate.release();
+
+    EXPECT_EQ(notes,
+              (QStringList{"first refreshing=0 windows=4", "second refreshing=0 windows=4"}));
+    EXPECT_EQ(client.discoveryCalls.size(), 2);
+
+    // A waiter on an idle model is resumed by the pass it starts.
+    client.discoveryGate.open();
+    auto third = noteAfterRefresh(m, &notes, "third");
+    EXPECT_EQ(notes.size(), 3);
+    EXPECT_EQ(client.discoveryCalls.size(), 3);
+}
+
+TEST_F(AppModelRefresh, AVanishedChosenWindowLeavesTheSelectionWithoutTopUp) {
+    AppModel& m = refreshedModel();
+    m.setSelectedWindowIDs({terminal.id, browser.id});
+    client.windows = {editor, terminal, terminal2};
+
+    m.refreshWindows();
+
+    EXPECT_EQ(m.selectedWindowIDs(), QList<QUuid>{terminal.id});
+    EXPECT_EQ(status(), "error: A selected window is no longer available.");
+
+    // The next pass, with nothing vanished, tops the selection up again, unless
+    // the single window is kept for full screen.
+    m.setFullScreenForSingleWindow(false);
+    m.refreshWindows();
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{terminal.id, editor.id}));
+}
+
+TEST_F(AppModelRefresh, LayoutChangesTrimAndTopUpTheSelection) {
+    const struct {
+        const char* name;
+        bool fullScreenForSingleWindow;
+        QList<QUuid> chosenBefore;
+        SplitLayout from;
+        SplitLayout to;
+        QList<QUuid> chosenAfter;
+    } cases[] = {
+        {"three to two keeps the first two",
+         true,
+         {browser.id, terminal.id, editor.id},
+         SplitLayout::threeColumns,
+         SplitLayout::twoColumns,
+         {browser.id, terminal.id}},
+        {"two to three keeps a partial choice for full screen",
+         true,
+         {browser.id, terminal.id},
+         SplitLayout::twoColumns,
+         SplitLayout::threeColumns,
+         {browser.id, terminal.id}},
+        {"two to three adds a default window",
+         false,
+         {browser.id, terminal.id},
+         SplitLayout::twoColumns,
+         SplitLayout::threeColumns,
+         {browser.id, terminal.id, editor.id}},
+        {"a single window stays for full screen",
+         true,
+         {terminal2.id},
+         SplitLayout::twoColumns,
+         SplitLayout::twoRows,
+         {terminal2.id}},
+        {"a single window is topped up otherwise",
+         false,
+         {terminal2.id},
+         SplitLayout::twoColumns,
+         SplitLayout::twoRows,
+         {terminal2.id, editor.id}},
+        {"nothing chosen fills with other applications first",
+         true,
+         {},
+         SplitLayout::twoColumns,
+         SplitLayout::leadingWithStack,
+         {editor.id, terminal.id, browser.id}},
+    };
+    for (const auto& c : cases) {
+        AppModel& m = refreshedModel();
+        m.setFullScreenForSingleWindow(c.fullScreenForSingleWindow);
+        m.setSelectedLayout(c.from);
+        m.setSelectedWindowIDs(c.chosenBefore);
+        m.setSelectedLayout(c.to);
+        EXPECT_EQ(m.selectedWindowIDs(), c.chosenAfter) << c.name;
+    }
+}
+
+TEST_F(AppModelRefresh, DefaultWindowsTakeOnePerApplicationBeforeSecondWindows) {
+    client.windows = {terminal, terminal2, editor};
+    AppModel& m = refreshedModel();
+    EXPECT_EQ(m.defaultWindowIDs(2), (QList<QUuid>{terminal.id, editor.id}));
+    EXPECT_EQ(m.defaultWindowIDs(3), (QList<QUuid>{terminal.id, editor.id, terminal2.id}));
+    EXPECT_EQ(m.defaultWindowIDs(5).size(), 3);
+}
+
+TEST_F(AppModelRefresh, TogglingAddsRemovesAndReplacesTheLastChoice) {
+    AppModel& m = refreshedModel();
+    m.setSelectedLayout(SplitLayout::threeColumns);
+    m.setSelectedWindowIDs({editor.id, terminal.id, browser.id});
+
+    m.toggleSelection(terminal2.id);
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id, terminal2.id}));
+    m.toggleSelection(editor.id);
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{terminal.id, terminal2.id}));
+    m.toggleSelection(editor.id);
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{terminal.id, terminal2.id, editor.id}));
+}
+
+TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
+    AppModel& m = refreshedModel();
+    client.trusted = false;
+    m.refreshWindows();
+    EXPECT_FALSE(m.permissionGranted());
+    EXPECT_TRUE(m.windows().isEmpty());
+    EXPECT_TRUE(m.selectedWindowIDs().isEmpty());
+    EXPECT_EQ(m.statusMessage(), std::nullopt);
+    EXPECT_EQ(client.discoveryCalls.size(), 1);
+}
+
+TEST_F(AppModelRefresh, AskingForAccessWhileTrustedRefreshesAtOnce) {
+    AppModel& m = makeModel();
+    m.requestAccessibilityAccess();
+    EXPECT_EQ(client.promptCalls, 1);
+    EXPECT_TRUE(m.permissionGranted());
+    EXPECT_EQ(client.discoveryCalls.size(), 1);
+    EXPECT_EQ(monitor.startCalls, 0);
+    EXPECT_EQ(m.statusMessage(), std::nullopt);
+}
+
+TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
+    client.trusted = false;
+    AppModel& m = makeModel();
+    m.saveRecipe(" "); // leaves an error sentence behind
+    m.requestAccessibilityAccess();
+
+    EXPECT_EQ(m.statusMessage(), std::nullopt);
+    EXPECT_FALSE(m.statusIsError());
+    EXPECT_TRUE(m.isAwaitingPermission());
+    EXPECT_TRUE(monitor.isPolling());
+    monitor.poll();
+    EXPECT_TRUE(m.isAwaitingPermission());
+
+    client.trusted = true;
+    monitor.poll();
+    EXPECT_FALSE(m.isAwaitingPermission());
+    EXPECT_EQ(ids(m.windows()), ids(client.windows));
+    EXPECT_EQ(status(), "Accessibility access granted.");
+}
+
+TEST_F(AppModelRefresh, PollingThatRunsOutNamesTheProgram) {
+    client.trusted = false;
+    AppModel& m = makeModel();
+    m.requestAccessibilityAccess();
+    monitor.expire();
+    EXPECT_FALSE(m.isAwaitingPermission());
+    EXPECT_EQ(status(), "error: Access is still off. Enable Quadrel in System Settings, then "
+                        "check again.");
+}
+
+TEST_F(AppModelRefresh, AModelGoneDuringDiscoveryIsLeftAlone) {
+    AppModel& m = makeModel();
+    client.discoveryGate.close();
+    QStringList notes;
+    auto waiting = noteAfterRefresh(m, &notes, "waiter");
+    model.reset();
+    client.discoveryGate.release();
+    // The waiter is let go once the model is gone, without touching it.
+    EXPECT_TRUE(waitUntil([&] { return waiting.isReady(); }));
+    EXPECT_EQ(notes, QStringList{"waiter gone"});
+}

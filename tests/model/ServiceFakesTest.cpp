@@ -1,0 +1,82 @@
+#include "support/FakePermissionMonitor.h"
+#include "support/FakeVisibilityController.h"
+#include "support/FakeWindowControl.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+// The stand-ins behave as the model's service contracts promise, so that the
+// model's tests say something about the real services too.
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+WindowDescriptor windowOf(std::int32_t pid) {
+    WindowDescriptor window;
+    window.id = QUuid::createUuid();
+    window.processIdentifier = pid;
+    return window;
+}
+
+} // namespace
+
+TEST(ServiceFakes, VisibilityRecordIsReversedByRestoreAndForgottenByAbandon) {
+    FakeVisibilityController visibility;
+    visibility.hidden = {1, 2};
+    const QList<WindowDescriptor> windows{windowOf(1), windowOf(3), windowOf(4)};
+
+    visibility.showApplications({1});
+    EXPECT_EQ(visibility.hideOtherApplications({1}, windows, false), VisibilityChange{});
+    EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{2}));
+    EXPECT_EQ(visibility.hideOtherApplications({1}, windows, true).changedCount, 2);
+    EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{2, 3, 4}));
+
+    visibility.restoreVisibility();
+    EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{1, 2}));
+    EXPECT_FALSE(visibility.hasChangesToRestore());
+
+    visibility.showApplications({2});
+    visibility.abandonShownApplications();
+    EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{1, 2}));
+    EXPECT_FALSE(visibility.hasChangesToRestore());
+}
+
+TEST(ServiceFakes, PermissionMonitorCallsExactlyOneCallbackOnce) {
+    FakePermissionMonitor monitor;
+    int granted = 0;
+    int expired = 0;
+    monitor.start([] { return true; }, [&] { ++granted; }, [&] { ++expired; });
+    monitor.poll();
+    monitor.expire();
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(expired, 0);
+
+    monitor.start([] { return false; }, [&] { ++granted; }, [&] { ++expired; });
+    monitor.stop();
+    monitor.expire();
+    EXPECT_EQ(expired, 0);
+}
+
+TEST(ServiceFakes, WindowControlHoldsAtItsGateAndPlaysScriptedReports) {
+    FakeWindowControl client;
+    client.arrangeReports = {ArrangementReport::refused("The target display is unavailable")};
+    client.arrangeGate.close();
+    auto refused = client.arrangeWindows({QUuid::createUuid()}, SplitLayout::twoColumns,
+                                         SplitRatio::equal, false, 8);
+    EXPECT_FALSE(refused.isReady());
+    client.arrangeGate.open();
+    EXPECT_EQ(runTask(std::move(refused)),
+              ArrangementReport::refused("The target display is unavailable"));
+    EXPECT_FALSE(client.hasUndoRecords());
+
+    const auto moved =
+        runTask(client.arrangeWindows({QUuid::createUuid(), QUuid::createUuid()},
+                                      SplitLayout::twoColumns, SplitRatio::equal, false, 8));
+    EXPECT_EQ(moved, (ArrangementReport{2, {}, {}}));
+    EXPECT_TRUE(client.hasUndoRecords());
+    EXPECT_EQ(runTask(client.restoreLastArrangement()), (ArrangementReport{2, {}, {}}));
+    EXPECT_EQ(runTask(client.restoreLastArrangement()),
+              ArrangementReport::refused(RefusalSentence::nothingToUndo));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/ApplicationVisibilityControlling.h"
+
+#include <QList>
+#include <QSet>
+
+namespace quadrel::test {
+
+/// Hides and shows applications of a pretend desktop (`hidden` holds the
+/// hidden process identifiers) and keeps the record undo reverses. Each
+/// operation returns its scripted failure sentences, every time it runs.
+class FakeVisibilityController : public ApplicationVisibilityControlling {
+public:
+    struct HideCall {
+        QSet<std::int32_t> keeping;
+        QList<QUuid> windowIDs;
+        bool enabled;
+
+        friend bool operator==(const HideCall&, const HideCall&) = default;
+    };
+
+    QSet<std::int32_t> hidden;
+
+    QStringList showFailures;
+    QStringList hideFailures;
+    QStringList restoreFailures;
+    QStringList abandonFailures;
+
+    QList<QSet<std::int32_t>> showCalls;
+    QList<HideCall> hideCalls;
+    int restoreCalls = 0;
+    int abandonCalls = 0;
+
+    // The current record.
+    QSet<std::int32_t> shownForArrangement;
+    QSet<std::int32_t> hiddenForArrangement;
+
+    VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) override;
+    VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
+                                           const QList<WindowDescriptor>& windows,
+                                           bool enabled) override;
+    VisibilityChange restoreVisibility() override;
+    VisibilityChange abandonShownApplications() override;
+    bool hasChangesToRestore() const override;
+};
+
+} // namespace quadrel::test

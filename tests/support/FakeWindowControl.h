@@ -1,0 +1,82 @@
+#pragma once
+
+#include "support/Gate.h"
+
+#include "split/WindowControlling.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <deque>
+
+namespace quadrel::test {
+
+/// Window control without a desktop: discovery returns `windows` as they are
+/// when it is called, arranging returns scripted reports (or a full success),
+/// and each kind of operation can be held at a gate.
+class FakeWindowControl : public WindowControlling {
+public:
+    struct ArrangeCall {
+        QList<QUuid> windowIDs;
+        SplitLayout layout;
+        SplitRatio ratio;
+        bool raiseAfterwards;
+        double gap;
+
+        friend bool operator==(const ArrangeCall&, const ArrangeCall&) = default;
+    };
+    struct FullScreenCall {
+        QUuid windowID;
+        bool raiseAfterwards;
+        double gap;
+
+        friend bool operator==(const FullScreenCall&, const FullScreenCall&) = default;
+    };
+
+    // The desktop as the fake shows it.
+    bool trusted = true;
+    /// What promptForAccess() makes of `trusted`.
+    bool grantOnPrompt = false;
+    QList<WindowDescriptor> windows;
+
+    // Scripted results, used once each in order; without one, every requested
+    // window moves (or every saved window goes back).
+    std::deque<ArrangementReport> arrangeReports;
+    std::deque<ArrangementReport> restoreReports;
+
+    // Holds for the operations.
+    Gate discoveryGate;
+    Gate arrangeGate;
+    Gate restoreGate;
+
+    // What was asked.
+    QList<QList<std::int32_t>> discoveryCalls;
+    QList<ArrangeCall> arrangeCalls;
+    QList<FullScreenCall> fullScreenCalls;
+    int restoreCalls = 0;
+    int promptCalls = 0;
+    int openSettingsCalls = 0;
+
+    /// Whether frames are saved for undo; set by arranging, cleared by a full restore.
+    bool undoRecords = false;
+
+    bool isTrusted() const override { return trusted; }
+    bool hasUndoRecords() const override { return undoRecords; }
+    bool promptForAccess() override;
+    void openAccessibilitySettings() override { ++openSettingsCalls; }
+
+    QCoro::Task<QList<WindowDescriptor>>
+    discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;
+    QCoro::Task<ArrangementReport> arrangeWindows(QList<QUuid> windowIDs, SplitLayout layout,
+                                                  SplitRatio ratio, bool raiseAfterwards,
+                                                  double gap) override;
+    QCoro::Task<ArrangementReport> arrangeFullScreen(QUuid windowID, bool raiseAfterwards,
+                                                     double gap) override;
+    QCoro::Task<ArrangementReport> restoreLastArrangement() override;
+
+private:
+    QCoro::Task<ArrangementReport> arrange(int requested);
+    int m_savedCount = 0;
+};
+
+} // namespace quadrel::test
