@@ -95,8 +95,12 @@ X11Accessibility::windows(const AccessibilityElementRef& application) {
         return failedWith<QList<AccessibilityElementRef>>(AccessibilityError::cannotComplete);
     const auto snapshot = m_cache->snapshot(sharedListAge, deadlineFor(application));
     QList<AccessibilityElementRef> result;
-    for (xcb_window_t window : snapshot->windowsOf(application.processIdentifier()))
-        result.append(AccessibilityElementRef::forWindow(application.processIdentifier(), window));
+    for (xcb_window_t window : snapshot->windowsOf(application.processIdentifier())) {
+        // Panels and desktop windows are part of the desktop, never windows to arrange.
+        const X11WindowKind kind = snapshot->client(window)->kind;
+        if (kind != X11WindowKind::dock && kind != X11WindowKind::desktop)
+            result.append(AccessibilityElementRef::forWindow(application.processIdentifier(), window));
+    }
     return AccessibilityResult<QList<AccessibilityElementRef>>::succeeded(std::move(result));
 }
 

@@ -21,6 +21,21 @@ QString atomName(const XcbConnection& c, xcb_atom_t atom, Deadline deadline) {
                        64);
 }
 
+bool coversDefinedMonitor(const xcb_randr_get_monitors_reply_t* reply,
+                          const xcb_randr_monitor_info_t& automatic) {
+    const Rect outer{double(automatic.x), double(automatic.y), double(automatic.width),
+                     double(automatic.height)};
+    auto it = xcb_randr_get_monitors_monitors_iterator(reply);
+    for (; it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* info = it.data;
+        const Rect inner{double(info->x), double(info->y), double(info->width),
+                         double(info->height)};
+        if (!info->automatic && !inner.isEmpty() && outer.intersected(inner) == inner)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 X11ScreenProvider::X11ScreenProvider(std::shared_ptr<X11SnapshotCache> cache)
@@ -80,6 +95,10 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
         for (; it.rem && monitors.size() < 64; xcb_randr_monitor_info_next(&it)) {
             const xcb_randr_monitor_info_t* info = it.data;
             if (info->width == 0 || info->height == 0)
+                continue;
+            // Monitors defined on an output without its own (xrandr --setmonitor … none)
+            // split it: the output's automatic monitor then stands for nothing.
+            if (info->automatic && coversDefinedMonitor(randrMonitors.reply.get(), *info))
                 continue;
             X11Monitor monitor;
             monitor.name = atomName(c, info->name, deadline);
