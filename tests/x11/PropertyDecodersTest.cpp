@@ -9,7 +9,9 @@ using namespace quadrel;
 
 namespace {
 
-std::span<const char> bytes(const std::string& text) { return {text.data(), text.size()}; }
+std::span<const char> bytes(const std::string& text) {
+    return {text.data(), text.size()};
+}
 
 } // namespace
 
@@ -22,7 +24,10 @@ TEST(TitleDecoding, PrefersTheUtf8NameAndCleansWhatItKeeps) {
     EXPECT_EQ(decodeTitle(bytes(""), bytes(utf8), true), QString::fromUtf8("Café — notes"));
     EXPECT_EQ(decodeTitle(std::nullopt, std::nullopt, false), QString());
     // Control characters go; tabs and line breaks become spaces.
-    const std::string dirty = std::string("a\tb\nc\x01\x7f" "d\xc2\x85" "e", 12);
+    const std::string dirty = std::string("a\tb\nc\x01\x7f"
+                                          "d\xc2\x85"
+                                          "e",
+                                          12);
     EXPECT_EQ(decodeTitle(bytes(dirty), std::nullopt, false), QStringLiteral("a b cde"));
 }
 
@@ -89,11 +94,13 @@ TEST(IconDecoding, RejectsBlocksThatLieAboutTheirSize) {
 }
 
 TEST(ExtentsAndStruts, DecodeOnlyPlausibleValues) {
-    EXPECT_EQ(decodeFrameExtents(std::vector<std::uint32_t>{1, 2, 20, 3}), (FrameExtents{1, 2, 20, 3}));
+    EXPECT_EQ(decodeFrameExtents(std::vector<std::uint32_t>{1, 2, 20, 3}),
+              (FrameExtents{1, 2, 20, 3}));
     EXPECT_EQ(decodeFrameExtents(std::vector<std::uint32_t>{1, 2, 3}), std::nullopt);
     EXPECT_EQ(decodeFrameExtents(std::vector<std::uint32_t>{0xffffffff, 0, 0, 0}), std::nullopt);
 
-    const auto partial = decodeStrut(std::vector<std::uint32_t>{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1919});
+    const auto partial =
+        decodeStrut(std::vector<std::uint32_t>{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1919});
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->bottom, 30u);
     EXPECT_EQ(partial->bottomEndX, 1919u);

@@ -8,9 +8,16 @@ using namespace quadrel;
 
 namespace {
 
-enum : std::uint32_t { minFlag = 16, maxFlag = 32, incrementFlag = 64, baseFlag = 256, gravityFlag = 512 };
+enum : std::uint32_t {
+    minFlag = 16,
+    maxFlag = 32,
+    incrementFlag = 64,
+    baseFlag = 256,
+    gravityFlag = 512
+};
 
-std::vector<std::uint32_t> hints(std::uint32_t flags, std::vector<std::pair<int, std::uint32_t>> fields) {
+std::vector<std::uint32_t> hints(std::uint32_t flags,
+                                 std::vector<std::pair<int, std::uint32_t>> fields) {
     std::vector<std::uint32_t> values(18, 0);
     values[0] = flags;
     for (auto [index, value] : fields)
@@ -21,9 +28,9 @@ std::vector<std::uint32_t> hints(std::uint32_t flags, std::vector<std::pair<int,
 } // namespace
 
 TEST(SizeHintsDecoding, ReadsFlaggedFieldsAndIgnoresLies) {
-    const SizeHints terminal = decodeSizeHints(
-        hints(minFlag | incrementFlag | baseFlag | gravityFlag,
-              {{5, 30}, {6, 20}, {9, 6}, {10, 13}, {15, 4}, {16, 2}, {17, 10}}));
+    const SizeHints terminal =
+        decodeSizeHints(hints(minFlag | incrementFlag | baseFlag | gravityFlag,
+                              {{5, 30}, {6, 20}, {9, 6}, {10, 13}, {15, 4}, {16, 2}, {17, 10}}));
     EXPECT_EQ(terminal.minWidth, 30);
     EXPECT_EQ(terminal.widthIncrement, 6);
     EXPECT_EQ(terminal.heightIncrement, 13);
@@ -32,8 +39,8 @@ TEST(SizeHintsDecoding, ReadsFlaggedFieldsAndIgnoresLies) {
     EXPECT_FALSE(terminal.maxWidth);
 
     // Unflagged fields, negative sizes, zero increments and a short property count for nothing.
-    const SizeHints lying = decodeSizeHints(
-        hints(maxFlag | incrementFlag, {{5, 30}, {7, 0xffffff00}, {8, 0}, {9, 0}, {10, 0xffffffff}}));
+    const SizeHints lying = decodeSizeHints(hints(
+        maxFlag | incrementFlag, {{5, 30}, {7, 0xffffff00}, {8, 0}, {9, 0}, {10, 0xffffffff}}));
     EXPECT_EQ(lying, SizeHints{});
     EXPECT_EQ(decodeSizeHints(std::vector<std::uint32_t>{minFlag, 0, 0}), SizeHints{});
     // The old 15-value form has no base size.

@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
         const auto pos = numbers(spec.get("pos", "50,50"));
         const xcb_window_t w = xcb_generate_id(c);
         const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(pos[0]), int16_t(pos[1]),
-                          uint16_t(size[0]), uint16_t(size[1]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(pos[0]),
+                          int16_t(pos[1]), uint16_t(size[0]), uint16_t(size[1]), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const std::string className = spec.get("class", "Quadrel-test");
         std::string instance = className;
         for (char& ch : instance)
@@ -131,13 +132,13 @@ int main(int argc, char** argv) {
                             wmClass.size(), wmClass.data());
         std::string title = spec.get("title", "Test window");
         if (spec.has("huge-title"))
-            title = std::string(16 * 1024 * 1024, 'A');
+            title = std::string(16000000, 'A'); // as much as one request carries
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             title.size(), title.data());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8,
                             title.size(), title.data());
-        const long pid = spec.has("pid") ? std::strtol(spec.get("pid").c_str(), nullptr, 10)
-                                         : long(getpid());
+        const long pid =
+            spec.has("pid") ? std::strtol(spec.get("pid").c_str(), nullptr, 10) : long(getpid());
         if (pid > 0)
             setCardinals(c, w, "_NET_WM_PID", XCB_ATOM_CARDINAL, {uint32_t(pid)});
         const std::string type = spec.get("type", "normal");

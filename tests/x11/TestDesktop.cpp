@@ -37,11 +37,11 @@ TestDesktop::TestDesktop(bool withWindowManager, const QString& screen) {
         m_error = QStringLiteral("no pipe for -displayfd");
         return;
     }
-    const pid_t server = spawn(QStringLiteral("Xvfb"),
-                               {QStringLiteral("-displayfd"), QString::number(fds[1]),
-                                QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                               fds[1]);
+    const pid_t server =
+        spawn(QStringLiteral("Xvfb"),
+              {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+               QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+              fds[1]);
     ::close(fds[1]);
     m_server = server;
     QByteArray number;
@@ -150,7 +150,9 @@ void TestDesktop::stop(pid_t process) {
     std::erase(m_processes, process);
 }
 
-void TestDesktop::stopServer() { stop(m_server); }
+void TestDesktop::stopServer() {
+    stop(m_server);
+}
 
 bool TestDesktop::waitForWindowManager(std::chrono::milliseconds timeout) {
     auto connection = XcbConnection::open(m_display);

@@ -34,8 +34,7 @@ TEST(UsableAreas, SeveralMonitorsSubtractOnlyTheStrutsThatReachThem) {
     sources.root = root;
     // A panel along the bottom of the left monitor only.
     sources.struts = {bottomPanel(40, 0, 1919)};
-    EXPECT_EQ(usableAreas({left, right}, sources),
-              (QList<Rect>{Rect{0, 0, 1920, 1040}, right}));
+    EXPECT_EQ(usableAreas({left, right}, sources), (QList<Rect>{Rect{0, 0, 1920, 1040}, right}));
     // The shared work area still limits both.
     sources.workArea = Rect{0, 20, 3840, 1060};
     EXPECT_EQ(usableAreas({left, right}, sources),

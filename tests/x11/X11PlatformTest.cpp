@@ -5,8 +5,10 @@
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
 
-
 #include <xcb/randr.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,8 @@ protected:
         const auto state = client(title);
         if (!state)
             return {};
-        return AccessibilityElementRef::forWindow(snapshot()->ownerOf(state->window), state->window);
+        return AccessibilityElementRef::forWindow(snapshot()->ownerOf(state->window),
+                                                  state->window);
     }
 
     std::optional<Rect> frame(const AccessibilityElementRef& window) {
@@ -73,7 +76,8 @@ protected:
                 break;
             window = tree.reply->parent;
         }
-        auto geometry = c.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(c.get(), window), deadline);
+        auto geometry =
+            c.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(c.get(), window), deadline);
         return {double(geometry.reply->x), double(geometry.reply->y),
                 double(geometry.reply->width + 2 * geometry.reply->border_width),
                 double(geometry.reply->height + 2 * geometry.reply->border_width)};
@@ -89,9 +93,9 @@ protected:
 
     void sendState(xcb_window_t window, bool add, X11Atom first, X11Atom second = X11Atom::count) {
         const XcbConnection& c = *m_platform->connection();
-        c.sendRootMessage(window, c.atom(X11Atom::_NET_WM_STATE),
-                          {add ? 1u : 0u, c.atom(first),
-                           second == X11Atom::count ? 0u : c.atom(second), 2, 0});
+        c.sendRootMessage(
+            window, c.atom(X11Atom::_NET_WM_STATE),
+            {add ? 1u : 0u, c.atom(first), second == X11Atom::count ? 0u : c.atom(second), 2, 0});
     }
 
     TestDesktop m_desktop;
@@ -134,10 +138,10 @@ TEST_F(X11PlatformTest, ListsAnApplicationsWindowsWithTheirRolesAndLeavesOutPane
     // The transient window belongs to its parent's application, whatever its own pid says.
     EXPECT_EQ(listed, (QStringList{"Child", "Dialog", "Main", "Palette", "Untyped"}));
     const std::pair<const char*, const char*> subroles[] = {{"Main", "AXStandardWindow"},
-                                                           {"Dialog", "AXDialog"},
-                                                           {"Child", "AXDialog"},
-                                                           {"Palette", "AXFloatingWindow"},
-                                                           {"Untyped", "AXStandardWindow"}};
+                                                            {"Dialog", "AXDialog"},
+                                                            {"Child", "AXDialog"},
+                                                            {"Palette", "AXFloatingWindow"},
+                                                            {"Untyped", "AXStandardWindow"}};
     for (auto [title, subrole] : subroles) {
         const auto window = element(title);
         EXPECT_EQ(m_ax->role(window).value, "AXWindow") << title;
@@ -208,7 +212,8 @@ TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndMaximizedAgainByUn
     const auto window = element("Big");
     ASSERT_FALSE(window.isNull());
     const auto xid = xcb_window_t(window.windowToken());
-    sendState(xid, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT, X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
+    sendState(xid, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
+              X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
     ASSERT_TRUE(eventually([&] { return client("Big")->states & maximizedHorizontalState; }));
     ASSERT_TRUE(eventually([&] { return frame(window) && frame(window)->width == 1920; }));
     const Rect maximized = *frame(window);
@@ -220,9 +225,11 @@ TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndMaximizedAgainByUn
 
     // Undo puts the frame back; the window is maximized again, as it was.
     place(window, maximized);
-    EXPECT_TRUE(eventually([&] {
-        return (client("Big")->states & maximizedHorizontalState) && frame(window) == maximized;
-    }, 2s));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return (client("Big")->states & maximizedHorizontalState) && frame(window) == maximized;
+        },
+        2s));
 }
 
 TEST_F(X11PlatformTest, TerminalTakesTheFrameItsSizeStepsAllow) {
@@ -230,7 +237,7 @@ TEST_F(X11PlatformTest, TerminalTakesTheFrameItsSizeStepsAllow) {
     const auto window = element("Terminal");
     ASSERT_FALSE(window.isNull());
     ASSERT_GT(client("Terminal")->sizeHints.widthIncrement, 1);
-    const Rect requested{964, 8, 948, 1064};
+    const Rect requested{961, 8, 951, 1064};
     const Rect achievable = m_ax->achievableFrame(window, requested);
     EXPECT_EQ(achievable.x, requested.x);
     EXPECT_EQ(achievable.y, requested.y);
@@ -245,7 +252,8 @@ TEST_F(X11PlatformTest, TerminalTakesTheFrameItsSizeStepsAllow) {
 }
 
 TEST_F(X11PlatformTest, HidesAndShowsWholeApplications) {
-    const pid_t pid = m_desktop.startTestClient({"class=Mail,title=Inbox", "class=Mail,title=Draft"});
+    const pid_t pid =
+        m_desktop.startTestClient({"class=Mail,title=Inbox", "class=Mail,title=Draft"});
     ASSERT_TRUE(client("Inbox") && client("Draft"));
     const RunningApplication mail = m_platform->workspace().runningApplication(pid);
     ASSERT_TRUE(mail);
@@ -276,19 +284,21 @@ TEST_F(X11PlatformTest, ActivationIsRequestedAnnouncedAndRaisesInOrder) {
         EXPECT_EQ(m_ax->setFocused(window, true), 0);
         EXPECT_EQ(m_ax->raise(window), 0);
         const std::int32_t owner = window.processIdentifier();
-        EXPECT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == owner; }, 3s));
+        EXPECT_TRUE(
+            waitUntil([&] { return !announced.isEmpty() && announced.last() == owner; }, 3s));
     }
     EXPECT_TRUE(eventually([&] {
         const auto current = snapshot();
-        return current->topFirst.mid(0, 3) ==
-               QList<xcb_window_t>{xcb_window_t(a.windowToken()), xcb_window_t(b.windowToken()),
-                                   xcb_window_t(c.windowToken())};
+        return current->topFirst.mid(0, 3) == QList<xcb_window_t>{xcb_window_t(a.windowToken()),
+                                                                  xcb_window_t(b.windowToken()),
+                                                                  xcb_window_t(c.windowToken())};
     }));
     EXPECT_EQ(m_platform->workspace().frontmostApplication()->processIdentifier(), first);
     EXPECT_TRUE(m_platform->workspace().runningApplication(first)->isActive());
     EXPECT_FALSE(m_platform->workspace().runningApplication(second)->isActive());
     EXPECT_TRUE(m_platform->workspace().runningApplication(third)->activate());
-    EXPECT_TRUE(eventually([&] { return m_platform->workspace().runningApplication(third)->isActive(); }));
+    EXPECT_TRUE(
+        eventually([&] { return m_platform->workspace().runningApplication(third)->isActive(); }));
 }
 
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
@@ -300,6 +310,7 @@ TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
         auto atom = definer->reply<xcb_intern_atom_reply_t>(
             xcb_intern_atom(definer->get(), 0, std::strlen(name), name),
             std::chrono::steady_clock::now() + 2s);
+        ASSERT_TRUE(atom);
         xcb_randr_monitor_info_t info{};
         info.name = atom.reply->atom;
         info.primary = primary;
@@ -308,7 +319,15 @@ TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
         info.height = 1080;
         info.width_in_millimeters = 254;
         info.height_in_millimeters = 285;
-        xcb_randr_set_monitor(definer->get(), definer->root(), &info);
+        // Sent by hand: libxcb-randr 1.15 encodes this request wrongly and the
+        // server then drops the connection.
+        xcb_randr_set_monitor_request_t request{};
+        request.window = definer->root();
+        iovec parts[6]{};
+        parts[2] = {&request, sizeof request};
+        parts[4] = {&info, sizeof info};
+        xcb_protocol_request_t protocol{4, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+        xcb_send_request(definer->get(), 0, parts + 2, &protocol);
     };
     define("RIGHT", 960, false);
     define("LEFT", 0, true);
@@ -344,24 +363,25 @@ TEST_F(X11PlatformTest, WindowThatClosesMidArrangementIsReportedGone) {
 }
 
 TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
-    const pid_t pid = m_desktop.startTestClient({"class=Hostile,title=x,huge-title,lying-icon",
-                                                 "class=Hostile,title=Honest,icon=32"});
+    const pid_t pid = m_desktop.startTestClient(
+        {"class=Hostile,title=Honest,icon=32", "class=Hostile,title=x,huge-title,lying-icon"});
     std::optional<X11ClientState> hostile;
-    ASSERT_TRUE(eventually([&] {
-        const auto current = snapshot();
-        for (xcb_window_t window : current->topFirst)
-            if (current->client(window)->title.startsWith("AAAA"))
-                hostile = *current->client(window);
-        return hostile.has_value();
-    }, 10s));
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto current = snapshot();
+            for (xcb_window_t window : current->topFirst)
+                if (current->client(window)->title.startsWith("AAAA"))
+                    hostile = *current->client(window);
+            return hostile.has_value();
+        },
+        10s));
     EXPECT_EQ(hostile->title.size(), maximumTitleLength);
     const auto huge = AccessibilityElementRef::forWindow(pid, hostile->window);
     m_platform->cache().invalidate();
     EXPECT_EQ(m_ax->title(huge).value->size(), maximumTitleLength);
-    // The lying icon is refused; an honest one of the same application is used.
-    ASSERT_TRUE(client("Honest"));
+    // The lying icon is refused, whichever window of the application is asked first.
     const auto icon = m_platform->workspace().runningApplication(pid)->icon();
-    EXPECT_TRUE(!icon || (icon->width <= 1024 && icon->hasPixels()));
+    EXPECT_TRUE(!icon || (icon->width == 32 && icon->hasPixels()));
 }
 
 TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheElementsTimeout) {
@@ -386,8 +406,8 @@ TEST_F(X11PlatformTest, LostConnectionFailsCallsInsteadOfCrashing) {
     const auto window = element("Orphan");
     ASSERT_FALSE(window.isNull());
     m_desktop.stopServer();
-    EXPECT_TRUE(eventually([&] { return m_platform->connection()->isBroken() ||
-                                        m_ax->size(window).code != 0; }));
+    EXPECT_TRUE(eventually(
+        [&] { return m_platform->connection()->isBroken() || m_ax->size(window).code != 0; }));
     EXPECT_FALSE(m_ax->isProcessTrusted());
     EXPECT_EQ(m_ax->setSize(window, {300, 300}), AccessibilityError::cannotComplete);
     EXPECT_EQ(m_ax->windows(m_ax->applicationElement(window.processIdentifier())).code,

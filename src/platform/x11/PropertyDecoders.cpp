@@ -115,7 +115,8 @@ std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
     icon.width = static_cast<int>(bestWidth);
     icon.height = static_cast<int>(bestHeight);
     const auto begin = values.begin() + static_cast<std::ptrdiff_t>(best->first);
-    icon.argb.assign(begin, begin + static_cast<std::ptrdiff_t>(std::uint64_t(bestWidth) * bestHeight));
+    icon.argb.assign(begin,
+                     begin + static_cast<std::ptrdiff_t>(std::uint64_t(bestWidth) * bestHeight));
     return icon;
 }
 

@@ -12,7 +12,8 @@ Rect withoutStruts(Rect monitor, const QList<Strut>& struts, const Rect& root) {
         auto span = [](std::uint32_t start, std::uint32_t end) {
             return end >= start ? double(end) - double(start) + 1 : 0.0;
         };
-        const Rect left{root.x, double(s.leftStartY), double(s.left), span(s.leftStartY, s.leftEndY)};
+        const Rect left{root.x, double(s.leftStartY), double(s.left),
+                        span(s.leftStartY, s.leftEndY)};
         const Rect right{root.right() - s.right, double(s.rightStartY), double(s.right),
                          span(s.rightStartY, s.rightEndY)};
         const Rect top{double(s.topStartX), root.y, span(s.topStartX, s.topEndX), double(s.top)};
@@ -71,7 +72,8 @@ QList<Rect> usableAreas(const QList<Rect>& monitors, const WorkAreaSources& sour
 QList<Rect> decodeRectangles(std::span<const std::uint32_t> values) {
     QList<Rect> result;
     constexpr size_t maximumRectangles = 64;
-    for (size_t i = 0; i + 4 <= values.size() && result.size() < qsizetype(maximumRectangles); i += 4) {
+    for (size_t i = 0; i + 4 <= values.size() && result.size() < qsizetype(maximumRectangles);
+         i += 4) {
         const auto x = static_cast<std::int32_t>(values[i]);
         const auto y = static_cast<std::int32_t>(values[i + 1]);
         result.append(Rect{double(x), double(y), double(values[i + 2]), double(values[i + 3])});

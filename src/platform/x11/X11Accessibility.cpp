@@ -18,7 +18,7 @@ constexpr auto passLength = 1000ms;
 constexpr auto sharedListAge = 100ms;
 // EWMH: requests from pagers and tools like us carry source indication 2.
 constexpr std::uint32_t sourceTool = 2;
-constexpr std::uint32_t staticGravity = 10;
+constexpr std::uint32_t northWestGravity = 1;
 
 using Detail = X11DesktopReader::Detail;
 
@@ -51,8 +51,8 @@ bool X11Accessibility::isProcessTrusted() const {
     {
         std::lock_guard lock(m_mutex);
         if (std::chrono::steady_clock::now() - m_windowManagerReadAt < 1s)
-            return m_windowManager &&
-                   m_windowManager->supported.contains(m_connection->atom(X11Atom::_NET_CLIENT_LIST));
+            return m_windowManager && m_windowManager->supported.contains(
+                                          m_connection->atom(X11Atom::_NET_CLIENT_LIST));
     }
     auto manager = m_cache->reader().readWindowManager(std::chrono::steady_clock::now() + 500ms);
     std::lock_guard lock(m_mutex);
@@ -99,7 +99,8 @@ X11Accessibility::windows(const AccessibilityElementRef& application) {
         // Panels and desktop windows are part of the desktop, never windows to arrange.
         const X11WindowKind kind = snapshot->client(window)->kind;
         if (kind != X11WindowKind::dock && kind != X11WindowKind::desktop)
-            result.append(AccessibilityElementRef::forWindow(application.processIdentifier(), window));
+            result.append(
+                AccessibilityElementRef::forWindow(application.processIdentifier(), window));
     }
     return AccessibilityResult<QList<AccessibilityElementRef>>::succeeded(std::move(result));
 }
@@ -121,8 +122,8 @@ X11Accessibility::focusedWindow(const AccessibilityElementRef& application) {
         AccessibilityElementRef::forWindow(pid, focused));
 }
 
-AccessibilityResult<X11ClientState> X11Accessibility::serverState(xcb_window_t window, Detail detail,
-                                                                  Deadline deadline) const {
+AccessibilityResult<X11ClientState>
+X11Accessibility::serverState(xcb_window_t window, Detail detail, Deadline deadline) const {
     if (m_connection->isBroken())
         return failedWith<X11ClientState>(AccessibilityError::cannotComplete);
     auto reads = m_cache->reader().readClients({window}, detail, deadline);
@@ -134,8 +135,9 @@ AccessibilityResult<X11ClientState> X11Accessibility::serverState(xcb_window_t w
 AccessibilityResult<X11ClientState> X11Accessibility::state(const AccessibilityElementRef& element,
                                                             Detail detail) {
     if (element.kind() != AccessibilityElementRef::Kind::window)
-        return failedWith<X11ClientState>(element.isNull() ? AccessibilityError::invalidElement
-                                                           : AccessibilityError::attributeUnsupported);
+        return failedWith<X11ClientState>(element.isNull()
+                                              ? AccessibilityError::invalidElement
+                                              : AccessibilityError::attributeUnsupported);
     if (auto recent = m_cache->recentState(windowOf(element), passLength))
         return AccessibilityResult<X11ClientState>::succeeded(std::move(*recent));
     return serverState(windowOf(element), detail, deadlineFor(element));
@@ -296,8 +298,8 @@ AccessibilityErrorCode X11Accessibility::writeFrame(const AccessibilityElementRe
     return AccessibilityError::success;
 }
 
-AccessibilityResult<X11ClientState> X11Accessibility::clearBlockingStates(const X11ClientState& state,
-                                                                          Deadline deadline) {
+AccessibilityResult<X11ClientState>
+X11Accessibility::clearBlockingStates(const X11ClientState& state, Deadline deadline) {
     changeStates(state.window, state.states & statesBlockingMoves, false);
     for (;;) {
         auto read = serverState(state.window, Detail::frame, deadline);
@@ -314,11 +316,12 @@ void X11Accessibility::changeStates(xcb_window_t window, unsigned states, bool a
     const std::uint32_t action = add ? 1 : 0;
     const xcb_atom_t type = c.atom(X11Atom::_NET_WM_STATE);
     if (states & (maximizedVerticalState | maximizedHorizontalState))
-        c.sendRootMessage(window, type,
-                          {action,
-                           states & maximizedVerticalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT) : 0,
-                           states & maximizedHorizontalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ) : 0,
-                           sourceTool, 0});
+        c.sendRootMessage(
+            window, type,
+            {action,
+             states & maximizedVerticalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT) : 0,
+             states & maximizedHorizontalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ) : 0,
+             sourceTool, 0});
     if (states & fullscreenState)
         c.sendRootMessage(window, type,
                           {action, c.atom(X11Atom::_NET_WM_STATE_FULLSCREEN), 0, sourceTool, 0});
@@ -331,19 +334,23 @@ void X11Accessibility::sendMoveResize(const X11ClientState& state, const Rect& o
                                       bool resize) const {
     const XcbConnection& c = *m_connection;
     const Rect client = state.clientRectForOuterFrame(outer);
-    const auto x = static_cast<std::int32_t>(client.x);
-    const auto y = static_cast<std::int32_t>(client.y);
+    // The reference point of NorthWest gravity is the top-left corner of the
+    // decorated frame. (Static gravity would name the client's corner, but the
+    // window manager adds the border width the client had before it was
+    // framed, which nobody can read any more: xterm would land a pixel off.)
+    const auto x = static_cast<std::int32_t>(client.x - state.frameExtents.left);
+    const auto y = static_cast<std::int32_t>(client.y - state.frameExtents.top);
     const auto width = static_cast<std::uint32_t>(std::max(1.0, client.width));
     const auto height = static_cast<std::uint32_t>(std::max(1.0, client.height));
     if (supports(X11Atom::_NET_MOVERESIZE_WINDOW)) {
-        std::uint32_t flags = staticGravity | (sourceTool << 12);
+        std::uint32_t flags = northWestGravity | (sourceTool << 12);
         if (move)
             flags |= (1u << 8) | (1u << 9);
         if (resize)
             flags |= (1u << 10) | (1u << 11);
-        c.sendRootMessage(state.window, c.atom(X11Atom::_NET_MOVERESIZE_WINDOW),
-                          {flags, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                           width, height});
+        c.sendRootMessage(
+            state.window, c.atom(X11Atom::_NET_MOVERESIZE_WINDOW),
+            {flags, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height});
         return;
     }
     std::uint16_t mask = 0;
@@ -373,9 +380,10 @@ AccessibilityErrorCode X11Accessibility::setFocused(const AccessibilityElementRe
         return read.code;
     if (!focused)
         return AccessibilityError::success;
-    const xcb_timestamp_t time = m_serverTime ? m_serverTime(deadline).value_or(XCB_CURRENT_TIME)
-                                              : XCB_CURRENT_TIME;
-    m_connection->sendRootMessage(windowOf(element), m_connection->atom(X11Atom::_NET_ACTIVE_WINDOW),
+    const xcb_timestamp_t time =
+        m_serverTime ? m_serverTime(deadline).value_or(XCB_CURRENT_TIME) : XCB_CURRENT_TIME;
+    m_connection->sendRootMessage(windowOf(element),
+                                  m_connection->atom(X11Atom::_NET_ACTIVE_WINDOW),
                                   {sourceTool, time, 0, 0, 0});
     m_cache->noteWritten(windowOf(element));
     return AccessibilityError::success;
@@ -428,7 +436,8 @@ std::size_t X11Accessibility::elementHash(const AccessibilityElementRef& element
     return std::hash<std::uint64_t>{}(element.windowToken());
 }
 
-Rect X11Accessibility::achievableFrame(const AccessibilityElementRef& window, const Rect& requested) {
+Rect X11Accessibility::achievableFrame(const AccessibilityElementRef& window,
+                                       const Rect& requested) {
     const auto read = state(window, Detail::frame);
     if (!read.value)
         return requested;

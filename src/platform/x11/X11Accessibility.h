@@ -44,7 +44,8 @@ public:
     AccessibilityErrorCode setSize(const AccessibilityElementRef& element, QSizeF size) override;
     AccessibilityErrorCode setPosition(const AccessibilityElementRef& element,
                                        QPointF position) override;
-    AccessibilityErrorCode setFocused(const AccessibilityElementRef& element, bool focused) override;
+    AccessibilityErrorCode setFocused(const AccessibilityElementRef& element,
+                                      bool focused) override;
     AccessibilityErrorCode raise(const AccessibilityElementRef& element) override;
     AccessibilityResult<std::int32_t>
     processIdentifier(const AccessibilityElementRef& element) override;
@@ -63,9 +64,8 @@ private:
     /// The window's state from the current pass, else from the server.
     AccessibilityResult<X11ClientState> state(const AccessibilityElementRef& element,
                                               X11DesktopReader::Detail detail);
-    AccessibilityResult<X11ClientState> serverState(xcb_window_t window,
-                                                    X11DesktopReader::Detail detail,
-                                                    Deadline deadline) const;
+    AccessibilityResult<X11ClientState>
+    serverState(xcb_window_t window, X11DesktopReader::Detail detail, Deadline deadline) const;
     AccessibilityErrorCode writeFrame(const AccessibilityElementRef& element,
                                       std::optional<QPointF> origin, std::optional<QSizeF> size);
     AccessibilityResult<X11ClientState> clearBlockingStates(const X11ClientState& state,

@@ -20,8 +20,8 @@ X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
     constexpr std::size_t count = static_cast<std::size_t>(X11Atom::count);
     std::array<xcb_intern_atom_cookie_t, count> cookies{};
     for (std::size_t i = 0; i < count; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(atomNames[i])),
-                                     atomNames[i]);
+        cookies[i] = xcb_intern_atom(
+            connection, 0, static_cast<uint16_t>(std::strlen(atomNames[i])), atomNames[i]);
     X11Atoms atoms;
     for (std::size_t i = 0; i < count; ++i) {
         XcbReply<xcb_intern_atom_reply_t> reply(

@@ -38,23 +38,40 @@ struct PropertyRequest {
 
 PropertyRequest propertyRequest(std::size_t index) {
     switch (static_cast<ClientProperty>(index)) {
-    case frameExtentsProperty: return {X11Atom::_NET_FRAME_EXTENTS, 0, 4};
-    case clientSideExtentsProperty: return {X11Atom::_GTK_FRAME_EXTENTS, 0, 4};
-    case normalHintsProperty: return {X11Atom::count, XCB_ATOM_WM_NORMAL_HINTS, 18};
-    case stateProperty: return {X11Atom::_NET_WM_STATE, 0, 32};
-    case wmStateProperty: return {X11Atom::WM_STATE, 0, 2};
-    case pidProperty: return {X11Atom::_NET_WM_PID, 0, 1};
-    case classProperty: return {X11Atom::count, XCB_ATOM_WM_CLASS, 256};
-    case applicationIdProperty: return {X11Atom::_GTK_APPLICATION_ID, 0, 64};
-    case desktopFileProperty: return {X11Atom::_KDE_NET_WM_DESKTOP_FILE, 0, 64};
-    case netNameProperty: return {X11Atom::_NET_WM_NAME, 0, 2048};
-    case nameProperty: return {X11Atom::count, XCB_ATOM_WM_NAME, 2048};
-    case typeProperty: return {X11Atom::_NET_WM_WINDOW_TYPE, 0, 16};
-    case transientProperty: return {X11Atom::count, XCB_ATOM_WM_TRANSIENT_FOR, 1};
-    case allowedActionsProperty: return {X11Atom::_NET_WM_ALLOWED_ACTIONS, 0, 64};
-    case strutPartialProperty: return {X11Atom::_NET_WM_STRUT_PARTIAL, 0, 12};
-    case strutProperty: return {X11Atom::_NET_WM_STRUT, 0, 4};
-    case propertyCount: break;
+    case frameExtentsProperty:
+        return {X11Atom::_NET_FRAME_EXTENTS, 0, 4};
+    case clientSideExtentsProperty:
+        return {X11Atom::_GTK_FRAME_EXTENTS, 0, 4};
+    case normalHintsProperty:
+        return {X11Atom::count, XCB_ATOM_WM_NORMAL_HINTS, 18};
+    case stateProperty:
+        return {X11Atom::_NET_WM_STATE, 0, 32};
+    case wmStateProperty:
+        return {X11Atom::WM_STATE, 0, 2};
+    case pidProperty:
+        return {X11Atom::_NET_WM_PID, 0, 1};
+    case classProperty:
+        return {X11Atom::count, XCB_ATOM_WM_CLASS, 256};
+    case applicationIdProperty:
+        return {X11Atom::_GTK_APPLICATION_ID, 0, 64};
+    case desktopFileProperty:
+        return {X11Atom::_KDE_NET_WM_DESKTOP_FILE, 0, 64};
+    case netNameProperty:
+        return {X11Atom::_NET_WM_NAME, 0, 2048};
+    case nameProperty:
+        return {X11Atom::count, XCB_ATOM_WM_NAME, 2048};
+    case typeProperty:
+        return {X11Atom::_NET_WM_WINDOW_TYPE, 0, 16};
+    case transientProperty:
+        return {X11Atom::count, XCB_ATOM_WM_TRANSIENT_FOR, 1};
+    case allowedActionsProperty:
+        return {X11Atom::_NET_WM_ALLOWED_ACTIONS, 0, 64};
+    case strutPartialProperty:
+        return {X11Atom::_NET_WM_STRUT_PARTIAL, 0, 12};
+    case strutProperty:
+        return {X11Atom::_NET_WM_STRUT, 0, 4};
+    case propertyCount:
+        break;
     }
     return {X11Atom::count, XCB_ATOM_NONE, 0};
 }
@@ -132,8 +149,8 @@ void decodeFullDetail(X11ClientState& state,
     std::optional<std::span<const char>> name;
     if (present(nameProperty))
         name = propertyBytes(p[nameProperty].get());
-    state.title = decodeTitle(netName, name,
-                              p[nameProperty] && p[nameProperty]->type == c.atom(X11Atom::UTF8_STRING));
+    state.title = decodeTitle(
+        netName, name, p[nameProperty] && p[nameProperty]->type == c.atom(X11Atom::UTF8_STRING));
     if (auto kind = decodeKind(values(typeProperty), c)) {
         state.kind = *kind;
         state.hasWindowType = true;
@@ -141,7 +158,8 @@ void decodeFullDetail(X11ClientState& state,
     if (auto parent = decodeCardinal(values(transientProperty)))
         state.transientFor = *parent;
     if (present(allowedActionsProperty)) {
-        state.canMove = contains(values(allowedActionsProperty), c.atom(X11Atom::_NET_WM_ACTION_MOVE));
+        state.canMove =
+            contains(values(allowedActionsProperty), c.atom(X11Atom::_NET_WM_ACTION_MOVE));
         state.canResize =
             contains(values(allowedActionsProperty), c.atom(X11Atom::_NET_WM_ACTION_RESIZE));
     }
@@ -163,7 +181,8 @@ std::optional<X11WindowManager> X11DesktopReader::readWindowManager(Deadline dea
     if (!checkWindow || *checkWindow == XCB_WINDOW_NONE)
         return std::nullopt;
     // The check window must name itself, or it is a leftover of a window manager that quit.
-    auto selfCookie = requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1);
+    auto selfCookie =
+        requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1);
     auto nameCookie = requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_WM_NAME), 256);
     auto supportedCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_SUPPORTED), 1024);
     c.noteBatchSent(supportedCookie.sequence);
@@ -184,7 +203,8 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
     constexpr std::uint32_t maximumClients = 8192;
     auto stackingCookie =
         requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST_STACKING), maximumClients);
-    auto listCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST), maximumClients);
+    auto listCookie =
+        requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST), maximumClients);
     auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
     c.noteBatchSent(activeCookie.sequence);
     auto stacking = c.reply<xcb_get_property_reply_t>(stackingCookie, deadline);
@@ -202,7 +222,8 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
         for (std::uint32_t window : propertyValues(list.reply.get()))
             result.topFirst.append(window);
     }
-    result.activeWindow = decodeCardinal(propertyValues(active.reply.get())).value_or(XCB_WINDOW_NONE);
+    result.activeWindow =
+        decodeCardinal(propertyValues(active.reply.get())).value_or(XCB_WINDOW_NONE);
     return result;
 }
 
@@ -244,14 +265,16 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
         state.clientRect = {double(origin.reply->dst_x), double(origin.reply->dst_y),
                             double(geometry.reply->width), double(geometry.reply->height)};
         state.frameExtents =
-            decodeFrameExtents(propertyValues(properties[frameExtentsProperty].get())).value_or(FrameExtents{});
+            decodeFrameExtents(propertyValues(properties[frameExtentsProperty].get()))
+                .value_or(FrameExtents{});
         state.clientSideExtents =
             decodeFrameExtents(propertyValues(properties[clientSideExtentsProperty].get()))
                 .value_or(FrameExtents{});
         state.sizeHints = decodeSizeHints(propertyValues(properties[normalHintsProperty].get()));
         state.states = decodeStates(propertyValues(properties[stateProperty].get()), c);
         constexpr std::uint32_t iconicState = 3;
-        state.isIconic = decodeCardinal(propertyValues(properties[wmStateProperty].get())) == iconicState;
+        state.isIconic =
+            decodeCardinal(propertyValues(properties[wmStateProperty].get())) == iconicState;
         if (detail == Detail::full)
             decodeFullDetail(state, properties, c);
         result[i].state = std::move(state);

@@ -27,8 +27,9 @@ const X11ClientState* X11DesktopSnapshot::client(xcb_window_t window) const {
     return it == clients.cend() ? nullptr : &*it;
 }
 
-X11DesktopSnapshot readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
-                                       const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
+X11DesktopSnapshot
+readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
+                    const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
     X11DesktopSnapshot snapshot;
     snapshot.takenAt = std::chrono::steady_clock::now();
     const auto list = reader.readClientList(deadline);
@@ -58,9 +59,9 @@ X11DesktopSnapshot readDesktopSnapshot(const X11DesktopReader& reader, Deadline 
     }
     const auto icons = reader.readIcons(iconWindows, deadline);
     for (qsizetype i = 0; i < iconOwners.size(); ++i)
-        snapshot.icons.insert(iconOwners[i], icons[i] ? std::make_shared<const ApplicationIcon>(
-                                                            std::move(*icons[i]))
-                                                      : SharedApplicationIcon{});
+        snapshot.icons.insert(
+            iconOwners[i], icons[i] ? std::make_shared<const ApplicationIcon>(std::move(*icons[i]))
+                                    : SharedApplicationIcon{});
     return snapshot;
 }
 

@@ -29,7 +29,8 @@ struct X11DesktopSnapshot {
 
 /// Reads the whole desktop in a constant number of round trips: the client
 /// list, every client in full, then the icons of the applications.
-X11DesktopSnapshot readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
-                                       const QHash<std::int32_t, SharedApplicationIcon>& knownIcons);
+X11DesktopSnapshot
+readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
+                    const QHash<std::int32_t, SharedApplicationIcon>& knownIcons);
 
 } // namespace quadrel

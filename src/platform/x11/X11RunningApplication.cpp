@@ -13,7 +13,9 @@ constexpr auto requestTimeout = 500ms;
 constexpr std::uint32_t sourceTool = 2;
 constexpr std::uint32_t iconicState = 3;
 
-Deadline deadline() { return std::chrono::steady_clock::now() + requestTimeout; }
+Deadline deadline() {
+    return std::chrono::steady_clock::now() + requestTimeout;
+}
 
 } // namespace
 
@@ -111,8 +113,8 @@ bool X11RunningApplication::activate() {
 
 void X11RunningApplication::activateWindow(xcb_window_t window, Deadline until) const {
     const XcbConnection& c = m_cache->reader().connection();
-    const xcb_timestamp_t time = m_serverTime ? m_serverTime(until).value_or(XCB_CURRENT_TIME)
-                                              : XCB_CURRENT_TIME;
+    const xcb_timestamp_t time =
+        m_serverTime ? m_serverTime(until).value_or(XCB_CURRENT_TIME) : XCB_CURRENT_TIME;
     c.sendRootMessage(window, c.atom(X11Atom::_NET_ACTIVE_WINDOW), {sourceTool, time, 0, 0, 0});
 }
 

@@ -69,8 +69,8 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
 
     WorkAreaSources sources;
     sources.root = {0, 0, double(geometry.reply->width), double(geometry.reply->height)};
-    const std::uint32_t currentDesktop =
-        std::min<std::uint32_t>(decodeCardinal(propertyValues(desktop.reply.get())).value_or(0), 63);
+    const std::uint32_t currentDesktop = std::min<std::uint32_t>(
+        decodeCardinal(propertyValues(desktop.reply.get())).value_or(0), 63);
     const QList<Rect> workAreas = decodeRectangles(propertyValues(workArea.reply.get()));
     if (currentDesktop < std::uint32_t(workAreas.size()))
         sources.workArea = workAreas[currentDesktop];

@@ -34,8 +34,8 @@ X11SnapshotCache::snapshot(std::chrono::milliseconds maximumAge, Deadline deadli
     return taken;
 }
 
-std::optional<X11ClientState> X11SnapshotCache::recentState(xcb_window_t window,
-                                                            std::chrono::milliseconds maximumAge) const {
+std::optional<X11ClientState>
+X11SnapshotCache::recentState(xcb_window_t window, std::chrono::milliseconds maximumAge) const {
     std::lock_guard lock(m_mutex);
     if (!m_latest || std::chrono::steady_clock::now() - m_latest->takenAt > maximumAge ||
         m_writes.contains(window))

@@ -37,8 +37,8 @@ std::shared_ptr<const X11DesktopSnapshot> X11Workspace::snapshot() const {
 
 RunningApplication X11Workspace::make(const X11DesktopSnapshot& snapshot,
                                       std::int32_t processIdentifier) const {
-    return std::make_shared<X11RunningApplication>(m_cache, m_serverTime, processIdentifier,
-                                                   describeApplication(snapshot, processIdentifier));
+    return std::make_shared<X11RunningApplication>(
+        m_cache, m_serverTime, processIdentifier, describeApplication(snapshot, processIdentifier));
 }
 
 QList<RunningApplication> X11Workspace::runningApplications() const {
@@ -70,7 +70,9 @@ RunningApplication X11Workspace::frontmostApplication() const {
     return owner > 0 ? make(*current, owner) : nullptr;
 }
 
-std::int32_t X11Workspace::currentProcessIdentifier() const { return ::getpid(); }
+std::int32_t X11Workspace::currentProcessIdentifier() const {
+    return ::getpid();
+}
 
 void X11Workspace::openWindowControlHelp() {
     if (!m_helpLocation.isEmpty())

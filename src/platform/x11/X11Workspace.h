@@ -13,8 +13,9 @@ class X11Workspace : public ApplicationWorkspace {
     Q_OBJECT
 
 public:
-    X11Workspace(std::shared_ptr<X11SnapshotCache> cache, X11RunningApplication::ServerTime serverTime,
-                 X11EventWatcher* watcher, QString helpLocation, QObject* parent = nullptr);
+    X11Workspace(std::shared_ptr<X11SnapshotCache> cache,
+                 X11RunningApplication::ServerTime serverTime, X11EventWatcher* watcher,
+                 QString helpLocation, QObject* parent = nullptr);
 
     QList<RunningApplication> runningApplications() const override;
     RunningApplication runningApplication(std::int32_t processIdentifier) const override;
@@ -24,7 +25,8 @@ public:
 
 private:
     std::shared_ptr<const X11DesktopSnapshot> snapshot() const;
-    RunningApplication make(const X11DesktopSnapshot& snapshot, std::int32_t processIdentifier) const;
+    RunningApplication make(const X11DesktopSnapshot& snapshot,
+                            std::int32_t processIdentifier) const;
 
     std::shared_ptr<X11SnapshotCache> m_cache;
     X11RunningApplication::ServerTime m_serverTime;

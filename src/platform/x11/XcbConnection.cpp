@@ -1,5 +1,6 @@
 #include "platform/x11/XcbConnection.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcbext.h>
 
 #include <poll.h>
@@ -24,19 +25,28 @@ std::shared_ptr<XcbConnection> XcbConnection::open(const QByteArray& displayName
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::shared_ptr<XcbConnection>(
-        new XcbConnection(connection, it.data->root,
-                          displayName.isEmpty() ? qgetenv("DISPLAY") : displayName));
+    return std::shared_ptr<XcbConnection>(new XcbConnection(
+        connection, it.data->root, displayName.isEmpty() ? qgetenv("DISPLAY") : displayName));
 }
 
 XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_window_t root,
                              QByteArray displayName)
     : m_connection(connection)
     , m_root(root)
-    , m_displayName(std::move(displayName))
-    , m_atoms(X11Atoms::intern(connection)) {}
+    , m_displayName(std::move(displayName)) {
+    // RandR answers a client by the version it announced: monitors need 1.5.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    std::optional<xcb_randr_query_version_cookie_t> version;
+    if (randr && randr->present)
+        version = xcb_randr_query_version(connection, 1, 5);
+    m_atoms = X11Atoms::intern(connection);
+    if (version)
+        std::free(xcb_randr_query_version_reply(connection, *version, nullptr));
+}
 
-XcbConnection::~XcbConnection() { xcb_disconnect(m_connection); }
+XcbConnection::~XcbConnection() {
+    xcb_disconnect(m_connection);
+}
 
 XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline deadline) const {
     xcb_flush(m_connection);
