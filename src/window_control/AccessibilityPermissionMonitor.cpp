@@ -1,0 +1,58 @@
+#include "window_control/AccessibilityPermissionMonitor.h"
+
+#include <algorithm>
+
+namespace quadrel {
+
+AccessibilityPermissionMonitor::AccessibilityPermissionMonitor(
+    std::chrono::milliseconds checkInterval, int maximumChecks)
+    : m_checkInterval(checkInterval)
+    , m_maximumChecks(std::max(maximumChecks, 0)) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
+}
+
+void AccessibilityPermissionMonitor::start(std::function<bool()> isTrustedCheck,
+                                           std::function<void()> onGranted,
+                                           std::function<void()> onExpired) {
+    stop();
+    if (isTrustedCheck()) {
+        onGranted();
+        return;
+    }
+    m_isTrustedCheck = std::move(isTrustedCheck);
+    m_onGranted = std::move(onGranted);
+    m_onExpired = std::move(onExpired);
+    m_checksMade = 0;
+    // With no checks allowed it expires from the event loop, right after start returns.
+    m_timer.start(m_maximumChecks == 0 ? std::chrono::milliseconds(0) : m_checkInterval);
+}
+
+void AccessibilityPermissionMonitor::stop() {
+    m_timer.stop();
+    m_isTrustedCheck = nullptr;
+    m_onGranted = nullptr;
+    m_onExpired = nullptr;
+}
+
+void AccessibilityPermissionMonitor::check() {
+    if (m_maximumChecks == 0) {
+        finish(false);
+        return;
+    }
+    ++m_checksMade;
+    if (m_isTrustedCheck())
+        finish(true);
+    else if (m_checksMade >= m_maximumChecks)
+        finish(false);
+}
+
+void AccessibilityPermissionMonitor::finish(bool granted) {
+    // Clear the state before calling back: the callback may start again.
+    std::function<void()> callback = granted ? std::move(m_onGranted) : std::move(m_onExpired);
+    stop();
+    if (callback)
+        callback();
+}
+
+} // namespace quadrel

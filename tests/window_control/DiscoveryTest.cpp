@@ -1,0 +1,222 @@
+#include "WindowClientFixture.h"
+
+#include "window_control/ScreenSnapshot.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <functional>
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+class Discovery : public WindowClientFixture {};
+
+} // namespace
+
+TEST_F(Discovery, DescribesEachEligibleWindowOfTheRegularApplications) {
+    FakeApplication& editor = desktop.addApplication(101, "Editor", "org.example.Editor");
+    desktop.addWindow(101, "notes.txt", {10, 50, 800, 600});
+    FakeWindow& focused = desktop.addWindow(101, "todo.txt", {900, 50, 700, 500});
+    editor.focusedWindow = focused.token;
+    editor.icon = std::make_shared<ApplicationIcon>(ApplicationIcon{1, 1, {0xff000000u}, {}});
+    desktop.addApplication(102, "");
+    desktop.addWindow(102, "untitled", {0, 40, 400, 300});
+
+    // Never scanned: this program, an accessory application, one that quit.
+    desktop.ownProcessIdentifier = 103;
+    desktop.addApplication(103, "Quadrel");
+    desktop.addWindow(103, "Quadrel", {0, 40, 400, 300});
+    desktop.addApplication(104, "Tray tool").activationPolicy = ActivationPolicy::accessory;
+    desktop.addWindow(104, "tool", {0, 40, 400, 300});
+    desktop.addApplication(105, "Gone");
+    desktop.addWindow(105, "gone", {0, 40, 400, 300});
+    desktop.application(105).terminated = true;
+
+    const QList<WindowDescriptor> windows = discover({101, 102});
+    ASSERT_EQ(titles(windows), QStringList({"todo.txt", "notes.txt", "untitled"}));
+    const WindowDescriptor& todo = windows[0];
+    EXPECT_EQ(todo.processIdentifier, 101);
+    EXPECT_EQ(todo.applicationName, "Editor");
+    EXPECT_EQ(todo.bundleIdentifier, QString("org.example.Editor"));
+    EXPECT_EQ(todo.frame, (Rect{900, 50, 700, 500}));
+    EXPECT_TRUE(todo.isFocused);
+    EXPECT_FALSE(windows[1].isFocused);
+    EXPECT_EQ(todo.icon, editor.icon);
+    EXPECT_EQ(windows[1].icon, editor.icon);
+    EXPECT_EQ(windows[2].applicationName, "Application");
+    EXPECT_EQ(windows[2].bundleIdentifier, std::nullopt);
+    ASSERT_TRUE(windows[2].icon);
+    EXPECT_FALSE(windows[2].icon->themeIconName.isEmpty());
+}
+
+TEST_F(Discovery, KeepsIdentifiersOfWindowsSeenAtEveryDiscoveryOnly) {
+    addAppWindow(101, "Editor", "notes");
+    FakeWindow& shy = addAppWindow(102, "Viewer", "photo");
+
+    const QList<WindowDescriptor> first = discover();
+    const QList<WindowDescriptor> second = discover();
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(idOf(second, "notes"), idOf(first, "notes"));
+    EXPECT_EQ(idOf(second, "photo"), idOf(first, "photo"));
+    EXPECT_NE(idOf(first, "notes"), idOf(first, "photo"));
+
+    shy.minimized = true;
+    EXPECT_EQ(titles(discover()), QStringList({"notes"}));
+    shy.minimized = false;
+    const QList<WindowDescriptor> afterwards = discover();
+    EXPECT_EQ(idOf(afterwards, "notes"), idOf(first, "notes"));
+    ASSERT_FALSE(idOf(afterwards, "photo").isNull());
+    EXPECT_NE(idOf(afterwards, "photo"), idOf(first, "photo"));
+}
+
+TEST_F(Discovery, WithoutTrustForgetsWindowsButKeepsTheUndoRecords) {
+    addAppWindow(101, "Editor", "notes");
+    addAppWindow(102, "Viewer", "photo");
+    const QList<WindowDescriptor> before = discover();
+    const QList<QUuid> ids{idOf(before, "notes"), idOf(before, "photo")};
+    ASSERT_EQ(arrange(ids, SplitLayout::twoColumns).failures, QStringList());
+    ASSERT_TRUE(client.hasUndoRecords());
+
+    desktop.trusted = false;
+    EXPECT_TRUE(discover().isEmpty());
+    EXPECT_TRUE(client.hasUndoRecords());
+    EXPECT_EQ(arrange(ids, SplitLayout::twoColumns),
+              ArrangementReport::refused(RefusalSentence::targetDisplayUnavailable));
+
+    desktop.trusted = true;
+    EXPECT_NE(idOf(discover(), "notes"), ids[0]);
+}
+
+TEST_F(Discovery, ListsOnlyStandardMovableResizableVisibleWindows) {
+    const struct {
+        const char* what;
+        std::function<void(FakeWindow&)> change;
+        bool listed;
+    } cases[] = {
+        {"standard window", [](FakeWindow&) {}, true},
+        {"unreadable subrole", [](FakeWindow& w) { w.subrole.reset(); }, true},
+        {"dialog", [](FakeWindow& w) { w.subrole = "AXDialog"; }, false},
+        {"floating window", [](FakeWindow& w) { w.subrole = "AXFloatingWindow"; }, false},
+        {"other role", [](FakeWindow& w) { w.role = "AXSheet"; }, false},
+        {"unreadable role", [](FakeWindow& w) { w.fail(FakeCall::role, -25205); }, false},
+        {"minimized", [](FakeWindow& w) { w.minimized = true; }, false},
+        {"unreadable minimized", [](FakeWindow& w) { w.fail(FakeCall::minimized, -25205); }, true},
+        {"fixed position", [](FakeWindow& w) { w.positionSettable = false; }, false},
+        {"fixed size", [](FakeWindow& w) { w.sizeSettable = false; }, false},
+        {"settable unanswered", [](FakeWindow& w) { w.fail(FakeCall::sizeSettable, -25204); },
+         false},
+        {"unreadable position", [](FakeWindow& w) { w.fail(FakeCall::position, -25204); }, false},
+        {"slower than the timeout",
+         [](FakeWindow& w) { w.responseDelay = std::chrono::milliseconds(300); }, false},
+        {"slow within the timeout",
+         [](FakeWindow& w) { w.responseDelay = std::chrono::milliseconds(200); }, true},
+        // Compared with the whole screen (0, 0, 1920, 1080), within 2 points.
+        {"screen-sized",
+         [](FakeWindow& w) {
+             w.frame = {0, 0, 1920, 1080};
+         },
+         false},
+        {"2 points off",
+         [](FakeWindow& w) {
+             w.frame = {2, -2, 1918, 1082};
+         },
+         false},
+        {"3 points right",
+         [](FakeWindow& w) {
+             w.frame = {3, 0, 1920, 1080};
+         },
+         true},
+        {"3 points shorter",
+         [](FakeWindow& w) {
+             w.frame = {0, 0, 1920, 1077};
+         },
+         true},
+        {"fills the usable area",
+         [](FakeWindow& w) {
+             w.frame = {0, 32, 1920, 1048};
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        FakeDesktop local;
+        AccessibilityWindowClient localClient(local, local, local, local.sleeper());
+        local.addApplication(101, "Editor");
+        c.change(local.addWindow(101, "window", {100, 100, 800, 600}));
+        local.addWindow(101, "reference", {200, 200, 800, 600});
+        const auto windows = runTask(localClient.discoverWindows({}));
+        ASSERT_TRUE(windows) << c.what;
+        EXPECT_EQ(titles(*windows).contains("window"), c.listed) << c.what;
+        EXPECT_TRUE(titles(*windows).contains("reference")) << c.what;
+    }
+}
+
+TEST_F(Discovery, AnApplicationThatDoesNotAnswerContributesNothing) {
+    addAppWindow(101, "Editor", "notes");
+    addAppWindow(102, "Stuck", "frozen");
+    desktop.application(102).responseDelay = std::chrono::milliseconds(400);
+    addAppWindow(103, "Broken", "broken");
+    desktop.application(103).fail(FakeCall::windows, -25205);
+    EXPECT_EQ(titles(discover()), QStringList({"notes"}));
+}
+
+TEST_F(Discovery, OrdersByRecencyThenFocusThenNaturalTitle) {
+    desktop.addApplication(10, "Alpha");
+    desktop.addWindow(10, "file 10", {100, 100, 800, 600});
+    desktop.addWindow(10, "File 9", {100, 100, 800, 600});
+    FakeApplication& beta = desktop.addApplication(20, "Beta");
+    desktop.addWindow(20, "alpha", {100, 100, 800, 600});
+    beta.focusedWindow = desktop.addWindow(20, "zeta", {100, 100, 800, 600}).token;
+    desktop.addApplication(30, "Gamma");
+    desktop.addWindow(30, "  \n", {100, 100, 800, 600});
+    desktop.addWindow(30, "Delta", {100, 100, 800, 600});
+    desktop.addWindow(30, "Hotel", {100, 100, 800, 600});
+
+    // A blank title sorts under its application's name but keeps its title.
+    EXPECT_EQ(titles(discover({20, 10})),
+              QStringList({"zeta", "alpha", "File 9", "file 10", "Delta", "  \n", "Hotel"}));
+    // Without recency: focused windows first, then every window by name.
+    EXPECT_EQ(titles(discover()),
+              QStringList({"zeta", "alpha", "Delta", "File 9", "file 10", "  \n", "Hotel"}));
+}
+
+TEST_F(Discovery, LogsItsDurationWithTheCountsOfApplicationsAndWindows) {
+    addAppWindow(101, "Editor", "notes");
+    addAppWindow(101, "Editor", "todo");
+    addAppWindow(102, "Viewer", "photo");
+    addAppWindow(103, "Empty", "hidden").minimized = true;
+
+    static QStringList messages;
+    messages.clear();
+    QLoggingCategory::setFilterRules("io.github.quadrel.Quadrel.performance.debug=true");
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtDebugMsg &&
+                QByteArray(context.category) == "io.github.quadrel.Quadrel.performance")
+                messages.append(message);
+        });
+    discover();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^Window discovery took \\d+ ms; scanned 3 apps; found 3 "
+                                   "windows$")
+                    .match(messages.first())
+                    .hasMatch())
+        << messages.first().toStdString();
+}
+
+TEST(ScreenOfAWindow, IsTheScreenShowingMostOfItWithTiesToTheFirst) {
+    const QList<ScreenSnapshot> screens{{{0, 0, 1000, 800}, {0, 30, 1000, 770}},
+                                        {{1000, 0, 1000, 800}, {1000, 0, 1000, 760}}};
+    const Rect left = screens[0].visibleFrame;
+    const Rect right = screens[1].visibleFrame;
+    EXPECT_EQ(visibleFrameForWindow({900, 100, 300, 300}, screens), right);
+    EXPECT_EQ(visibleFrameForWindow({800, 100, 300, 300}, screens), left);
+    EXPECT_EQ(visibleFrameForWindow({850, 100, 300, 300}, screens), left);
+    EXPECT_EQ(visibleFrameForWindow({5000, 5000, 300, 300}, screens), left);
+    EXPECT_EQ(visibleFrameForWindow({0, 0, 10, 10}, {}), std::nullopt);
+}
