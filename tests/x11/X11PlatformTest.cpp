@@ -391,7 +391,9 @@ TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheElementsTimeout) {
     auto grabber = XcbConnection::open(m_desktop.display());
     ASSERT_TRUE(grabber);
     xcb_grab_server(grabber->get());
-    xcb_flush(grabber->get());
+    // Once the grabber has an answer, the grab is in force.
+    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
+                                                            std::chrono::steady_clock::now() + 2s));
     m_ax->setMessagingTimeout(window, 250ms);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(m_ax->setSize(window, {300, 300}), AccessibilityError::cannotComplete);
