@@ -31,6 +31,24 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+Rect decoratedFrame(const XcbConnection& c, xcb_window_t client) {
+    const Deadline deadline = std::chrono::steady_clock::now() + 2s;
+    xcb_window_t window = client;
+    for (;;) {
+        auto tree = c.reply<xcb_query_tree_reply_t>(xcb_query_tree(c.get(), window), deadline);
+        if (!tree || tree.reply->parent == tree.reply->root)
+            break;
+        window = tree.reply->parent;
+    }
+    auto geometry = c.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(c.get(), window), deadline);
+    if (!geometry)
+        return {};
+    const int border = geometry.reply->border_width;
+    return {double(geometry.reply->x), double(geometry.reply->y),
+            double(geometry.reply->width + 2 * border),
+            double(geometry.reply->height + 2 * border)};
+}
+
 TestDesktop::TestDesktop(bool withWindowManager, const QString& screen) {
     int fds[2];
     if (::pipe(fds) != 0) {

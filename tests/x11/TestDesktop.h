@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/x11/XcbConnection.h"
+#include "split/Rect.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,6 +52,10 @@ private:
     pid_t m_server = -1;
     std::vector<pid_t> m_processes;
 };
+
+/// The window manager's frame window around a client, in root coordinates:
+/// what `xwininfo -frame` reports for it.
+Rect decoratedFrame(const XcbConnection& connection, xcb_window_t client);
 
 /// Polls `condition` every few milliseconds until it holds or `timeout` passes.
 bool eventually(const std::function<bool()>& condition,

@@ -64,23 +64,8 @@ protected:
         return Rect{position->x(), position->y(), size->width(), size->height()};
     }
 
-    /// The window manager's frame window around a client, in root coordinates:
-    /// what `xwininfo -frame` reports.
     Rect decoratedFrame(xcb_window_t client) {
-        const XcbConnection& c = *m_platform->connection();
-        const Deadline deadline = std::chrono::steady_clock::now() + 2s;
-        xcb_window_t window = client;
-        for (;;) {
-            auto tree = c.reply<xcb_query_tree_reply_t>(xcb_query_tree(c.get(), window), deadline);
-            if (!tree || tree.reply->parent == tree.reply->root)
-                break;
-            window = tree.reply->parent;
-        }
-        auto geometry =
-            c.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(c.get(), window), deadline);
-        return {double(geometry.reply->x), double(geometry.reply->y),
-                double(geometry.reply->width + 2 * geometry.reply->border_width),
-                double(geometry.reply->height + 2 * geometry.reply->border_width)};
+        return test::decoratedFrame(*m_platform->connection(), client);
     }
 
     /// What window control does to place a window: size, position, size.

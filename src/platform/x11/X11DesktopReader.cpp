@@ -1,5 +1,7 @@
 #include "platform/x11/X11DesktopReader.h"
 
+#include <xcb/res.h>
+
 #include <algorithm>
 #include <array>
 
@@ -278,6 +280,37 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
         if (detail == Detail::full)
             decodeFullDetail(state, properties, c);
         result[i].state = std::move(state);
+    }
+    return result;
+}
+
+std::vector<std::optional<std::int32_t>>
+X11DesktopReader::readCreators(const QList<xcb_window_t>& windows, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    std::vector<std::optional<std::int32_t>> result(windows.size());
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.get(), &xcb_res_id);
+    if (windows.isEmpty() || !extension || !extension->present)
+        return result;
+    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.push_back(xcb_res_query_client_ids(c.get(), 1, &spec));
+    }
+    c.noteBatchSent(cookies.back().sequence);
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        auto reply = c.reply<xcb_res_query_client_ids_reply_t>(cookies[i], deadline);
+        if (!reply)
+            continue;
+        auto it = xcb_res_query_client_ids_ids_iterator(reply.reply.get());
+        for (; it.rem; xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+                xcb_res_client_id_value_value_length(it.data) < 1)
+                continue;
+            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= 0x7fffffff)
+                result[i] = static_cast<std::int32_t>(pid);
+        }
     }
     return result;
 }

@@ -53,6 +53,10 @@ public:
     /// The state of each window, in the order given.
     std::vector<X11ClientRead> readClients(const QList<xcb_window_t>& windows, Detail detail,
                                            Deadline deadline) const;
+    /// The local process that created each window, from the X-Resource
+    /// extension: for clients that do not publish _NET_WM_PID.
+    std::vector<std::optional<std::int32_t>> readCreators(const QList<xcb_window_t>& windows,
+                                                          Deadline deadline) const;
     /// The best _NET_WM_ICON of each window, in the order given.
     std::vector<std::optional<ApplicationIcon>> readIcons(const QList<xcb_window_t>& windows,
                                                           Deadline deadline) const;

@@ -43,6 +43,16 @@ readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
         snapshot.topFirst.append(list->topFirst[i]);
         snapshot.clients.insert(list->topFirst[i], *reads[i].state);
     }
+    // Clients that do not say which process they belong to: ask the server
+    // which local process created them.
+    QList<xcb_window_t> unowned;
+    for (xcb_window_t window : snapshot.topFirst)
+        if (!snapshot.clients[window].processIdentifier)
+            unowned.append(window);
+    const auto creators = reader.readCreators(unowned, deadline);
+    for (qsizetype i = 0; i < unowned.size(); ++i)
+        snapshot.clients[unowned[i]].processIdentifier = creators[i];
+
     // Icons: one per application, from its topmost window, fetched once.
     QList<xcb_window_t> iconWindows;
     QList<std::int32_t> iconOwners;

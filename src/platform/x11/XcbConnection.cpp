@@ -1,6 +1,7 @@
 #include "platform/x11/XcbConnection.h"
 
 #include <xcb/randr.h>
+#include <xcb/res.h>
 #include <xcb/xcbext.h>
 
 #include <poll.h>
@@ -39,9 +40,15 @@ XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_window_t root,
     std::optional<xcb_randr_query_version_cookie_t> version;
     if (randr && randr->present)
         version = xcb_randr_query_version(connection, 1, 5);
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection, &xcb_res_id);
+    std::optional<xcb_res_query_version_cookie_t> resVersion;
+    if (res && res->present)
+        resVersion = xcb_res_query_version(connection, 1, 2);
     m_atoms = X11Atoms::intern(connection);
     if (version)
         std::free(xcb_randr_query_version_reply(connection, *version, nullptr));
+    if (resVersion)
+        std::free(xcb_res_query_version_reply(connection, *resVersion, nullptr));
 }
 
 XcbConnection::~XcbConnection() {
