@@ -6,10 +6,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +33,41 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         QThread::msleep(10);
     }
     return true;
+}
+
+VirtualMonitors::VirtualMonitors(const QByteArray& display, const QList<Monitor>& monitors)
+    : m_connection(XcbConnection::open(display)) {
+    if (!m_connection)
+        return;
+    xcb_connection_t* c = m_connection->get();
+    for (const Monitor& monitor : monitors) {
+        auto atom = m_connection->reply<xcb_intern_atom_reply_t>(
+            xcb_intern_atom(c, 0, uint16_t(monitor.name.size()), monitor.name.constData()),
+            std::chrono::steady_clock::now() + 2s);
+        if (!atom)
+            return;
+        xcb_randr_monitor_info_t info{};
+        info.name = atom.reply->atom;
+        info.primary = monitor.isPrimary;
+        info.x = int16_t(monitor.frame.x);
+        info.y = int16_t(monitor.frame.y);
+        info.width = uint16_t(monitor.frame.width);
+        info.height = uint16_t(monitor.frame.height);
+        info.width_in_millimeters = uint32_t(monitor.frame.width * 0.264);
+        info.height_in_millimeters = uint32_t(monitor.frame.height * 0.264);
+        // Sent by hand: libxcb-randr 1.15 encodes this request wrongly and the
+        // server then drops the connection.
+        xcb_randr_set_monitor_request_t request{};
+        request.window = m_connection->root();
+        iovec parts[6]{};
+        parts[2] = {&request, sizeof request};
+        parts[4] = {&info, sizeof info};
+        xcb_protocol_request_t protocol{4, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+        xcb_send_request(c, 0, parts + 2, &protocol);
+    }
+    // A round trip: the monitors are in place once it returns.
+    m_ready = bool(m_connection->reply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus(c), std::chrono::steady_clock::now() + 2s));
 }
 
 Rect decoratedFrame(const XcbConnection& c, xcb_window_t client) {

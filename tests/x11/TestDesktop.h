@@ -4,6 +4,7 @@
 #include "split/Rect.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,24 @@ private:
     QByteArray m_configHome;
     pid_t m_server = -1;
     std::vector<pid_t> m_processes;
+};
+
+/// Monitors that divide the one screen of a test desktop, as
+/// `xrandr --setmonitor NAME geometry none` makes them; they last as long as
+/// this object (the server drops them with the connection that defined them).
+class VirtualMonitors {
+public:
+    struct Monitor {
+        QByteArray name;
+        Rect frame;
+        bool isPrimary = false;
+    };
+    VirtualMonitors(const QByteArray& display, const QList<Monitor>& monitors);
+    bool isReady() const { return m_ready; }
+
+private:
+    std::shared_ptr<XcbConnection> m_connection;
+    bool m_ready = false;
 };
 
 /// The window manager's frame window around a client, in root coordinates:

@@ -5,11 +5,6 @@
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
 
-#include <xcb/randr.h>
-#include <xcb/xcbext.h>
-
-#include <sys/uio.h>
-
 #include <gtest/gtest.h>
 
 using namespace quadrel;
@@ -287,36 +282,10 @@ TEST_F(X11PlatformTest, ActivationIsRequestedAnnouncedAndRaisesInOrder) {
 }
 
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
-    // Two monitors side by side on the one screen, as xrandr --setmonitor makes them;
-    // they live as long as the connection that defined them.
-    auto definer = XcbConnection::open(m_desktop.display());
-    ASSERT_TRUE(definer);
-    auto define = [&](const char* name, int x, bool primary) {
-        auto atom = definer->reply<xcb_intern_atom_reply_t>(
-            xcb_intern_atom(definer->get(), 0, std::strlen(name), name),
-            std::chrono::steady_clock::now() + 2s);
-        ASSERT_TRUE(atom);
-        xcb_randr_monitor_info_t info{};
-        info.name = atom.reply->atom;
-        info.primary = primary;
-        info.x = int16_t(x);
-        info.width = 960;
-        info.height = 1080;
-        info.width_in_millimeters = 254;
-        info.height_in_millimeters = 285;
-        // Sent by hand: libxcb-randr 1.15 encodes this request wrongly and the
-        // server then drops the connection.
-        xcb_randr_set_monitor_request_t request{};
-        request.window = definer->root();
-        iovec parts[6]{};
-        parts[2] = {&request, sizeof request};
-        parts[4] = {&info, sizeof info};
-        xcb_protocol_request_t protocol{4, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
-        xcb_send_request(definer->get(), 0, parts + 2, &protocol);
-    };
-    define("RIGHT", 960, false);
-    define("LEFT", 0, true);
-    xcb_flush(definer->get());
+    // Two monitors side by side on the one screen.
+    VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
+                                                {"RIGHT", {960, 0, 960, 1080}, false}});
+    ASSERT_TRUE(split.isReady());
     // A panel along the bottom of the right monitor.
     m_desktop.startTestClient({"title=Panel,type=dock,pos=960,1050,size=960x30,strut=0,0,0,30"});
     QList<X11Monitor> monitors;

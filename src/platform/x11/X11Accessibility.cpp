@@ -19,6 +19,8 @@ constexpr auto sharedListAge = 100ms;
 // EWMH: requests from pagers and tools like us carry source indication 2.
 constexpr std::uint32_t sourceTool = 2;
 constexpr std::uint32_t northWestGravity = 1;
+// How long after giving a window its state back a write of that same frame is left out.
+constexpr auto restoredStateSettles = 2000ms;
 
 using Detail = X11DesktopReader::Detail;
 
@@ -242,10 +244,12 @@ AccessibilityErrorCode X11Accessibility::writeFrame(const AccessibilityElementRe
     }
     {
         std::lock_guard lock(m_mutex);
-        // A window we just gave its maximized (or other) state back already
-        // stands where undo wants it: moving it now would take the state away again.
+        // A window we just gave its maximized (or other) state back stands, or
+        // is about to stand, where undo wants it: moving it now would take the
+        // state away again.
         if (auto restored = m_restored.constFind(window); restored != m_restored.cend()) {
-            if (*restored == target && (read.value->states & statesBlockingMoves))
+            if (restored->frame == target &&
+                std::chrono::steady_clock::now() - restored->at < restoredStateSettles)
                 return AccessibilityError::success;
             m_restored.remove(window);
         }
@@ -289,7 +293,7 @@ AccessibilityErrorCode X11Accessibility::writeFrame(const AccessibilityElementRe
         if (auto cleared = m_cleared.constFind(window);
             cleared != m_cleared.cend() && cleared->frame == requested) {
             giveBack = cleared->states;
-            m_restored.insert(window, requested);
+            m_restored.insert(window, {requested, std::chrono::steady_clock::now()});
             m_cleared.remove(window);
         }
     }

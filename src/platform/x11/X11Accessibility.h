@@ -84,8 +84,12 @@ private:
     mutable std::chrono::steady_clock::time_point m_windowManagerReadAt;
     /// States we cleared to move a window, with its frame then: undo gives them back.
     QHash<xcb_window_t, Remembered> m_cleared;
+    struct Restored {
+        Rect frame;
+        std::chrono::steady_clock::time_point at;
+    };
     /// Windows whose states we just gave back, with the frame they had.
-    QHash<xcb_window_t, Rect> m_restored;
+    QHash<xcb_window_t, Restored> m_restored;
     /// The outer frame each window was last asked to take.
     QHash<xcb_window_t, Rect> m_requested;
 };
