@@ -95,7 +95,7 @@ X11Accessibility::windows(const AccessibilityElementRef& application) {
         return failedWith<QList<AccessibilityElementRef>>(AccessibilityError::attributeUnsupported);
     if (m_connection->isBroken())
         return failedWith<QList<AccessibilityElementRef>>(AccessibilityError::cannotComplete);
-    const auto snapshot = m_cache->snapshot(sharedListAge, deadlineFor(application));
+    const auto snapshot = m_cache->snapshot(sharedListAge, snapshotDeadline());
     QList<AccessibilityElementRef> result;
     for (xcb_window_t window : snapshot->windowsOf(application.processIdentifier())) {
         // Panels and desktop windows are part of the desktop, never windows to arrange.
@@ -113,7 +113,7 @@ X11Accessibility::focusedWindow(const AccessibilityElementRef& application) {
         return failedWith<AccessibilityElementRef>(AccessibilityError::attributeUnsupported);
     if (m_connection->isBroken())
         return failedWith<AccessibilityElementRef>(AccessibilityError::cannotComplete);
-    const auto snapshot = m_cache->snapshot(sharedListAge, deadlineFor(application));
+    const auto snapshot = m_cache->snapshot(sharedListAge, snapshotDeadline());
     const std::int32_t pid = application.processIdentifier();
     const QList<xcb_window_t> windows = snapshot->windowsOf(pid);
     if (windows.isEmpty())

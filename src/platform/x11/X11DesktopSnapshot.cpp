@@ -31,10 +31,11 @@ X11DesktopSnapshot
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
     X11DesktopSnapshot snapshot;
-    snapshot.takenAt = std::chrono::steady_clock::now();
     const auto list = reader.readClientList(deadline);
-    if (!list)
+    if (!list) {
+        snapshot.takenAt = std::chrono::steady_clock::now();
         return snapshot;
+    }
     snapshot.activeWindow = list->activeWindow;
     const auto reads = reader.readClients(list->topFirst, X11DesktopReader::Detail::full, deadline);
     for (qsizetype i = 0; i < list->topFirst.size(); ++i) {
@@ -72,6 +73,9 @@ readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
         snapshot.icons.insert(
             iconOwners[i], icons[i] ? std::make_shared<const ApplicationIcon>(std::move(*icons[i]))
                                     : SharedApplicationIcon{});
+    // Its age counts from when it was complete: a slow server must not leave
+    // the pass that waited for it without a snapshot.
+    snapshot.takenAt = std::chrono::steady_clock::now();
     return snapshot;
 }
 

@@ -51,7 +51,7 @@ X11RunningApplication::X11RunningApplication(std::shared_ptr<X11SnapshotCache> c
     , m_description(std::move(description)) {}
 
 std::shared_ptr<const X11DesktopSnapshot> X11RunningApplication::currentSnapshot() const {
-    return m_cache->snapshot(0ms, deadline());
+    return m_cache->snapshot(0ms, snapshotDeadline());
 }
 
 bool X11RunningApplication::isTerminated() const {

@@ -9,7 +9,8 @@ std::shared_ptr<const X11DesktopSnapshot>
 X11SnapshotCache::snapshot(std::chrono::milliseconds maximumAge, Deadline deadline) {
     auto fresh = [&]() -> std::shared_ptr<const X11DesktopSnapshot> {
         std::lock_guard lock(m_mutex);
-        if (m_latest && std::chrono::steady_clock::now() - m_latest->takenAt <= maximumAge)
+        if (m_latest && !m_stale &&
+            std::chrono::steady_clock::now() - m_latest->takenAt <= maximumAge)
             return m_latest;
         return nullptr;
     };
@@ -28,6 +29,7 @@ X11SnapshotCache::snapshot(std::chrono::milliseconds maximumAge, Deadline deadli
         readDesktopSnapshot(m_reader, deadline, knownIcons));
     std::lock_guard lock(m_mutex);
     m_latest = taken;
+    m_stale = false;
     // Writes older than the snapshot no longer matter.
     for (auto it = m_writes.begin(); it != m_writes.end();)
         it = it.value() < taken->takenAt ? m_writes.erase(it) : std::next(it);
@@ -38,8 +40,9 @@ std::optional<X11ClientState>
 X11SnapshotCache::recentState(xcb_window_t window, std::chrono::milliseconds maximumAge) const {
     std::lock_guard lock(m_mutex);
     if (!m_latest || std::chrono::steady_clock::now() - m_latest->takenAt > maximumAge ||
-        m_writes.contains(window))
+        m_writes.contains(window)) {
         return std::nullopt;
+    }
     if (const X11ClientState* state = m_latest->client(window))
         return *state;
     return std::nullopt;
@@ -52,12 +55,9 @@ void X11SnapshotCache::noteWritten(xcb_window_t window) {
 
 void X11SnapshotCache::invalidate() {
     std::lock_guard lock(m_mutex);
-    if (m_latest) {
-        // Keep the icons for the next pass; drop what may have changed.
-        auto stale = std::make_shared<X11DesktopSnapshot>(*m_latest);
-        stale->takenAt = {};
-        m_latest = std::move(stale);
-    }
+    // The next pass reads afresh; the reads of a pass under way keep answering
+    // from the moment it started.
+    m_stale = true;
 }
 
 } // namespace quadrel

@@ -9,6 +9,13 @@
 
 namespace quadrel {
 
+/// How long a pass over the whole desktop may wait for the server. It serves
+/// every application at once, so one element's short timeout does not bound it.
+inline constexpr std::chrono::milliseconds snapshotTimeout{2000};
+inline Deadline snapshotDeadline() {
+    return std::chrono::steady_clock::now() + snapshotTimeout;
+}
+
 /// Shares one desktop snapshot among the readers of one pass (the parallel
 /// scans of a discovery) and tells when a window's entry may still be trusted:
 /// only shortly after the pass, and never once the window has been written to.
@@ -31,7 +38,8 @@ public:
 
     /// A request that changes the window went out: later reads go to the server.
     void noteWritten(xcb_window_t window);
-    /// The desktop changed (clients came or went, another window became active).
+    /// The desktop changed (clients came or went, another window became active):
+    /// the next pass reads it afresh.
     void invalidate();
 
 private:
@@ -39,6 +47,7 @@ private:
     std::mutex m_passMutex;
     mutable std::mutex m_mutex;
     std::shared_ptr<const X11DesktopSnapshot> m_latest;
+    bool m_stale = false;
     QHash<xcb_window_t, std::chrono::steady_clock::time_point> m_writes;
 };
 

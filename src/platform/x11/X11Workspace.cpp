@@ -11,7 +11,6 @@ namespace quadrel {
 namespace {
 using namespace std::chrono_literals;
 constexpr auto sharedListAge = 100ms;
-constexpr auto readTimeout = 1000ms;
 } // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<X11SnapshotCache> cache,
@@ -32,7 +31,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11SnapshotCache> cache,
 }
 
 std::shared_ptr<const X11DesktopSnapshot> X11Workspace::snapshot() const {
-    return m_cache->snapshot(sharedListAge, std::chrono::steady_clock::now() + readTimeout);
+    return m_cache->snapshot(sharedListAge, snapshotDeadline());
 }
 
 RunningApplication X11Workspace::make(const X11DesktopSnapshot& snapshot,
