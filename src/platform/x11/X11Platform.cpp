@@ -15,8 +15,8 @@ std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
     auto serverTime = [watcher](Deadline deadline) { return watcher->serverTime(deadline); };
     platform->m_accessibility =
         std::make_shared<X11Accessibility>(connection, platform->m_cache, serverTime);
-    platform->m_workspace =
-        std::make_unique<X11Workspace>(platform->m_cache, serverTime, watcher, helpLocation);
+    platform->m_workspace = std::make_unique<X11Workspace>(
+        platform->m_cache, serverTime, watcher, DesktopEntryIndex::installed(), helpLocation);
     platform->m_screens = std::make_shared<X11ScreenProvider>(platform->m_cache);
     return platform;
 }

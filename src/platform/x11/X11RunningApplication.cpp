@@ -20,16 +20,17 @@ Deadline deadline() {
 } // namespace
 
 X11ApplicationDescription describeApplication(const X11DesktopSnapshot& snapshot,
-                                              std::int32_t processIdentifier) {
+                                              std::int32_t processIdentifier,
+                                              const DesktopEntryIndex& entries) {
     X11ApplicationDescription description;
-    const QList<xcb_window_t> windows = snapshot.windowsOf(processIdentifier);
-    for (xcb_window_t window : windows) {
+    std::optional<DesktopEntry> entry;
+    std::optional<QString> className;
+    for (xcb_window_t window : snapshot.windowsOf(processIdentifier)) {
         const X11ClientState& state = *snapshot.client(window);
-        if (!description.bundleIdentifier && state.windowClass &&
-            !state.windowClass->className.isEmpty()) {
-            description.bundleIdentifier = state.windowClass->className;
-            description.localizedName = state.windowClass->className;
-        }
+        if (!entry)
+            entry = entries.match(state.applicationId, state.windowClass);
+        if (!className && state.windowClass && !state.windowClass->className.isEmpty())
+            className = state.windowClass->className;
         if (state.kind == X11WindowKind::dock || state.kind == X11WindowKind::desktop)
             continue;
         if (state.subrole() == QLatin1String("AXStandardWindow") &&
@@ -38,7 +39,19 @@ X11ApplicationDescription describeApplication(const X11DesktopSnapshot& snapshot
         else if (description.activationPolicy == ActivationPolicy::prohibited)
             description.activationPolicy = ActivationPolicy::accessory;
     }
+    if (entry) {
+        description.bundleIdentifier = entry->id;
+        description.localizedName = entry->name.isEmpty() ? className : entry->name;
+    } else if (className) {
+        description.bundleIdentifier = className;
+        description.localizedName = className;
+    }
     description.icon = snapshot.icons.value(processIdentifier);
+    if (!description.icon && entry && !entry->iconName.isEmpty()) {
+        auto themed = std::make_shared<ApplicationIcon>();
+        themed->themeIconName = entry->iconName;
+        description.icon = std::move(themed);
+    }
     return description;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RunningApplicationAccessing.h"
+#include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/X11SnapshotCache.h"
 
 #include <functional>
@@ -15,9 +16,12 @@ struct X11ApplicationDescription {
     ActivationPolicy activationPolicy = ActivationPolicy::prohibited;
 };
 
-/// Describes the application of a process from the snapshot of its windows.
+/// Describes the application of a process from the snapshot of its windows:
+/// its identity is the desktop entry its windows name, else their WM_CLASS
+/// class (none without WM_CLASS); its icon is the windows' own, else the entry's.
 X11ApplicationDescription describeApplication(const X11DesktopSnapshot& snapshot,
-                                              std::int32_t processIdentifier);
+                                              std::int32_t processIdentifier,
+                                              const DesktopEntryIndex& entries);
 
 /// One process that owns managed windows. Hiding iconifies all its windows,
 /// showing activates them again; the requests go to the window manager.

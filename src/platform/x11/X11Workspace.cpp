@@ -15,10 +15,11 @@ constexpr auto sharedListAge = 100ms;
 
 X11Workspace::X11Workspace(std::shared_ptr<X11SnapshotCache> cache,
                            X11RunningApplication::ServerTime serverTime, X11EventWatcher* watcher,
-                           QString helpLocation, QObject* parent)
+                           DesktopEntryIndex entries, QString helpLocation, QObject* parent)
     : ApplicationWorkspace(parent)
     , m_cache(std::move(cache))
     , m_serverTime(std::move(serverTime))
+    , m_entries(std::move(entries))
     , m_helpLocation(std::move(helpLocation)) {
     if (!watcher)
         return;
@@ -37,7 +38,8 @@ std::shared_ptr<const X11DesktopSnapshot> X11Workspace::snapshot() const {
 RunningApplication X11Workspace::make(const X11DesktopSnapshot& snapshot,
                                       std::int32_t processIdentifier) const {
     return std::make_shared<X11RunningApplication>(
-        m_cache, m_serverTime, processIdentifier, describeApplication(snapshot, processIdentifier));
+        m_cache, m_serverTime, processIdentifier,
+        describeApplication(snapshot, processIdentifier, m_entries));
 }
 
 QList<RunningApplication> X11Workspace::runningApplications() const {

@@ -15,7 +15,7 @@ class X11Workspace : public ApplicationWorkspace {
 public:
     X11Workspace(std::shared_ptr<X11SnapshotCache> cache,
                  X11RunningApplication::ServerTime serverTime, X11EventWatcher* watcher,
-                 QString helpLocation, QObject* parent = nullptr);
+                 DesktopEntryIndex entries, QString helpLocation, QObject* parent = nullptr);
 
     QList<RunningApplication> runningApplications() const override;
     RunningApplication runningApplication(std::int32_t processIdentifier) const override;
@@ -30,6 +30,7 @@ private:
 
     std::shared_ptr<X11SnapshotCache> m_cache;
     X11RunningApplication::ServerTime m_serverTime;
+    DesktopEntryIndex m_entries;
     QString m_helpLocation;
 };
 
