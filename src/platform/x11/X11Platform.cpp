@@ -10,9 +10,16 @@ std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
     std::unique_ptr<X11Platform> platform(new X11Platform);
     platform->m_connection = connection;
     platform->m_cache = std::make_shared<X11SnapshotCache>(connection);
-    platform->m_watcher = std::make_unique<X11EventWatcher>(*connection);
+    platform->m_watcher = std::make_shared<X11EventWatcher>(*connection);
     X11EventWatcher* watcher = platform->m_watcher.get();
-    auto serverTime = [watcher](Deadline deadline) { return watcher->serverTime(deadline); };
+    // The accessibility service may outlive the platform in someone's hands:
+    // after that, requests go out with the server's "current time".
+    auto serverTime = [weak = std::weak_ptr<X11EventWatcher>(platform->m_watcher)](
+                          Deadline deadline) -> std::optional<xcb_timestamp_t> {
+        if (auto alive = weak.lock())
+            return alive->serverTime(deadline);
+        return std::nullopt;
+    };
     platform->m_accessibility =
         std::make_shared<X11Accessibility>(connection, platform->m_cache, serverTime);
     platform->m_workspace = std::make_unique<X11Workspace>(

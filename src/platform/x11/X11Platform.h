@@ -38,7 +38,7 @@ private:
 
     std::shared_ptr<XcbConnection> m_connection;
     std::shared_ptr<X11SnapshotCache> m_cache;
-    std::unique_ptr<X11EventWatcher> m_watcher;
+    std::shared_ptr<X11EventWatcher> m_watcher;
     std::shared_ptr<X11Accessibility> m_accessibility;
     std::unique_ptr<X11Workspace> m_workspace;
     std::shared_ptr<X11ScreenProvider> m_screens;
