@@ -371,3 +371,20 @@ TEST_F(X11PlatformTest, LostConnectionFailsCallsInsteadOfCrashing) {
     EXPECT_TRUE(m_platform->workspace().runningApplications().isEmpty());
     EXPECT_TRUE(m_platform->screens().screens().isEmpty());
 }
+
+TEST_F(X11PlatformTest, WaitingForAFrameChangeEndsWhenTheWindowManagerReportsOne) {
+    m_desktop.startTestClient({"title=Watched"});
+    const auto window = element("Watched");
+    ASSERT_FALSE(window.isNull());
+    auto timed = [&](std::chrono::milliseconds limit) {
+        const auto started = std::chrono::steady_clock::now();
+        m_ax->waitForFrameChange(window, limit);
+        return std::chrono::steady_clock::now() - started;
+    };
+    place(window, {100, 100, 640, 480});
+    EXPECT_LT(timed(5s), 2s);
+    // Drain the notices of the three writes; then nothing changes and the wait runs out.
+    while (timed(300ms) < 250ms) {
+    }
+    EXPECT_GE(timed(100ms), 90ms);
+}

@@ -36,10 +36,11 @@ AccessibilityResult<T> failedWith(AccessibilityErrorCode code) {
 } // namespace
 
 X11Accessibility::X11Accessibility(std::shared_ptr<const XcbConnection> connection,
-                                   std::shared_ptr<X11SnapshotCache> cache, ServerTime serverTime)
+                                   std::shared_ptr<X11SnapshotCache> cache,
+                                   std::weak_ptr<X11EventWatcher> events)
     : m_connection(std::move(connection))
     , m_cache(std::move(cache))
-    , m_serverTime(std::move(serverTime)) {}
+    , m_events(std::move(events)) {}
 
 bool X11Accessibility::supports(X11Atom atom) const {
     isProcessTrusted();
@@ -229,6 +230,8 @@ AccessibilityErrorCode X11Accessibility::writeFrame(const AccessibilityElementRe
         return AccessibilityError::illegalArgument;
     const xcb_window_t window = windowOf(element);
     const Deadline deadline = deadlineFor(element);
+    if (auto events = m_events.lock())
+        events->watchFrame(window);
     auto read = serverState(window, Detail::frame, deadline);
     if (!read.value)
         return read.code;
@@ -384,11 +387,12 @@ AccessibilityErrorCode X11Accessibility::setFocused(const AccessibilityElementRe
         return read.code;
     if (!focused)
         return AccessibilityError::success;
-    const xcb_timestamp_t time =
-        m_serverTime ? m_serverTime(deadline).value_or(XCB_CURRENT_TIME) : XCB_CURRENT_TIME;
+    std::optional<xcb_timestamp_t> time;
+    if (auto events = m_events.lock())
+        time = events->serverTime(deadline);
     m_connection->sendRootMessage(windowOf(element),
                                   m_connection->atom(X11Atom::_NET_ACTIVE_WINDOW),
-                                  {sourceTool, time, 0, 0, 0});
+                                  {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
     m_cache->noteWritten(windowOf(element));
     return AccessibilityError::success;
 }
@@ -450,6 +454,24 @@ Rect X11Accessibility::achievableFrame(const AccessibilityElementRef& window,
         read.value->sizeHints, {int(std::lround(client.width)), int(std::lround(client.height))});
     return {requested.x, requested.y, requested.width + (granted.width - client.width),
             requested.height + (granted.height - client.height)};
+}
+
+void X11Accessibility::waitForFrameChange(const AccessibilityElementRef& window,
+                                          std::chrono::milliseconds limit) {
+    const auto events = m_events.lock();
+    if (!events || window.kind() != AccessibilityElementRef::Kind::window) {
+        Accessibility::waitForFrameChange(window, limit);
+        return;
+    }
+    const xcb_window_t xid = windowOf(window);
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        seen = m_frameChangesSeen.value(xid, 0);
+    }
+    seen = events->waitForFrameChange(xid, seen, std::chrono::steady_clock::now() + limit);
+    std::lock_guard lock(m_mutex);
+    m_frameChangesSeen.insert(xid, seen);
 }
 
 } // namespace quadrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/x11/X11EventWatcher.h"
 #include "platform/x11/X11SnapshotCache.h"
 
 #include <QHash>
@@ -17,10 +18,10 @@ namespace quadrel {
 /// write, go to the server.
 class X11Accessibility : public Accessibility {
 public:
-    using ServerTime = std::function<std::optional<xcb_timestamp_t>(Deadline)>;
-
+    /// `events` gives server timestamps and frame change notices while it lives.
     X11Accessibility(std::shared_ptr<const XcbConnection> connection,
-                     std::shared_ptr<X11SnapshotCache> cache, ServerTime serverTime);
+                     std::shared_ptr<X11SnapshotCache> cache,
+                     std::weak_ptr<X11EventWatcher> events);
 
     bool isProcessTrusted() const override;
     bool requestTrust() override;
@@ -53,6 +54,10 @@ public:
                        const AccessibilityElementRef& b) const override;
     std::size_t elementHash(const AccessibilityElementRef& element) const override;
     Rect achievableFrame(const AccessibilityElementRef& window, const Rect& requested) override;
+    /// Returns as soon as the window manager reports a frame change of the
+    /// window that no earlier call returned for.
+    void waitForFrameChange(const AccessibilityElementRef& window,
+                            std::chrono::milliseconds limit) override;
 
 private:
     struct Remembered {
@@ -77,7 +82,7 @@ private:
 
     std::shared_ptr<const XcbConnection> m_connection;
     std::shared_ptr<X11SnapshotCache> m_cache;
-    ServerTime m_serverTime;
+    std::weak_ptr<X11EventWatcher> m_events;
 
     mutable std::mutex m_mutex;
     mutable std::optional<X11WindowManager> m_windowManager;
@@ -92,6 +97,8 @@ private:
     QHash<xcb_window_t, Restored> m_restored;
     /// The outer frame each window was last asked to take.
     QHash<xcb_window_t, Rect> m_requested;
+    /// The frame change notices each window's last wait returned for.
+    QHash<xcb_window_t, std::uint64_t> m_frameChangesSeen;
 };
 
 } // namespace quadrel

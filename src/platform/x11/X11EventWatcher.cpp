@@ -61,6 +61,37 @@ std::optional<xcb_timestamp_t> X11EventWatcher::serverTime(Deadline deadline) {
     return m_lastTime;
 }
 
+void X11EventWatcher::watchFrame(xcb_window_t window) {
+    if (!m_connection)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_frameChanges.emplace(window, 0).second)
+            return;
+    }
+    // Our own selection on the window, beside its owner's and the window manager's.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection->get());
+}
+
+std::uint64_t X11EventWatcher::frameChanges(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_frameChanges.find(window);
+    return it == m_frameChanges.end() ? 0 : it->second;
+}
+
+std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint64_t seen,
+                                                  Deadline deadline) {
+    std::unique_lock lock(m_mutex);
+    auto current = [&] {
+        auto it = m_frameChanges.find(window);
+        return it == m_frameChanges.end() ? 0 : it->second;
+    };
+    m_frameChanged.wait_until(lock, deadline, [&] { return current() != seen || m_lost; });
+    return current();
+}
+
 void X11EventWatcher::run() {
     const XcbConnection& c = *m_connection;
     for (;;) {
@@ -70,6 +101,7 @@ void X11EventWatcher::run() {
                 std::lock_guard lock(m_mutex);
                 m_lost = true;
                 m_timeArrived.notify_all();
+                m_frameChanged.notify_all();
             }
             if (!m_stopping)
                 emit connectionLost();
@@ -83,6 +115,19 @@ void X11EventWatcher::run() {
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             emit screensChanged();
+            continue;
+        }
+        if (type == XCB_CONFIGURE_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+            // Both start with the event window after the sequence number.
+            const auto* configure =
+                reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_frameChanges.find(configure->window); it != m_frameChanges.end()) {
+                ++it->second;
+                if (type == XCB_DESTROY_NOTIFY)
+                    m_frameChanges.erase(it);
+                m_frameChanged.notify_all();
+            }
             continue;
         }
         if (type != XCB_PROPERTY_NOTIFY)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace quadrel {
 
@@ -27,6 +28,14 @@ public:
     /// the server does not answer before `deadline`.
     std::optional<xcb_timestamp_t> serverTime(Deadline deadline);
 
+    /// Starts noting the ConfigureNotify events of a client window.
+    void watchFrame(xcb_window_t window);
+    /// How many frame changes of a watched window were noted so far.
+    std::uint64_t frameChanges(xcb_window_t window);
+    /// Waits until the count of `window` differs from `seen` or `deadline`
+    /// passes; the count then.
+    std::uint64_t waitForFrameChange(xcb_window_t window, std::uint64_t seen, Deadline deadline);
+
 signals:
     void activeWindowChanged();
     void clientsChanged();
@@ -43,6 +52,8 @@ private:
     std::condition_variable m_timeArrived;
     std::uint64_t m_timeGeneration = 0;
     xcb_timestamp_t m_lastTime = 0;
+    std::condition_variable m_frameChanged;
+    std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
     bool m_stopping = false;
     bool m_lost = false;
     std::thread m_thread;

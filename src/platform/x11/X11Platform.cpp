@@ -21,7 +21,7 @@ std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
         return std::nullopt;
     };
     platform->m_accessibility =
-        std::make_shared<X11Accessibility>(connection, platform->m_cache, serverTime);
+        std::make_shared<X11Accessibility>(connection, platform->m_cache, platform->m_watcher);
     platform->m_workspace = std::make_unique<X11Workspace>(
         platform->m_cache, serverTime, watcher, DesktopEntryIndex::installed(), helpLocation);
     platform->m_screens = std::make_shared<X11ScreenProvider>(platform->m_cache);
