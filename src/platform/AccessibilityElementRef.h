@@ -59,7 +59,7 @@ private:
     };
 
     AccessibilityElementRef(Kind kind, std::int32_t processIdentifier, std::uint64_t windowToken)
-        : m_shared(std::make_shared<Shared>(kind, processIdentifier, windowToken)) {}
+        : m_shared(new Shared{kind, processIdentifier, windowToken}) {}
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/x11/PropertyDecoders.h"
+#include "platform/x11/SizeHints.h"
+#include "split/Rect.h"
+
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace quadrel {
+
+/// What a window's type says about it.
+enum class X11WindowKind { normal, dialog, floating, dock, desktop };
+
+/// The _NET_WM_STATE flags that matter here.
+enum X11WindowStateFlag : unsigned {
+    hiddenState = 1u << 0,
+    fullscreenState = 1u << 1,
+    maximizedVerticalState = 1u << 2,
+    maximizedHorizontalState = 1u << 3,
+    shadedState = 1u << 4,
+    skipTaskbarState = 1u << 5,
+};
+/// The states that keep a window from being moved, which are cleared first.
+inline constexpr unsigned statesBlockingMoves =
+    fullscreenState | maximizedVerticalState | maximizedHorizontalState | shadedState;
+
+/// Everything read of one managed client window in one pass.
+struct X11ClientState {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::optional<std::int32_t> processIdentifier;
+    std::optional<WindowClass> windowClass;
+    /// _GTK_APPLICATION_ID, else _KDE_NET_WM_DESKTOP_FILE, cleaned and bounded.
+    QString applicationId;
+    QString title;
+    /// The window type, and whether the window published one at all.
+    X11WindowKind kind = X11WindowKind::normal;
+    bool hasWindowType = false;
+    xcb_window_t transientFor = XCB_WINDOW_NONE;
+    unsigned states = 0;
+    /// WM_STATE says Iconic.
+    bool isIconic = false;
+    /// _NET_WM_ALLOWED_ACTIONS, when the window manager publishes it.
+    std::optional<bool> canMove;
+    std::optional<bool> canResize;
+    SizeHints sizeHints;
+    FrameExtents frameExtents;
+    FrameExtents clientSideExtents;
+    std::optional<Strut> strut;
+    /// The client window in root coordinates.
+    Rect clientRect;
+
+    bool isMinimized() const { return isIconic || (states & hiddenState); }
+    /// The subrole window control compares ("AXStandardWindow", "AXDialog", …).
+    QString subrole() const;
+    /// The frame as the user sees it: decorations added, client-side shadows taken off.
+    Rect outerFrame() const;
+    /// The client rectangle that gives the window the outer frame `outer`.
+    Rect clientRectForOuterFrame(const Rect& outer) const;
+
+    friend bool operator==(const X11ClientState&, const X11ClientState&) = default;
+};
+
+} // namespace quadrel

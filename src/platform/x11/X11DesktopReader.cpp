@@ -1,0 +1,337 @@
+#include "platform/x11/X11DesktopReader.h"
+
+#include <xcb/res.h>
+
+#include <algorithm>
+#include <array>
+
+namespace quadrel {
+
+namespace {
+
+// Property reads of one client, in the order of the table below.
+enum ClientProperty : std::size_t {
+    frameExtentsProperty,
+    clientSideExtentsProperty,
+    normalHintsProperty,
+    stateProperty,
+    wmStateProperty,
+    // Only in full detail:
+    pidProperty,
+    classProperty,
+    applicationIdProperty,
+    desktopFileProperty,
+    netNameProperty,
+    nameProperty,
+    typeProperty,
+    transientProperty,
+    allowedActionsProperty,
+    strutPartialProperty,
+    strutProperty,
+    propertyCount
+};
+constexpr std::size_t framePropertyCount = pidProperty;
+
+struct PropertyRequest {
+    X11Atom atom;
+    xcb_atom_t predefined;
+    std::uint32_t maximumValues;
+};
+
+PropertyRequest propertyRequest(std::size_t index) {
+    switch (static_cast<ClientProperty>(index)) {
+    case frameExtentsProperty:
+        return {X11Atom::_NET_FRAME_EXTENTS, 0, 4};
+    case clientSideExtentsProperty:
+        return {X11Atom::_GTK_FRAME_EXTENTS, 0, 4};
+    case normalHintsProperty:
+        return {X11Atom::count, XCB_ATOM_WM_NORMAL_HINTS, 18};
+    case stateProperty:
+        return {X11Atom::_NET_WM_STATE, 0, 32};
+    case wmStateProperty:
+        return {X11Atom::WM_STATE, 0, 2};
+    case pidProperty:
+        return {X11Atom::_NET_WM_PID, 0, 1};
+    case classProperty:
+        return {X11Atom::count, XCB_ATOM_WM_CLASS, 256};
+    case applicationIdProperty:
+        return {X11Atom::_GTK_APPLICATION_ID, 0, 64};
+    case desktopFileProperty:
+        return {X11Atom::_KDE_NET_WM_DESKTOP_FILE, 0, 64};
+    case netNameProperty:
+        return {X11Atom::_NET_WM_NAME, 0, 2048};
+    case nameProperty:
+        return {X11Atom::count, XCB_ATOM_WM_NAME, 2048};
+    case typeProperty:
+        return {X11Atom::_NET_WM_WINDOW_TYPE, 0, 16};
+    case transientProperty:
+        return {X11Atom::count, XCB_ATOM_WM_TRANSIENT_FOR, 1};
+    case allowedActionsProperty:
+        return {X11Atom::_NET_WM_ALLOWED_ACTIONS, 0, 64};
+    case strutPartialProperty:
+        return {X11Atom::_NET_WM_STRUT_PARTIAL, 0, 12};
+    case strutProperty:
+        return {X11Atom::_NET_WM_STRUT, 0, 4};
+    case propertyCount:
+        break;
+    }
+    return {X11Atom::count, XCB_ATOM_NONE, 0};
+}
+
+struct ClientCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    std::array<xcb_get_property_cookie_t, propertyCount> properties;
+};
+
+unsigned decodeStates(std::span<const std::uint32_t> atoms, const XcbConnection& c) {
+    unsigned states = 0;
+    for (std::uint32_t atom : atoms) {
+        if (atom == c.atom(X11Atom::_NET_WM_STATE_HIDDEN))
+            states |= hiddenState;
+        else if (atom == c.atom(X11Atom::_NET_WM_STATE_FULLSCREEN))
+            states |= fullscreenState;
+        else if (atom == c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT))
+            states |= maximizedVerticalState;
+        else if (atom == c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ))
+            states |= maximizedHorizontalState;
+        else if (atom == c.atom(X11Atom::_NET_WM_STATE_SHADED))
+            states |= shadedState;
+        else if (atom == c.atom(X11Atom::_NET_WM_STATE_SKIP_TASKBAR))
+            states |= skipTaskbarState;
+    }
+    return states;
+}
+
+// EWMH: the first type in the list that we understand counts.
+std::optional<X11WindowKind> decodeKind(std::span<const std::uint32_t> atoms,
+                                        const XcbConnection& c) {
+    for (std::uint32_t atom : atoms) {
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_NORMAL))
+            return X11WindowKind::normal;
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DIALOG))
+            return X11WindowKind::dialog;
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_UTILITY) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_TOOLBAR) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_MENU) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_SPLASH))
+            return X11WindowKind::floating;
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DOCK))
+            return X11WindowKind::dock;
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DESKTOP))
+            return X11WindowKind::desktop;
+    }
+    return std::nullopt;
+}
+
+bool contains(std::span<const std::uint32_t> values, xcb_atom_t atom) {
+    return std::find(values.begin(), values.end(), atom) != values.end();
+}
+
+void decodeFullDetail(X11ClientState& state,
+                      const std::array<XcbReply<xcb_get_property_reply_t>, propertyCount>& p,
+                      const XcbConnection& c) {
+    auto values = [&](ClientProperty index) { return propertyValues(p[index].get()); };
+    auto present = [&](ClientProperty index) {
+        return p[index] && p[index]->type != XCB_ATOM_NONE;
+    };
+    if (auto pid = decodeCardinal(values(pidProperty)); pid && *pid > 0 && *pid <= 0x7fffffff)
+        state.processIdentifier = static_cast<std::int32_t>(*pid);
+    state.windowClass = decodeWindowClass(propertyBytes(p[classProperty].get()));
+    for (ClientProperty idProperty : {applicationIdProperty, desktopFileProperty}) {
+        if (state.applicationId.isEmpty())
+            state.applicationId = cleanedText(
+                QString::fromUtf8(QByteArray(propertyBytes(p[idProperty].get()).data(),
+                                             qsizetype(propertyBytes(p[idProperty].get()).size()))),
+                maximumClassLength);
+    }
+    std::optional<std::span<const char>> netName;
+    if (present(netNameProperty))
+        netName = propertyBytes(p[netNameProperty].get());
+    std::optional<std::span<const char>> name;
+    if (present(nameProperty))
+        name = propertyBytes(p[nameProperty].get());
+    state.title = decodeTitle(
+        netName, name, p[nameProperty] && p[nameProperty]->type == c.atom(X11Atom::UTF8_STRING));
+    if (auto kind = decodeKind(values(typeProperty), c)) {
+        state.kind = *kind;
+        state.hasWindowType = true;
+    }
+    if (auto parent = decodeCardinal(values(transientProperty)))
+        state.transientFor = *parent;
+    if (present(allowedActionsProperty)) {
+        state.canMove =
+            contains(values(allowedActionsProperty), c.atom(X11Atom::_NET_WM_ACTION_MOVE));
+        state.canResize =
+            contains(values(allowedActionsProperty), c.atom(X11Atom::_NET_WM_ACTION_RESIZE));
+    }
+    state.strut = decodeStrut(values(strutPartialProperty));
+    if (!state.strut)
+        state.strut = decodeStrut(values(strutProperty));
+}
+
+} // namespace
+
+X11DesktopReader::X11DesktopReader(std::shared_ptr<const XcbConnection> connection)
+    : m_connection(std::move(connection)) {}
+
+std::optional<X11WindowManager> X11DesktopReader::readWindowManager(Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    auto check = c.reply<xcb_get_property_reply_t>(
+        requestProperty(c, c.root(), c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1), deadline);
+    const auto checkWindow = decodeCardinal(propertyValues(check.reply.get()));
+    if (!checkWindow || *checkWindow == XCB_WINDOW_NONE)
+        return std::nullopt;
+    // The check window must name itself, or it is a leftover of a window manager that quit.
+    auto selfCookie =
+        requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1);
+    auto nameCookie = requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_WM_NAME), 256);
+    auto supportedCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_SUPPORTED), 1024);
+    c.noteBatchSent(supportedCookie.sequence);
+    auto self = c.reply<xcb_get_property_reply_t>(selfCookie, deadline);
+    auto name = c.reply<xcb_get_property_reply_t>(nameCookie, deadline);
+    auto supported = c.reply<xcb_get_property_reply_t>(supportedCookie, deadline);
+    if (decodeCardinal(propertyValues(self.reply.get())) != checkWindow)
+        return std::nullopt;
+    X11WindowManager manager;
+    manager.name = decodeTitle(propertyBytes(name.reply.get()), std::nullopt, true);
+    for (std::uint32_t atom : propertyValues(supported.reply.get()))
+        manager.supported.insert(atom);
+    return manager;
+}
+
+std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    constexpr std::uint32_t maximumClients = 8192;
+    auto stackingCookie =
+        requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST_STACKING), maximumClients);
+    auto listCookie =
+        requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST), maximumClients);
+    auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
+    c.noteBatchSent(activeCookie.sequence);
+    auto stacking = c.reply<xcb_get_property_reply_t>(stackingCookie, deadline);
+    auto list = c.reply<xcb_get_property_reply_t>(listCookie, deadline);
+    auto active = c.reply<xcb_get_property_reply_t>(activeCookie, deadline);
+    if (!stacking && !list)
+        return std::nullopt;
+    X11ClientList result;
+    auto stackingValues = propertyValues(stacking.reply.get());
+    if (stacking && stacking.reply->type != XCB_ATOM_NONE) {
+        // Bottom to top on the wire; we hand them out topmost first.
+        for (auto it = stackingValues.rbegin(); it != stackingValues.rend(); ++it)
+            result.topFirst.append(*it);
+    } else {
+        for (std::uint32_t window : propertyValues(list.reply.get()))
+            result.topFirst.append(window);
+    }
+    result.activeWindow =
+        decodeCardinal(propertyValues(active.reply.get())).value_or(XCB_WINDOW_NONE);
+    return result;
+}
+
+std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_t>& windows,
+                                                         Detail detail, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    const std::size_t count = detail == Detail::full ? propertyCount : framePropertyCount;
+    std::vector<ClientCookies> cookies(windows.size());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const xcb_window_t window = windows[i];
+        cookies[i].geometry = xcb_get_geometry(c.get(), window);
+        cookies[i].origin = xcb_translate_coordinates(c.get(), window, c.root(), 0, 0);
+        for (std::size_t p = 0; p < count; ++p) {
+            const PropertyRequest request = propertyRequest(p);
+            const xcb_atom_t atom =
+                request.atom == X11Atom::count ? request.predefined : c.atom(request.atom);
+            cookies[i].properties[p] = requestProperty(c, window, atom, request.maximumValues);
+        }
+    }
+    if (!cookies.empty())
+        c.noteBatchSent(cookies.back().properties[count - 1].sequence);
+    std::vector<X11ClientRead> result(windows.size());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        auto geometry = c.reply<xcb_get_geometry_reply_t>(cookies[i].geometry, deadline);
+        auto origin = c.reply<xcb_translate_coordinates_reply_t>(cookies[i].origin, deadline);
+        std::array<XcbReply<xcb_get_property_reply_t>, propertyCount> properties;
+        AccessibilityErrorCode code = geometry ? origin.code : geometry.code;
+        for (std::size_t p = 0; p < count; ++p) {
+            auto property = c.reply<xcb_get_property_reply_t>(cookies[i].properties[p], deadline);
+            if (!property && code == AccessibilityError::success)
+                code = property.code;
+            properties[p] = std::move(property.reply);
+        }
+        result[i].code = code;
+        if (code != AccessibilityError::success)
+            continue;
+        X11ClientState state;
+        state.window = windows[i];
+        state.clientRect = {double(origin.reply->dst_x), double(origin.reply->dst_y),
+                            double(geometry.reply->width), double(geometry.reply->height)};
+        state.frameExtents =
+            decodeFrameExtents(propertyValues(properties[frameExtentsProperty].get()))
+                .value_or(FrameExtents{});
+        state.clientSideExtents =
+            decodeFrameExtents(propertyValues(properties[clientSideExtentsProperty].get()))
+                .value_or(FrameExtents{});
+        state.sizeHints = decodeSizeHints(propertyValues(properties[normalHintsProperty].get()));
+        state.states = decodeStates(propertyValues(properties[stateProperty].get()), c);
+        constexpr std::uint32_t iconicState = 3;
+        state.isIconic =
+            decodeCardinal(propertyValues(properties[wmStateProperty].get())) == iconicState;
+        if (detail == Detail::full)
+            decodeFullDetail(state, properties, c);
+        result[i].state = std::move(state);
+    }
+    return result;
+}
+
+std::vector<std::optional<std::int32_t>>
+X11DesktopReader::readCreators(const QList<xcb_window_t>& windows, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    std::vector<std::optional<std::int32_t>> result(windows.size());
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.get(), &xcb_res_id);
+    if (windows.isEmpty() || !extension || !extension->present)
+        return result;
+    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.push_back(xcb_res_query_client_ids(c.get(), 1, &spec));
+    }
+    c.noteBatchSent(cookies.back().sequence);
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        auto reply = c.reply<xcb_res_query_client_ids_reply_t>(cookies[i], deadline);
+        if (!reply)
+            continue;
+        auto it = xcb_res_query_client_ids_ids_iterator(reply.reply.get());
+        for (; it.rem; xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+                xcb_res_client_id_value_value_length(it.data) < 1)
+                continue;
+            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= 0x7fffffff)
+                result[i] = static_cast<std::int32_t>(pid);
+        }
+    }
+    return result;
+}
+
+std::vector<std::optional<ApplicationIcon>>
+X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        cookies.push_back(
+            requestProperty(c, window, c.atom(X11Atom::_NET_WM_ICON), maximumIconValues));
+    if (!cookies.empty())
+        c.noteBatchSent(cookies.back().sequence);
+    std::vector<std::optional<ApplicationIcon>> icons;
+    icons.reserve(windows.size());
+    for (const auto& cookie : cookies) {
+        auto reply = c.reply<xcb_get_property_reply_t>(cookie, deadline);
+        icons.push_back(decodeIcon(propertyValues(reply.reply.get())));
+    }
+    return icons;
+}
+
+} // namespace quadrel

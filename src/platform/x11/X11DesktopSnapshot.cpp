@@ -1,0 +1,82 @@
+#include "platform/x11/X11DesktopSnapshot.h"
+
+namespace quadrel {
+
+std::int32_t X11DesktopSnapshot::ownerOf(xcb_window_t window) const {
+    const X11ClientState* state = client(window);
+    if (!state)
+        return 0;
+    if (state->transientFor != XCB_WINDOW_NONE && state->transientFor != window) {
+        const X11ClientState* parent = client(state->transientFor);
+        if (parent && parent->processIdentifier)
+            return *parent->processIdentifier;
+    }
+    return state->processIdentifier.value_or(0);
+}
+
+QList<xcb_window_t> X11DesktopSnapshot::windowsOf(std::int32_t processIdentifier) const {
+    QList<xcb_window_t> result;
+    for (xcb_window_t window : topFirst)
+        if (ownerOf(window) == processIdentifier)
+            result.append(window);
+    return result;
+}
+
+const X11ClientState* X11DesktopSnapshot::client(xcb_window_t window) const {
+    auto it = clients.constFind(window);
+    return it == clients.cend() ? nullptr : &*it;
+}
+
+X11DesktopSnapshot
+readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
+                    const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
+    X11DesktopSnapshot snapshot;
+    const auto list = reader.readClientList(deadline);
+    if (!list) {
+        snapshot.takenAt = std::chrono::steady_clock::now();
+        return snapshot;
+    }
+    snapshot.activeWindow = list->activeWindow;
+    const auto reads = reader.readClients(list->topFirst, X11DesktopReader::Detail::full, deadline);
+    for (qsizetype i = 0; i < list->topFirst.size(); ++i) {
+        if (!reads[i].state)
+            continue;
+        snapshot.topFirst.append(list->topFirst[i]);
+        snapshot.clients.insert(list->topFirst[i], *reads[i].state);
+    }
+    // Clients that do not say which process they belong to: ask the server
+    // which local process created them.
+    QList<xcb_window_t> unowned;
+    for (xcb_window_t window : snapshot.topFirst)
+        if (!snapshot.clients[window].processIdentifier)
+            unowned.append(window);
+    const auto creators = reader.readCreators(unowned, deadline);
+    for (qsizetype i = 0; i < unowned.size(); ++i)
+        snapshot.clients[unowned[i]].processIdentifier = creators[i];
+
+    // Icons: one per application, from its topmost window, fetched once.
+    QList<xcb_window_t> iconWindows;
+    QList<std::int32_t> iconOwners;
+    for (xcb_window_t window : snapshot.topFirst) {
+        const std::int32_t owner = snapshot.ownerOf(window);
+        if (owner == 0 || snapshot.icons.contains(owner) || iconOwners.contains(owner))
+            continue;
+        if (auto known = knownIcons.constFind(owner); known != knownIcons.cend()) {
+            snapshot.icons.insert(owner, *known);
+            continue;
+        }
+        iconWindows.append(window);
+        iconOwners.append(owner);
+    }
+    const auto icons = reader.readIcons(iconWindows, deadline);
+    for (qsizetype i = 0; i < iconOwners.size(); ++i)
+        snapshot.icons.insert(
+            iconOwners[i], icons[i] ? std::make_shared<const ApplicationIcon>(std::move(*icons[i]))
+                                    : SharedApplicationIcon{});
+    // Its age counts from when it was complete: a slow server must not leave
+    // the pass that waited for it without a snapshot.
+    snapshot.takenAt = std::chrono::steady_clock::now();
+    return snapshot;
+}
+
+} // namespace quadrel

@@ -1,0 +1,154 @@
+#include "platform/x11/X11EventWatcher.h"
+
+#include <xcb/randr.h>
+
+namespace quadrel {
+
+X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* parent)
+    : QObject(parent)
+    , m_connection(XcbConnection::open(connection.displayName())) {
+    if (!m_connection)
+        return;
+    xcb_connection_t* c = m_connection->get();
+    const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, m_connection->root(), XCB_CW_EVENT_MASK, &rootMask);
+    m_helper = xcb_generate_id(c);
+    const uint32_t helperMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_helper, m_connection->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &helperMask);
+    if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+        randr && randr->present) {
+        m_randrFirstEvent = randr->first_event;
+        xcb_randr_select_input(c, m_connection->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+    }
+    xcb_flush(c);
+    m_thread = std::thread([this] { run(); });
+}
+
+X11EventWatcher::~X11EventWatcher() {
+    if (!m_connection)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    // Wake the thread with a message to our own window.
+    xcb_client_message_event_t wake{};
+    wake.response_type = XCB_CLIENT_MESSAGE;
+    wake.format = 32;
+    wake.window = m_helper;
+    wake.type = m_connection->atom(X11Atom::_QUADREL_TIMESTAMP);
+    xcb_send_event(m_connection->get(), 0, m_helper, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&wake));
+    xcb_flush(m_connection->get());
+    m_thread.join();
+}
+
+std::optional<xcb_timestamp_t> X11EventWatcher::serverTime(Deadline deadline) {
+    if (!m_connection)
+        return std::nullopt;
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t generation = m_timeGeneration;
+    const xcb_atom_t property = m_connection->atom(X11Atom::_QUADREL_TIMESTAMP);
+    xcb_change_property(m_connection->get(), XCB_PROP_MODE_APPEND, m_helper, property,
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_flush(m_connection->get());
+    if (!m_timeArrived.wait_until(lock, deadline,
+                                  [&] { return m_timeGeneration != generation || m_lost; }) ||
+        m_lost)
+        return std::nullopt;
+    return m_lastTime;
+}
+
+void X11EventWatcher::watchFrame(xcb_window_t window) {
+    if (!m_connection)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_frameChanges.emplace(window, 0).second)
+            return;
+    }
+    // Our own selection on the window, beside its owner's and the window manager's.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection->get());
+}
+
+std::uint64_t X11EventWatcher::frameChanges(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_frameChanges.find(window);
+    return it == m_frameChanges.end() ? 0 : it->second;
+}
+
+std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint64_t seen,
+                                                  Deadline deadline) {
+    std::unique_lock lock(m_mutex);
+    auto current = [&] {
+        auto it = m_frameChanges.find(window);
+        return it == m_frameChanges.end() ? 0 : it->second;
+    };
+    m_frameChanged.wait_until(lock, deadline, [&] { return current() != seen || m_lost; });
+    return current();
+}
+
+void X11EventWatcher::run() {
+    const XcbConnection& c = *m_connection;
+    for (;;) {
+        XcbReply<xcb_generic_event_t> event(xcb_wait_for_event(c.get()));
+        if (!event) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_lost = true;
+                m_timeArrived.notify_all();
+                m_frameChanged.notify_all();
+            }
+            if (!m_stopping)
+                emit connectionLost();
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+        }
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+            emit screensChanged();
+            continue;
+        }
+        if (type == XCB_CONFIGURE_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+            // Both start with the event window after the sequence number.
+            const auto* configure =
+                reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_frameChanges.find(configure->window); it != m_frameChanges.end()) {
+                ++it->second;
+                if (type == XCB_DESTROY_NOTIFY)
+                    m_frameChanges.erase(it);
+                m_frameChanged.notify_all();
+            }
+            continue;
+        }
+        if (type != XCB_PROPERTY_NOTIFY)
+            continue;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (notify->window == m_helper) {
+            std::lock_guard lock(m_mutex);
+            m_lastTime = notify->time;
+            ++m_timeGeneration;
+            m_timeArrived.notify_all();
+        } else if (notify->atom == c.atom(X11Atom::_NET_ACTIVE_WINDOW)) {
+            emit activeWindowChanged();
+        } else if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST) ||
+                   notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST_STACKING)) {
+            emit clientsChanged();
+        } else if (notify->atom == c.atom(X11Atom::_NET_WORKAREA) ||
+                   notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP) ||
+                   notify->atom == c.atom(X11Atom::_GTK_WORKAREAS_D0)) {
+            emit screensChanged();
+        }
+    }
+}
+
+} // namespace quadrel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/x11/XcbConnection.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+namespace quadrel {
+
+/// Listens to the desktop on a connection of its own, in a thread of its own:
+/// changes of the active window, the client list and the usable areas arrive as
+/// signals (queued to the receivers' threads); nothing is polled. Also answers
+/// the server's current time, which activation requests must carry.
+class X11EventWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    /// Connects to the same display as `connection`; watches nothing when that fails.
+    explicit X11EventWatcher(const XcbConnection& connection, QObject* parent = nullptr);
+    ~X11EventWatcher() override;
+
+    /// The server time now, read from a property change of our own; none when
+    /// the server does not answer before `deadline`.
+    std::optional<xcb_timestamp_t> serverTime(Deadline deadline);
+
+    /// Starts noting the ConfigureNotify events of a client window.
+    void watchFrame(xcb_window_t window);
+    /// How many frame changes of a watched window were noted so far.
+    std::uint64_t frameChanges(xcb_window_t window);
+    /// Waits until the count of `window` differs from `seen` or `deadline`
+    /// passes; the count then.
+    std::uint64_t waitForFrameChange(xcb_window_t window, std::uint64_t seen, Deadline deadline);
+
+signals:
+    void activeWindowChanged();
+    void clientsChanged();
+    void screensChanged();
+    void connectionLost();
+
+private:
+    void run();
+
+    std::shared_ptr<XcbConnection> m_connection;
+    xcb_window_t m_helper = XCB_WINDOW_NONE;
+    std::uint8_t m_randrFirstEvent = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_timeArrived;
+    std::uint64_t m_timeGeneration = 0;
+    xcb_timestamp_t m_lastTime = 0;
+    std::condition_variable m_frameChanged;
+    std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
+    bool m_stopping = false;
+    bool m_lost = false;
+    std::thread m_thread;
+};
+
+} // namespace quadrel

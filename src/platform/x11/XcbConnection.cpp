@@ -1,0 +1,137 @@
+#include "platform/x11/XcbConnection.h"
+
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/xcbext.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quadrel {
+
+std::shared_ptr<XcbConnection> XcbConnection::open(const QByteArray& displayName) {
+    int screenNumber = 0;
+    xcb_connection_t* connection =
+        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::shared_ptr<XcbConnection>(new XcbConnection(
+        connection, it.data->root, displayName.isEmpty() ? qgetenv("DISPLAY") : displayName));
+}
+
+XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_window_t root,
+                             QByteArray displayName)
+    : m_connection(connection)
+    , m_root(root)
+    , m_displayName(std::move(displayName)) {
+    // RandR answers a client by the version it announced: monitors need 1.5.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    std::optional<xcb_randr_query_version_cookie_t> version;
+    if (randr && randr->present)
+        version = xcb_randr_query_version(connection, 1, 5);
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection, &xcb_res_id);
+    std::optional<xcb_res_query_version_cookie_t> resVersion;
+    if (res && res->present)
+        resVersion = xcb_res_query_version(connection, 1, 2);
+    m_atoms = X11Atoms::intern(connection);
+    if (version)
+        std::free(xcb_randr_query_version_reply(connection, *version, nullptr));
+    if (resVersion)
+        std::free(xcb_res_query_version_reply(connection, *resVersion, nullptr));
+}
+
+XcbConnection::~XcbConnection() {
+    xcb_disconnect(m_connection);
+}
+
+XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline deadline) const {
+    xcb_flush(m_connection);
+    if (sequence > m_countedUpTo.load()) {
+        ++m_roundTrips;
+        m_countedUpTo.store(std::max(sequence, m_lastBatchEnd.load()));
+    }
+    // Nothing selects events on this connection; what lands in its queue are
+    // errors of requests that have no reply, which nobody waits for.
+    while (xcb_generic_event_t* stray = xcb_poll_for_queued_event(m_connection))
+        std::free(stray);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
+            if (reply)
+                return {XcbReply<void>(reply), AccessibilityError::success};
+            XcbReply<xcb_generic_error_t> owned(error);
+            if (!error)
+                return {nullptr, AccessibilityError::cannotComplete};
+            const bool windowGone =
+                error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE;
+            return {nullptr,
+                    windowGone ? AccessibilityError::invalidElement : AccessibilityError::failure};
+        }
+        if (isBroken())
+            return {nullptr, AccessibilityError::cannotComplete};
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            xcb_discard_reply(m_connection, sequence);
+            return {nullptr, AccessibilityError::cannotComplete};
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left.count(), 5)));
+    }
+}
+
+void XcbConnection::noteBatchSent(unsigned int lastSequence) const {
+    unsigned int current = m_lastBatchEnd.load();
+    while (lastSequence > current && !m_lastBatchEnd.compare_exchange_weak(current, lastSequence)) {
+    }
+}
+
+void XcbConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,
+                                    std::array<std::uint32_t, 5> data) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+}
+
+std::span<const char> propertyBytes(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 8)
+        return {};
+    const int length = xcb_get_property_value_length(reply);
+    return {static_cast<const char*>(xcb_get_property_value(reply)),
+            static_cast<size_t>(std::max(length, 0))};
+}
+
+std::span<const std::uint32_t> propertyValues(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 32)
+        return {};
+    const int length = xcb_get_property_value_length(reply);
+    return {static_cast<const std::uint32_t*>(xcb_get_property_value(reply)),
+            static_cast<size_t>(std::max(length, 0)) / 4};
+}
+
+xcb_get_property_cookie_t requestProperty(const XcbConnection& connection, xcb_window_t window,
+                                          xcb_atom_t property, std::uint32_t maximumValues) {
+    return xcb_get_property(connection.get(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                            maximumValues);
+}
+
+} // namespace quadrel

@@ -1,0 +1,159 @@
+// Window control end to end: the window client over the X11 layer, moving
+// real clients under openbox.
+#include "TestDesktop.h"
+
+#include "platform/x11/X11Platform.h"
+#include "support/RunTask.h"
+#include "window_control/AccessibilityWindowClient.h"
+
+#include <gtest/gtest.h>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class WindowClientOverX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_desktop.error().isEmpty()) << m_desktop.error().toStdString();
+        m_platform = X11Platform::open(m_desktop.display());
+        ASSERT_TRUE(m_platform);
+        m_client = std::make_unique<AccessibilityWindowClient>(
+            m_platform->accessibility(), m_platform->workspace(), m_platform->screens());
+    }
+
+    /// Discovers until every title is listed.
+    QList<WindowDescriptor> discoverAll(const QStringList& titles) {
+        QList<WindowDescriptor> windows;
+        eventually([&] {
+            windows =
+                runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
+            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
+                return idOf(windows, title).has_value();
+            });
+        });
+        return windows;
+    }
+
+    static std::optional<QUuid> idOf(const QList<WindowDescriptor>& windows, const QString& title) {
+        for (const WindowDescriptor& window : windows)
+            if (window.title == title)
+                return window.id;
+        return std::nullopt;
+    }
+
+    /// The outer frame of the client with this title, read afresh.
+    std::optional<Rect> frameOf(const QString& title) {
+        const auto snapshot =
+            m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
+        for (xcb_window_t window : snapshot->topFirst)
+            if (snapshot->client(window)->title == title)
+                return snapshot->client(window)->outerFrame();
+        return std::nullopt;
+    }
+
+    ArrangementReport arrange(QList<QUuid> ids, SplitLayout layout) {
+        return runTask(m_client->arrangeWindows(std::move(ids), layout, SplitRatio::equal, true, 8),
+                       30s)
+            .value_or(ArrangementReport{0, {"did not finish"}, {}});
+    }
+
+    TestDesktop m_desktop;
+    std::unique_ptr<X11Platform> m_platform;
+    std::unique_ptr<AccessibilityWindowClient> m_client;
+};
+
+} // namespace
+
+TEST_F(WindowClientOverX11, ArrangesATerminalWithItsInnerEdgeInPlaceAndUndoes) {
+    m_desktop.startTestClient({"class=Notes,title=Notes,pos=300,200,size=600x400"});
+    m_desktop.start("xterm", {"-T", "Terminal", "-geometry", "80x24+500+500"});
+    const auto windows = discoverAll({"Notes", "Terminal"});
+    const auto notes = idOf(windows, "Notes"), terminal = idOf(windows, "Terminal");
+    ASSERT_TRUE(notes && terminal);
+    const Rect notesBefore = *frameOf("Notes"), terminalBefore = *frameOf("Terminal");
+
+    const ArrangementReport report = arrange({*terminal, *notes}, SplitLayout::twoColumns);
+    EXPECT_EQ(report.arrangedCount, 2);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join("; ").toStdString();
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join("; ").toStdString();
+    // Left half of the 1920 × 1080 screen with an 8-point gap: the terminal keeps
+    // its right (inner) edge at 956 and gives up what its character cells cannot fill
+    // on the outer edges; the other window takes its frame exactly.
+    const Rect terminalFrame = *frameOf("Terminal");
+    EXPECT_EQ(terminalFrame.right(), 956);
+    EXPECT_GE(terminalFrame.x, 8);
+    EXPECT_LT(terminalFrame.x - 8, 6); // less than one character cell
+    EXPECT_EQ(terminalFrame.y, 8);
+    EXPECT_EQ(frameOf("Notes"), (Rect{964, 8, 948, 1064}));
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->arrangedCount, 2);
+    EXPECT_EQ(frameOf("Notes"), notesBefore);
+    EXPECT_EQ(frameOf("Terminal"), terminalBefore);
+}
+
+TEST_F(WindowClientOverX11, FullScreenUsesTheMonitorThatShowsMostOfTheWindow) {
+    VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
+                                                {"RIGHT", {960, 0, 960, 1080}, false}});
+    ASSERT_TRUE(split.isReady());
+    // 300 of its points lie on the left monitor, about 500 on the right one.
+    m_desktop.startTestClient({"title=Straddling,pos=660,100,size=800x500"});
+    const auto windows = discoverAll({"Straddling"});
+    ASSERT_TRUE(idOf(windows, "Straddling"));
+    const auto report =
+        runTask(m_client->arrangeFullScreen(*idOf(windows, "Straddling"), false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->failures.isEmpty()) << report->failures.join("; ").toStdString();
+    EXPECT_EQ(frameOf("Straddling"), (Rect{968, 8, 944, 1064}));
+}
+
+TEST_F(WindowClientOverX11, WindowThatClosesMidArrangementFailsAloneAndKeepsItsUndoRecord) {
+    m_desktop.startTestClient(
+        {"class=Stays,title=Stays", "class=Leaves,title=Leaves,close-on-move"});
+    const auto windows = discoverAll({"Stays", "Leaves"});
+    ASSERT_TRUE(idOf(windows, "Stays") && idOf(windows, "Leaves"));
+    const ArrangementReport report =
+        arrange({*idOf(windows, "Stays"), *idOf(windows, "Leaves")}, SplitLayout::twoRows);
+    EXPECT_EQ(report.arrangedCount, 1);
+    EXPECT_EQ(report.failures, QStringList{"Leaves: the window is no longer available"});
+    EXPECT_TRUE(m_client->hasUndoRecords());
+}
+
+TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
+    // With a panel, a maximized window fills the usable area, not the screen, and is listed.
+    m_desktop.startTestClient({"class=Big,title=Big", "class=Small,title=Small",
+                               "class=Panel,title=Panel,type=dock,pos=0,1050,size=1920x30,"
+                               "strut=0,0,0,30"});
+    auto windows = discoverAll({"Big", "Small"});
+    ASSERT_TRUE(idOf(windows, "Big"));
+    const XcbConnection& c = *m_platform->connection();
+    const auto snapshot = m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
+    const auto big =
+        std::find_if(snapshot->topFirst.begin(), snapshot->topFirst.end(),
+                     [&](xcb_window_t w) { return snapshot->client(w)->title == "Big"; });
+    ASSERT_NE(big, snapshot->topFirst.end());
+    c.sendRootMessage(*big, c.atom(X11Atom::_NET_WM_STATE),
+                      {1, c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT),
+                       c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ), 2, 0});
+    ASSERT_TRUE(eventually([&] { return frameOf("Big") == Rect{0, 0, 1920, 1050}; }));
+    const Rect maximized = *frameOf("Big");
+    windows = discoverAll({"Big", "Small"});
+
+    const ArrangementReport report =
+        arrange({*idOf(windows, "Big"), *idOf(windows, "Small")}, SplitLayout::twoColumns);
+    EXPECT_EQ(report.arrangedCount, 2) << report.failures.join("; ").toStdString();
+    EXPECT_EQ(frameOf("Big"), (Rect{8, 8, 948, 1034}));
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(undone->failures.isEmpty()) << undone->failures.join("; ").toStdString();
+    EXPECT_TRUE(eventually([&] {
+        const auto state = m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
+        return (state->client(*big)->states & maximizedHorizontalState) &&
+               frameOf("Big") == maximized;
+    }));
+}
