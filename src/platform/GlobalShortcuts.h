@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace quadrel {
+
+/// The desktop-wide key combinations of the three shortcut actions, keyed by
+/// their stable identifiers ("openPicker", "quickSplit", "repeatLastSplit").
+/// A binding is a key sequence in portable text ("Ctrl+Alt+Left"), empty when
+/// nothing is bound; none is bound by default. The implementation stores the
+/// bindings in the settings file under `shortcuts/<identifier>` and keeps the
+/// desktop's key grabs in step with them. Main thread only.
+class GlobalShortcuts : public QObject {
+    Q_OBJECT
+
+public:
+    /// Why a binding could not be taken.
+    enum class BindingResult {
+        bound,                ///< the new binding (or its clearing) is in force and stored
+        heldByAnotherProgram, ///< another program grabs that combination
+        needsNonModifierKey,  ///< only modifiers, or more than one key combination
+        unavailable,          ///< no desktop to grab keys on
+    };
+    Q_ENUM(BindingResult)
+
+    using QObject::QObject;
+    ~GlobalShortcuts() override = default;
+
+    /// The identifiers in the order the settings list them.
+    static QStringList identifiers() {
+        return {QStringLiteral("openPicker"), QStringLiteral("quickSplit"),
+                QStringLiteral("repeatLastSplit")};
+    }
+
+    /// The stored binding of an identifier, empty when none.
+    virtual QString binding(const QString& identifier) const = 0;
+
+    /// Binds (or, with empty text, clears) an identifier's combination. On any
+    /// result but `bound` the previous binding stays in force and stored.
+    virtual BindingResult setBinding(const QString& identifier, const QString& sequence) = 0;
+
+signals:
+    /// A binding was taken or cleared.
+    void bindingChanged(const QString& identifier);
+    /// The combination bound to `identifier` was released (once per press,
+    /// however long it was held). Delivered on the main thread.
+    void released(const QString& identifier);
+};
+
+} // namespace quadrel
