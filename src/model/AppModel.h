@@ -239,6 +239,9 @@ private:
     QCoro::Task<> runQuickSplit();
     QCoro::Task<> runApplyArrangement(SplitRecipe recipe, bool hidePickerOnSuccess, Source source);
     void startArrangement(ArrangementRequest request);
+    /// Window control will try the request: it is available and every chosen
+    /// window is still listed.
+    bool willBeAttempted(const ArrangementRequest& request) const;
     void reportOutcome(const ArrangementReport& report, const QStringList& followUps,
                        ArrangementKind kind);
     void rememberLastArrangement(const SplitRecipe& recipe);
