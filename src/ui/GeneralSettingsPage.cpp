@@ -325,6 +325,7 @@ void GeneralSettingsPage::confirmReset() {
     m_confirmation = new QMessageBox(this);
     m_confirmation->setObjectName(QStringLiteral("reset-suggestions-confirmation"));
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_confirmation, &QDialog::finished, this, [this] { m_confirmation.clear(); });
     m_confirmation->setIcon(QMessageBox::Warning);
     m_confirmation->setWindowTitle(QStringLiteral("Reset learned suggestions?"));
     m_confirmation->setText(QStringLiteral("Reset learned suggestions?"));

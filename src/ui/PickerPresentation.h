@@ -13,15 +13,15 @@ enum class PickerPresentation { menuBar, panel };
 /// the application.
 struct PickerActions {
     /// Opens the settings window.
-    std::function<void()> openSettings;
+    std::function<void()> openSettings = {};
     /// Closes the tray popup (tray presentation).
-    std::function<void()> dismiss;
+    std::function<void()> dismiss = {};
     /// Brings Quadrel forward before the settings open.
-    std::function<void()> activateApplication;
+    std::function<void()> activateApplication = {};
     /// Opens the help page; when empty, window control opens it.
-    std::function<void()> openHelp;
+    std::function<void()> openHelp = {};
     /// Ends the application; empty means QCoreApplication::quit.
-    std::function<void()> quit;
+    std::function<void()> quit = {};
 };
 
 } // namespace quadrel

@@ -232,7 +232,7 @@ void SplitPickerView::connectModel() {
         updatePermission();
         updateFooter();
         updateSuggestion();
-        m_scroll->setEnabled(!m_model.isArranging());
+        updateScrollArea();
     });
     connect(model, &AppModel::windowsChanged, this, [this] {
         updateWindows();
@@ -260,21 +260,21 @@ void SplitPickerView::installKeys() {
     auto* splitKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
     auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
     for (QShortcut* key : {splitKey, enterKey}) {
-        key->setContext(Qt::WidgetWithChildrenShortcut);
+        key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this] {
             if (m_body->currentWidget() == m_mainArea && m_footer->splitButton()->isEnabled())
                 split();
         });
     }
     auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    undoKey->setContext(Qt::WindowShortcut);
     connect(undoKey, &QShortcut::activated, this, [this] {
         if (m_model.canUndo() && !m_model.isArranging())
             m_model.undoLastArrangement();
     });
     for (int digit = 1; digit <= 9; ++digit) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_0 + digit), this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
+        key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this, digit] {
             const QList<WindowDescriptor>& windows = m_model.windows();
             if (m_body->currentWidget() != m_mainArea || m_model.isArranging() ||
@@ -285,9 +285,24 @@ void SplitPickerView::installKeys() {
     }
     if (m_presentation == PickerPresentation::panel) {
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        escape->setContext(Qt::WindowShortcut);
         connect(escape, &QShortcut::activated, this, [this] { m_model.pickerPresenter().hide(); });
     }
+}
+
+void SplitPickerView::updateScrollArea() {
+    const bool enabled = !m_model.isArranging();
+    if (enabled == m_scroll->isEnabled())
+        return;
+    // Disabling the area takes the keyboard focus from its row; give it back after.
+    QWidget* focused = QApplication::focusWidget();
+    if (!enabled && focused && m_scroll->isAncestorOf(focused))
+        m_focusBeforeArranging = focused;
+    m_scroll->setEnabled(enabled);
+    if (enabled && m_focusBeforeArranging)
+        m_focusBeforeArranging->setFocus(Qt::OtherFocusReason);
+    if (enabled)
+        m_focusBeforeArranging.clear();
 }
 
 void SplitPickerView::updateHeader() {
@@ -387,6 +402,8 @@ void SplitPickerView::openSaveSheet() {
         return m_saveSheet->raise();
     m_saveSheet = new SaveRecipeView(this);
     m_saveSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed, whichever way: the sheet is no longer showing.
+    connect(m_saveSheet, &QDialog::finished, this, [this] { m_saveSheet.clear(); });
     connect(m_saveSheet, &SaveRecipeView::saveRequested, this,
             [this](const QString& name) { m_model.saveRecipe(name); });
     m_saveSheet->open();

@@ -70,6 +70,7 @@ private:
     void updateRecipes();
     void updateRecipeAvailability();
     void updateFooter();
+    void updateScrollArea();
 
     void split();
     void openSaveSheet();
@@ -100,6 +101,7 @@ private:
     QList<SplitRecipe> m_shownRecipes;
     ui::PickerFooter* m_footer = nullptr;
     QPointer<ui::SaveRecipeView> m_saveSheet;
+    QPointer<QWidget> m_focusBeforeArranging;
 };
 
 } // namespace quadrel

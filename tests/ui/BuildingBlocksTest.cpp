@@ -1,0 +1,185 @@
+#include "ViewFixture.h"
+
+#include "ui/ApplicationIconCache.h"
+#include "ui/GeneralSettingsPage.h"
+#include "ui/LayoutGlyph.h"
+#include "ui/SaveRecipeView.h"
+#include "ui/SuggestedSplitCard.h"
+#include "ui/WindowRow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace quadrel::test {
+
+using namespace ui;
+
+TEST(LayoutGlyph, RectanglesFillTheBoxWithThreePointGaps) {
+    const qreal third = 40.0 / 3;
+    const struct {
+        SplitLayout layout;
+        QVector<QRectF> rects;
+    } cases[] = {
+        {SplitLayout::twoColumns, {{0, 0, 21.5, 32}, {24.5, 0, 21.5, 32}}},
+        {SplitLayout::twoRows, {{0, 0, 46, 14.5}, {0, 17.5, 46, 14.5}}},
+        {SplitLayout::threeColumns,
+         {{0, 0, third, 32}, {third + 3, 0, third, 32}, {2 * (third + 3), 0, third, 32}}},
+        // The large window always takes 60 %, whatever the ratio.
+        {SplitLayout::leadingWithStack,
+         {{0, 0, 25.8, 32}, {28.8, 0, 17.2, 14.5}, {28.8, 17.5, 17.2, 14.5}}},
+    };
+    for (const auto& c : cases) {
+        const QVector<QRectF> rects = glyphRects(c.layout, 46, 32);
+        ASSERT_EQ(rects.size(), c.rects.size()) << storedText(c.layout).toStdString();
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            EXPECT_NEAR(rects[i].x(), c.rects[i].x(), 1e-9) << storedText(c.layout).toStdString();
+            EXPECT_NEAR(rects[i].y(), c.rects[i].y(), 1e-9);
+            EXPECT_NEAR(rects[i].width(), c.rects[i].width(), 1e-9);
+            EXPECT_NEAR(rects[i].height(), c.rects[i].height(), 1e-9);
+        }
+    }
+}
+
+TEST(WindowRow, TitleFallsBackToTheApplicationAndDropsLineBreaks) {
+    const struct {
+        QString title;
+        QString shown;
+    } cases[] = {
+        {"notes.txt", "notes.txt"}, {"  \n notes.txt \t\n", "notes.txt"},
+        {"a  b", "a  b"},           {"", "Editor"},
+        {"   \n ", "Editor"},       {"one\x01two", "one two"},
+    };
+    for (const auto& c : cases) {
+        WindowDescriptor window;
+        window.applicationName = "Editor";
+        window.title = c.title;
+        EXPECT_EQ(displayTitle(window), c.shown) << c.title.toStdString();
+    }
+}
+
+TEST(WindowRow, AnnouncesItsSlotAndCarriesTheWindowId) {
+    ApplicationIconCache icons;
+    WindowDescriptor window;
+    window.id = QUuid::createUuid();
+    window.applicationName = "Editor";
+    window.title = "   ";
+    WindowRow row(window, std::nullopt, icons);
+    EXPECT_EQ(row.objectName(), "window-" + window.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(row.accessibleName(), "Editor, Editor");
+    EXPECT_EQ(row.accessibleDescription(), "Not selected");
+    row.setSelectionNumber(2);
+    EXPECT_EQ(row.accessibleDescription(), "Slot 2");
+}
+
+TEST(SuggestedSplitCard, DetailLineNamesReasonLayoutAndRatio) {
+    const auto suggestion = [](SplitLayout layout, SplitRatio ratio,
+                               SplitSuggestion::Reason reason) {
+        SplitSuggestion s;
+        s.signature.layout = layout;
+        s.signature.ratio = ratio;
+        s.signature.applications = {{"org.example.Editor", "Editor"},
+                                    {"org.example.Terminal", "Terminal"}};
+        s.reason = reason;
+        return s;
+    };
+    const struct {
+        SplitSuggestion suggestion;
+        QString detail;
+    } cases[] = {
+        {suggestion(SplitLayout::twoColumns, SplitRatio::leading, SplitSuggestion::Saved{"Work"}),
+         "Saved “Work” · Side by side · 60 / 40"},
+        {suggestion(SplitLayout::leadingWithStack, SplitRatio::equal,
+                    SplitSuggestion::FrequentlyUsed{4}),
+         "Frequently used · One large, two stacked · 50 / 50"},
+        {suggestion(SplitLayout::threeColumns, SplitRatio::leading,
+                    SplitSuggestion::FrequentlyUsed{2}),
+         "Frequently used · Three equal columns · Equal thirds"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(suggestionDetail(c.suggestion), c.detail);
+    EXPECT_EQ(suggestionApplications(cases[0].suggestion), "Editor + Terminal");
+}
+
+class SuggestedSplitCardIcons : public ViewFixture {};
+
+TEST_F(SuggestedSplitCardIcons, ShowsAtMostThreeIcons) {
+    ApplicationIconCache icons;
+    SuggestedSplitCard card(icons);
+    card.show();
+    const auto shownIcons = [&] {
+        int shown = 0;
+        for (QLabel* label : card.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull() && label->isVisible())
+                ++shown;
+        }
+        return shown;
+    };
+    SplitSuggestion suggestion;
+    card.setSuggestion(suggestion, {editor_, terminal_, terminal2_, browser_});
+    EXPECT_EQ(shownIcons(), 3);
+    card.setSuggestion(suggestion, {editor_});
+    EXPECT_EQ(shownIcons(), 1);
+}
+
+TEST(ApplicationIconCache, ConvertsEachApplicationsIconOnce) {
+    ApplicationIconCache cache;
+    auto pixels = std::make_shared<ApplicationIcon>();
+    pixels->width = 2;
+    pixels->height = 2;
+    pixels->argb = {0xffff0000, 0xffff0000, 0xffff0000, 0xffff0000};
+    SharedApplicationIcon shared = pixels;
+    EXPECT_FALSE(cache.pixmap(shared, 28).isNull());
+    EXPECT_EQ(cache.pixmap(shared, 28).size(), QSize(28, 28));
+    EXPECT_EQ(cache.pixmap(shared, 20).toImage().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(cache.conversions(), 1);
+
+    // Icons that give nothing usable, or name a path, fall back to the generic picture.
+    for (const QString& name : {QString("../../etc/passwd"), QString("/usr/share/x.png"),
+                                QString("no-such-icon-anywhere"), QString()}) {
+        auto themed = std::make_shared<ApplicationIcon>();
+        themed->themeIconName = name;
+        themed->width = 4; // pixels missing: not used
+        EXPECT_FALSE(cache.pixmap(themed, 28).isNull()) << name.toStdString();
+    }
+    EXPECT_FALSE(cache.pixmap(nullptr, 28).isNull());
+}
+
+TEST(SettingsTexts, GapReadsWholePointsOrNone) {
+    const struct {
+        double gap;
+        bool edgeToEdge;
+        const char* text;
+    } cases[] = {
+        {8, false, "8 pt"},   {8.9, false, "8 pt"}, {0, false, "0 pt"}, {32, false, "32 pt"},
+        {50, false, "50 pt"}, {20, true, "None"},   {NAN, false, "–"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gapText(c.gap, c.edgeToEdge), c.text) << c.gap;
+}
+
+TEST(SaveRecipeView, SavesTheTrimmedNameOnlyWhenThereIsOne) {
+    const struct {
+        QString typed;
+        std::optional<QString> saved;
+    } cases[] = {
+        {"   ", std::nullopt},  {"\t", std::nullopt},         {"  Work Pair  ", "Work Pair"},
+        {"\nWork\t\n", "Work"}, {"Work  Pair", "Work  Pair"},
+    };
+    for (const auto& c : cases) {
+        SaveRecipeView sheet;
+        std::optional<QString> saved;
+        QObject::connect(&sheet, &SaveRecipeView::saveRequested,
+                         [&](const QString& name) { saved = name; });
+        sheet.show();
+        sheet.nameField()->setText(c.typed);
+        EXPECT_EQ(sheet.saveButton()->isEnabled(), c.saved.has_value()) << c.typed.toStdString();
+        QTest::keyClick(sheet.nameField(), Qt::Key_Return);
+        EXPECT_EQ(saved, c.saved) << c.typed.toStdString();
+        EXPECT_EQ(sheet.isVisible(), !c.saved.has_value());
+    }
+}
+
+} // namespace quadrel::test

@@ -1,0 +1,295 @@
+#include "ViewFixture.h"
+
+#include "persistence/RecipeStore.h"
+#include "ui/LayoutOptionButton.h"
+#include "ui/PermissionView.h"
+#include "ui/ProminentButton.h"
+#include "ui/RecipeRow.h"
+#include "ui/SaveRecipeView.h"
+#include "ui/Style.h"
+#include "ui/SuggestedSplitCard.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace quadrel::test {
+
+using namespace ui;
+
+class PickerView : public ViewFixture {
+protected:
+    QString text(const QString& name) const { return find<QLabel>(*pickerView, name)->text(); }
+    bool enabled(const QString& name) const {
+        return find<QWidget>(*pickerView, name)->isEnabled();
+    }
+    bool visible(const QString& name) const {
+        return find<QWidget>(*pickerView, name)->isVisible();
+    }
+    ProminentButton* splitButton() const {
+        return find<ProminentButton>(*pickerView, "apply-split");
+    }
+};
+
+TEST_F(PickerView, OpensWithTheWindowsOfARefreshAndTheDefaultChoice) {
+    showPicker();
+    EXPECT_GE(client.discoveryCalls.size(), 1);
+    EXPECT_EQ(text("choose-count"), "Choose 2 windows");
+    EXPECT_EQ(text("selection-count"), "2 of 2");
+    for (const WindowDescriptor& w : {editor_, terminal_, terminal2_, browser_})
+        EXPECT_TRUE(visible(rowName(w))) << w.title.toStdString();
+    EXPECT_FALSE(visible("no-windows"));
+    EXPECT_FALSE(visible("saved-section"));
+    EXPECT_FALSE(visible("suggested-split"));
+    EXPECT_TRUE(enabled("apply-split"));
+    EXPECT_TRUE(enabled("save-recipe"));
+    EXPECT_FALSE(enabled("undo-arrangement"));
+}
+
+TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
+    client.trusted = false;
+    showPicker();
+    for (const char* name : {"refresh-windows", "open-settings", "more-menu", "permission-view"})
+        EXPECT_TRUE(visible(name)) << name;
+    EXPECT_FALSE(visible("picker-scroll-area"));
+    EXPECT_FALSE(visible("apply-split"));
+    EXPECT_EQ(find<QPushButton>(*pickerView, "request-access")->text(), "Request Access");
+    EXPECT_FALSE(visible("permission-progress"));
+
+    click(find(*pickerView, "request-access"));
+    EXPECT_EQ(find<QPushButton>(*pickerView, "request-access")->text(), "Request Again");
+    EXPECT_EQ(text("permission-progress"), "Waiting for window control for “Quadrel”…");
+
+    monitor.expire();
+    EXPECT_EQ(text("permission-status"),
+              "Window control is still unavailable. Open Quadrel's help, then check again.");
+    QLabel* status = find<QLabel>(*pickerView, "permission-status");
+    EXPECT_EQ(status->palette().color(status->foregroundRole()), errorRed(status->palette()));
+
+    click(find(*pickerView, "open-help"));
+    EXPECT_EQ(client.openSettingsCalls, 1);
+
+    client.trusted = true;
+    click(find(*pickerView, "check-again"));
+    EXPECT_TRUE(visible("picker-scroll-area"));
+    EXPECT_FALSE(visible("permission-view"));
+}
+
+TEST_F(PickerView, FooterFollowsLayoutAndSelection) {
+    showPicker();
+    // Three columns, two windows chosen (the choice is not filled up).
+    click(find(*pickerView, "layout-threeColumns"));
+    EXPECT_EQ(model->selectedLayout(), SplitLayout::threeColumns);
+    EXPECT_EQ(text("choose-count"), "Choose 3 windows");
+    EXPECT_EQ(text("selection-count"), "2 of 3");
+    EXPECT_FALSE(enabled("save-recipe"));
+    EXPECT_FALSE(enabled("apply-split"));
+    EXPECT_TRUE(visible("equal-thirds"));
+    EXPECT_FALSE(visible("ratio-picker"));
+
+    // One window: Full Screen, no ratio, no Save.
+    click(find(*pickerView, "layout-twoColumns"));
+    click(find(*pickerView, rowName(editor_)));
+    ASSERT_EQ(model->selectedWindowIDs().size(), 1);
+    EXPECT_EQ(splitButton()->text(), "Full Screen");
+    EXPECT_FALSE(visible("ratio-picker"));
+    EXPECT_FALSE(visible("equal-thirds"));
+    EXPECT_FALSE(enabled("save-recipe"));
+    click(splitButton());
+    EXPECT_EQ(client.fullScreenCalls.size(), 1);
+
+    // Without the full-screen button one window is not enough to split.
+    model->setFullScreenForSingleWindow(false);
+    EXPECT_EQ(splitButton()->text(), "Split");
+    EXPECT_FALSE(splitButton()->isEnabled());
+    EXPECT_TRUE(visible("ratio-picker"));
+}
+
+TEST_F(PickerView, ChoosingLayoutAndRatioWritesTheModel) {
+    showPicker();
+    click(find(*pickerView, "layout-twoRows"));
+    click(find(*pickerView, "layout-twoRows"));
+    EXPECT_EQ(model->selectedLayout(), SplitLayout::twoRows);
+    EXPECT_TRUE(find<LayoutOptionButton>(*pickerView, "layout-twoRows")->isSelected());
+    EXPECT_FALSE(find<LayoutOptionButton>(*pickerView, "layout-twoColumns")->isSelected());
+
+    auto* ratio = find<QComboBox>(*pickerView, "ratio-picker");
+    EXPECT_EQ(ratio->itemText(0), "50 / 50");
+    EXPECT_EQ(ratio->itemText(1), "60 / 40");
+    emit ratio->activated(1);
+    EXPECT_EQ(model->selectedRatio(), SplitRatio::leading);
+    model->setSelectedRatio(SplitRatio::equal);
+    EXPECT_EQ(ratio->currentText(), "50 / 50");
+}
+
+TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndSuccessClosesTheRightWay) {
+    const struct {
+        PickerPresentation presentation;
+        int dismissals;
+        int panelHides;
+    } cases[] = {
+        {PickerPresentation::menuBar, 1, 0},
+        {PickerPresentation::panel, 0, 1},
+    };
+    for (const auto& c : cases) {
+        pickerView.reset();
+        int dismissals = 0;
+        const int panelHidesBefore = picker.hideCalls;
+        showPicker(c.presentation, {.dismiss = [&] { ++dismissals; }});
+        client.arrangeGate.close();
+        click(splitButton());
+        EXPECT_FALSE(find<QScrollArea>(*pickerView, "picker-scroll-area")->isEnabled());
+        EXPECT_TRUE(splitButton()->isBusy());
+        EXPECT_FALSE(splitButton()->isEnabled());
+        EXPECT_FALSE(enabled("undo-arrangement"));
+        QTest::keyClick(pickerView.get(), Qt::Key_Return);
+        EXPECT_EQ(client.arrangeCalls.size(), &c - cases + 1);
+
+        client.arrangeGate.open();
+        EXPECT_TRUE(waitUntil([&] { return !model->isArranging(); }));
+        EXPECT_FALSE(splitButton()->isBusy());
+        EXPECT_EQ(text("status-message"), "Arranged 2 windows");
+        EXPECT_TRUE(enabled("undo-arrangement"));
+        EXPECT_EQ(dismissals, c.dismissals);
+        EXPECT_EQ(picker.hideCalls - panelHidesBefore, c.panelHides);
+    }
+}
+
+TEST_F(PickerView, UndoAndStatusColours) {
+    showPicker();
+    click(splitButton());
+    click(find(*pickerView, "undo-arrangement"));
+    EXPECT_EQ(text("status-message"), "Restored 2 windows");
+    QLabel* status = find<QLabel>(*pickerView, "status-message");
+    EXPECT_NE(status->palette().color(QPalette::WindowText), errorRed(pickerView->palette()));
+    click(find(*pickerView, "undo-arrangement")); // disabled now: nothing happens
+    EXPECT_EQ(client.restoreCalls, 1);
+
+    model->undoLastArrangement();
+    EXPECT_EQ(text("status-message"), "Nothing to undo");
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), errorRed(pickerView->palette()));
+}
+
+TEST_F(PickerView, SavingThroughTheSheetAddsASavedSplit) {
+    showPicker();
+    click(find(*pickerView, "save-recipe"));
+    ASSERT_TRUE(pickerView->showingSaveSheet());
+    SaveRecipeView* sheet = pickerView->saveSheet();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->nameField());
+    QTest::keyClicks(sheet->nameField(), "  Work ");
+    QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !pickerView->showingSaveSheet(); }));
+
+    ASSERT_EQ(recipes->recipes().size(), 1);
+    const SplitRecipe saved = recipes->recipes().first();
+    EXPECT_EQ(saved.name, "Work");
+    EXPECT_EQ(text("status-message"), "Saved “Work”.");
+    EXPECT_TRUE(visible("saved-section"));
+    const QString id = saved.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_TRUE(enabled("apply-recipe-" + id));
+
+    // Cancel closes without saving.
+    click(find(*pickerView, "save-recipe"));
+    click(pickerView->saveSheet()->cancelButton());
+    EXPECT_TRUE(waitUntil([&] { return !pickerView->showingSaveSheet(); }));
+    EXPECT_EQ(recipes->recipes().size(), 1);
+}
+
+TEST_F(PickerView, SavedSplitsApplyWhenTheirApplicationsRunAndDeleteAtOnce) {
+    SplitRecipe missing;
+    missing.id = QUuid::createUuid();
+    missing.name = "Design";
+    missing.slotList = {{"org.example.Editor", "Editor"}, {"org.example.Paint", "Paint"}};
+    SplitRecipe running = missing;
+    running.id = QUuid::createUuid();
+    running.name = "Code";
+    running.layout = SplitLayout::twoRows;
+    running.slotList = {{"org.example.Terminal", "Terminal"}, {"org.example.Browser", "Browser"}};
+    recipes->add(missing);
+    recipes->add(running);
+    showPicker();
+
+    const auto name = [](const SplitRecipe& r) {
+        return r.id.toString(QUuid::WithoutBraces).toUpper();
+    };
+    EXPECT_FALSE(enabled("apply-recipe-" + name(missing)));
+    EXPECT_TRUE(enabled("apply-recipe-" + name(running)));
+    click(find(*pickerView, "apply-recipe-" + name(running)));
+    ASSERT_EQ(client.arrangeCalls.size(), 1);
+    EXPECT_EQ(client.arrangeCalls.first().layout, SplitLayout::twoRows);
+    EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{terminal_.id, browser_.id}));
+
+    auto* row = find<RecipeRow>(*pickerView, "recipe-" + name(missing));
+    row->menuButton()->menu()->findChild<QAction*>("delete-recipe")->trigger();
+    EXPECT_EQ(recipes->recipes().size(), 1);
+    EXPECT_EQ(pickerView->findChild<QWidget*>("recipe-" + name(missing)), nullptr);
+    auto* other = find<RecipeRow>(*pickerView, "recipe-" + name(running));
+    other->menuButton()->menu()->findChild<QAction*>("delete-recipe")->trigger();
+    EXPECT_FALSE(visible("saved-section"));
+}
+
+TEST_F(PickerView, SuggestionCardAppliesAndCanBeSuppressed) {
+    SplitRecipe recipe;
+    recipe.id = QUuid::createUuid();
+    recipe.name = "Work";
+    recipe.ratio = SplitRatio::leading;
+    recipe.slotList = {{"org.example.Browser", "Browser"}, {"org.example.Editor", "Editor"}};
+    recipes->add(recipe);
+    showPicker();
+    ASSERT_TRUE(visible("suggested-split"));
+    EXPECT_EQ(text("suggestion-applications"), "Browser + Editor");
+    EXPECT_EQ(text("suggestion-detail"), "Saved “Work” · Side by side · 60 / 40");
+    auto* split = find<QWidget>(*pickerView, "apply-suggestion");
+    EXPECT_EQ(split->accessibleName(), "Split Browser + Editor");
+
+    client.arrangeGate.close();
+    click(split);
+    EXPECT_FALSE(split->isEnabled()); // arranging
+    auto* card = find<SuggestedSplitCard>(*pickerView, "suggested-split");
+    EXPECT_TRUE(card->optionsButton()->isEnabled() || !card->isEnabled());
+    client.arrangeGate.open();
+    EXPECT_TRUE(waitUntil([&] { return !model->isArranging(); }));
+    EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{browser_.id, editor_.id}));
+
+    card->optionsButton()->menu()->findChild<QAction*>("suppress-suggestion")->trigger();
+    EXPECT_EQ(text("status-message"), "This combination will no longer be suggested.");
+    EXPECT_FALSE(visible("suggested-split"));
+}
+
+TEST_F(PickerView, MoreMenuRepeatsAndQuits) {
+    int quits = 0;
+    showPicker(PickerPresentation::panel, {.quit = [&] { ++quits; }});
+    auto* more = find<QToolButton>(*pickerView, "more-menu");
+    QAction* repeat = more->menu()->findChild<QAction*>("repeat-last-split");
+    EXPECT_FALSE(repeat->isEnabled());
+    click(splitButton());
+    EXPECT_TRUE(repeat->isEnabled());
+    repeat->trigger();
+    EXPECT_EQ(client.arrangeCalls.size(), 2);
+    more->menu()->findChild<QAction*>("quit")->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(PickerView, SettingsButtonBringsTheApplicationForwardFirst) {
+    QStringList calls;
+    showPicker(PickerPresentation::menuBar, {.openSettings = [&] { calls << "settings"; },
+                                             .activateApplication = [&] { calls << "activate"; }});
+    click(find(*pickerView, "open-settings"));
+    EXPECT_EQ(calls, (QStringList{"activate", "settings"}));
+}
+
+TEST_F(PickerView, EmptyDesktopShowsTheEmptyState) {
+    client.windows = {};
+    showPicker();
+    EXPECT_TRUE(visible("no-windows"));
+    EXPECT_FALSE(visible("window-list"));
+    EXPECT_EQ(text("selection-count"), "0 of 2");
+}
+
+} // namespace quadrel::test

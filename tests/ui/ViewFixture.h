@@ -1,0 +1,134 @@
+#pragma once
+
+#include "model/ModelFixture.h"
+#include "support/FakeGlobalShortcuts.h"
+#include "support/RunTask.h"
+#include "ui/SettingsView.h"
+#include "ui/SplitPickerView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <ostream>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace quadrel::test {
+
+/// A picker or settings window over the model of ModelFixture, whose
+/// windows carry icons (one per application, shared by its windows).
+class ViewFixture : public ModelFixture {
+protected:
+    ViewFixture() {
+        for (WindowDescriptor* w : {&editor_, &terminal_, &terminal2_, &browser_}) {
+            w->icon = iconFor(w->applicationName);
+        }
+        client.windows = {editor_, terminal_, terminal2_, browser_};
+    }
+
+    ~ViewFixture() override {
+        pickerView.reset();
+        settingsView.reset();
+    }
+
+    /// A coloured square with the application's first letter, as _NET_WM_ICON gives it.
+    SharedApplicationIcon iconFor(const QString& application) {
+        auto found = m_iconsByApplication.find(application);
+        if (found != m_iconsByApplication.end())
+            return found->second;
+        static const QColor colors[] = {QColor(0x3b, 0x82, 0xf6), QColor(0x22, 0x9e, 0x5b),
+                                        QColor(0xe8, 0x6a, 0x1a), QColor(0x8b, 0x5c, 0xf6)};
+        const QColor color = colors[m_iconsByApplication.size() % 4];
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(color);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(2, 2, 44, 44), 10, 10);
+            painter.setPen(Qt::white);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(26);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(image.rect(), Qt::AlignCenter, application.left(1));
+        }
+        auto icon = std::make_shared<ApplicationIcon>();
+        icon->width = 48;
+        icon->height = 48;
+        icon->argb.resize(48 * 48);
+        for (int y = 0; y < 48; ++y)
+            std::memcpy(icon->argb.data() + y * 48, image.constScanLine(y), 48 * 4);
+        m_iconsByApplication[application] = icon;
+        return icon;
+    }
+
+    SplitPickerView& showPicker(PickerPresentation presentation = PickerPresentation::panel,
+                                PickerActions actions = {}) {
+        if (!model)
+            makeModel();
+        pickerView = std::make_unique<SplitPickerView>(*model, presentation, std::move(actions));
+        pickerView->show();
+        pickerView->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pickerView.get()));
+        QApplication::processEvents();
+        return *pickerView;
+    }
+
+    SettingsView& showSettings() {
+        if (!model)
+            makeModel();
+        settingsView = std::make_unique<SettingsView>(*model, shortcuts);
+        settingsView->show();
+        settingsView->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(settingsView.get()));
+        return *settingsView;
+    }
+
+    template <typename T = QWidget>
+    T* find(const QWidget& root, const QString& name) const {
+        T* found = root.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+
+    /// Clicks a widget where a person would: a check box on its box, anything
+    /// else in its middle.
+    static void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QApplication::processEvents(); // pending layouts first
+        const bool checkBox = widget->inherits("QCheckBox");
+        const QPoint at = checkBox ? QPoint(8, widget->height() / 2) : widget->rect().center();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    static QString rowName(const WindowDescriptor& window) {
+        return QStringLiteral("window-") + window.id.toString(QUuid::WithoutBraces).toUpper();
+    }
+
+    // The fixture's windows, with icons.
+    WindowDescriptor editor_ = editor;
+    WindowDescriptor terminal_ = terminal;
+    WindowDescriptor terminal2_ = terminal2;
+    WindowDescriptor browser_ = browser;
+
+    FakeGlobalShortcuts shortcuts;
+    std::unique_ptr<SplitPickerView> pickerView;
+    std::unique_ptr<SettingsView> settingsView;
+
+private:
+    std::map<QString, SharedApplicationIcon> m_iconsByApplication;
+};
+
+} // namespace quadrel::test
