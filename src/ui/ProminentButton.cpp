@@ -68,7 +68,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     const qreal radius = std::min(shape.height() / 2, 7.0);
     QColor fill = accent(colors);
     if (!isEnabled())
-        fill = withAlpha(secondary(colors), 0.35);
+        fill = withAlpha(secondary(colors), 0.22);
     else if (isDown())
         fill = fill.darker(115);
     painter.setPen(Qt::NoPen);
@@ -80,7 +80,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(shape.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
     }
     const QColor textColor =
-        isEnabled() ? onAccent(colors) : withAlpha(colors.color(QPalette::WindowText), 0.55);
+        isEnabled() ? onAccent(colors) : secondary(colors);
     if (m_busy) {
         const qreal side = std::min<qreal>(height() - 8, 16);
         paintSpinner(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),

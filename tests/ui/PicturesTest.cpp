@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
 
 #include "persistence/RecipeStore.h"
+#include "ui/GeneralSettingsPage.h"
 #include "ui/SaveRecipeView.h"
 #include "ui/Style.h"
 #include "ui/WindowRow.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 
 namespace quadrel::test {
@@ -130,9 +132,6 @@ TEST_P(Pictures, PickerPanelWithWindowsSuggestionAndSavedSplits) {
     // Rounded, translucent corners.
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).alpha() > 200, true);
-
-    if (!dark())
-        image.save(QStringLiteral(QUADREL_SOURCE_DIR "/docs/picker.png"));
 }
 
 TEST_P(Pictures, PickerInTheTrayIsPlain) {
@@ -164,6 +163,10 @@ TEST_P(Pictures, SettingsTabs) {
     shortcuts.heldElsewhere = {"Ctrl+Alt+T"};
     SettingsView& view = showSettings();
     save(view, "settings-general");
+    // Every section of the tab at once, to look at.
+    auto* page = view.generalPage()->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    page->widget()->grab().save(file("settings-general-all"));
     view.tabs()->setCurrentIndex(1);
     auto* quickSplit = find<QKeySequenceEdit>(view, "shortcut-quickSplit");
     quickSplit->setKeySequence(QKeySequence("Ctrl+Alt+T"));
