@@ -79,8 +79,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
     }
-    const QColor textColor =
-        isEnabled() ? onAccent(colors) : secondary(colors);
+    const QColor textColor = isEnabled() ? onAccent(colors) : secondary(colors);
     if (m_busy) {
         const qreal side = std::min<qreal>(height() - 8, 16);
         paintSpinner(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),

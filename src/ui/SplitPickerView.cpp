@@ -336,9 +336,24 @@ void SplitPickerView::updateWindows() {
     m_windowList->setWindows(windows, m_model.selectedWindowIDs());
     m_windowList->setVisible(!windows.isEmpty());
     m_emptyState->setVisible(windows.isEmpty());
+    focusFirstRowIfUnfocused();
     m_windowCount->setText(QStringLiteral("%1 of %2")
                                .arg(m_model.selectedWindowIDs().size())
                                .arg(requiredWindowCount(m_model.selectedLayout())));
+}
+
+void SplitPickerView::focusFirstRowIfUnfocused() {
+    // Opened by a shortcut, the picker is driven by keys at once: the first
+    // row takes the focus when nothing in the picker has it.
+    QWidget* focused = QApplication::focusWidget();
+    if (isActiveWindow() && (!focused || !isAncestorOf(focused)))
+        m_windowList->focusFirstRow();
+}
+
+void SplitPickerView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        focusFirstRowIfUnfocused();
 }
 
 void SplitPickerView::updateRecipes() {

@@ -56,6 +56,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMainArea(QWidget* area);
@@ -71,6 +72,7 @@ private:
     void updateRecipeAvailability();
     void updateFooter();
     void updateScrollArea();
+    void focusFirstRowIfUnfocused();
 
     void split();
     void openSaveSheet();

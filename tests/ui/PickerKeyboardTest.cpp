@@ -23,8 +23,7 @@ protected:
 
 TEST_F(PickerKeyboard, ArrowsMoveSpaceAndDigitsToggleReturnSplitsControlZUndoes) {
     showPicker();
-    ASSERT_TRUE(pickerView->windowList()->focusFirstRow());
-    EXPECT_EQ(focused(), row(editor_));
+    EXPECT_EQ(focused(), row(editor_)); // the first row has the focus from the start
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     EXPECT_EQ(focused(), row(terminal2_));
