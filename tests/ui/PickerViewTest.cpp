@@ -248,11 +248,19 @@ TEST_F(PickerView, SuggestionCardAppliesAndCanBeSuppressed) {
     auto* split = find<QWidget>(*pickerView, "apply-suggestion");
     EXPECT_EQ(split->accessibleName(), "Split Browser + Editor");
 
+    // While refreshing the card cannot split, but its options still work.
+    auto* card = find<SuggestedSplitCard>(*pickerView, "suggested-split");
+    client.discoveryGate.close();
+    model->refreshWindows();
+    EXPECT_FALSE(split->isEnabled());
+    EXPECT_TRUE(card->optionsButton()->isEnabled());
+    client.discoveryGate.open();
+    EXPECT_TRUE(waitUntil([&] { return !model->isRefreshing(); }));
+    EXPECT_TRUE(split->isEnabled());
+
     client.arrangeGate.close();
     click(split);
     EXPECT_FALSE(split->isEnabled()); // arranging
-    auto* card = find<SuggestedSplitCard>(*pickerView, "suggested-split");
-    EXPECT_TRUE(card->optionsButton()->isEnabled() || !card->isEnabled());
     client.arrangeGate.open();
     EXPECT_TRUE(waitUntil([&] { return !model->isArranging(); }));
     EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{browser_.id, editor_.id}));
