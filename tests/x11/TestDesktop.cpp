@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -266,6 +267,12 @@ void TestDesktop::startWindowManager(const WindowManager& manager) {
     const QString runtime = root + QStringLiteral("/runtime");
     for (const QString& folder : {home, runtime})
         QDir().mkpath(folder);
+    for (const auto& [path, content] : manager.homeFiles) {
+        QFile file(home + u'/' + path);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            m_error = QStringLiteral("could not write ") + file.fileName();
+    }
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList arguments{

@@ -21,13 +21,16 @@ QList<WindowManager> makeTable() {
     fluxbox.name = fluxbox.package = fluxbox.program = QStringLiteral("fluxbox");
     fluxbox.announcedName = QStringLiteral("Fluxbox");
     // Its toolbar would take a strip of the screen that the tests do not expect.
-    fluxbox.arguments = {QStringLiteral("-no-toolbar"), QStringLiteral("-no-slit")};
+    fluxbox.homeFiles = {
+        {QStringLiteral(".fluxbox/init"), "session.screen0.toolbar.visible: false\n"}};
+    fluxbox.announcesPartialStruts = false;
     table << fluxbox;
 
     WindowManager icewm;
     icewm.name = icewm.package = icewm.program = QStringLiteral("icewm");
     icewm.announcedName = QStringLiteral("IceWM");
-    // The plain window manager: icewm-session would add a task bar and a tray.
+    // Without its task bar, which would take a strip of the screen.
+    icewm.homeFiles = {{QStringLiteral(".icewm/preferences"), "ShowTaskBar=0\n"}};
     table << icewm;
 
     WindowManager metacity;
@@ -75,6 +78,13 @@ bool onPath(const QString& program) {
 
 QList<WindowManager> knownWindowManagers() {
     return makeTable();
+}
+
+std::vector<std::string> knownWindowManagerNames() {
+    std::vector<std::string> names;
+    for (const WindowManager& manager : makeTable())
+        names.push_back(manager.name.toStdString());
+    return names;
 }
 
 std::optional<WindowManager> windowManagerNamed(const QString& name) {

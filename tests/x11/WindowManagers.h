@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quadrel::test {
 
@@ -22,10 +25,15 @@ struct WindowManager {
     bool needsSessionBus = false;
     /// Further environment for it, NAME=value.
     QStringList environment;
+    /// Files written into its throw-away home before it starts: path
+    /// relative to the home, content.
+    QList<QPair<QString, QByteArray>> homeFiles;
     /// The name it gives itself in _NET_WM_NAME of its check window.
     QString announcedName;
     /// Announces _NET_RESTACK_WINDOW (the rest raise with ConfigureWindow).
     bool announcesRestack = true;
+    /// Announces _NET_WM_STRUT_PARTIAL (the rest read only _NET_WM_STRUT).
+    bool announcesPartialStruts = true;
     /// Its frame window is wider than client + _NET_FRAME_EXTENTS (invisible
     /// resize borders around the visible frame).
     bool hasInvisibleBorders = false;
@@ -35,6 +43,9 @@ struct WindowManager {
 
 /// Every window manager the tests know, openbox first.
 QList<WindowManager> knownWindowManagers();
+
+/// Their names, for instantiating parameterized tests over them.
+std::vector<std::string> knownWindowManagerNames();
 
 /// The entry named `name`, if the table has one.
 std::optional<WindowManager> windowManagerNamed(const QString& name);
