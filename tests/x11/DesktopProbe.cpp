@@ -1,5 +1,8 @@
 #include "DesktopProbe.h"
 
+#include <QPair>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -117,9 +120,31 @@ std::optional<Rect> DesktopProbe::decoratedFrame(xcb_window_t client) const {
 }
 
 QList<xcb_window_t> DesktopProbe::stackingTopFirst() const {
+    // The server's own order of the top-level windows, not the window
+    // manager's _NET_CLIENT_LIST_STACKING: fluxbox keeps that one in mapping order.
+    auto tree =
+        owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const QList<xcb_window_t> bottomFirst(children,
+                                          children + xcb_query_tree_children_length(tree.get()));
+    QList<QPair<qsizetype, xcb_window_t>> placed;
+    for (std::uint32_t client : cardinals(m_root, atom("_NET_CLIENT_LIST"))) {
+        xcb_window_t window = client;
+        for (;;) {
+            auto parent = owned(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+            if (!parent || parent->parent == m_root || parent->parent == XCB_WINDOW_NONE)
+                break;
+            window = parent->parent;
+        }
+        placed.append({bottomFirst.indexOf(window), client});
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a > b; });
     QList<xcb_window_t> topFirst;
-    for (std::uint32_t window : cardinals(m_root, atom("_NET_CLIENT_LIST_STACKING")))
-        topFirst.prepend(window);
+    for (const auto& [index, client] : placed)
+        topFirst.append(client);
     return topFirst;
 }
 

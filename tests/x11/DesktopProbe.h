@@ -32,7 +32,7 @@ public:
     std::optional<Rect> visibleFrame(const QString& title) const;
     /// The window manager's outermost window around the client, borders included.
     std::optional<Rect> decoratedFrame(xcb_window_t client) const;
-    /// Managed clients, topmost first (_NET_CLIENT_LIST_STACKING).
+    /// Managed clients, topmost first, as the server stacks their frames.
     QList<xcb_window_t> stackingTopFirst() const;
     std::optional<xcb_window_t> activeWindow() const;
     /// Iconic (WM_STATE) or hidden (_NET_WM_STATE_HIDDEN).

@@ -44,14 +44,14 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
          "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
          "a dock's struts"},
         {"xfwm4", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed"},
+         "a maximized window is not listed: the window manager withdraws "
+         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
         {"marco", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed"},
+         "a maximized window is not listed: the window manager withdraws "
+         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
         {"*", "UndoPutsBackTheFrameTheWindowHadWhenSplit",
          "the frame saved for undo is read from the last listing (up to a second old), "
          "not from the server"},
-        {"fluxbox", "BringsArrangedWindowsForwardFirstOnTop",
-         "the arranged windows do not end up stacked in arrangement order"},
     };
     for (const Fault& fault : faults)
         if ((fault.manager == std::string("*") || manager == fault.manager) &&
@@ -72,7 +72,9 @@ protected:
         ASSERT_TRUE(manager);
         if (const auto reason = reasonToSkip(*manager))
             GTEST_SKIP() << reason->toStdString();
-        if (const auto fault = knownFault(GetParam(), testCaseName()))
+        // QUADREL_TEST_KNOWN_FAULTS=run runs them anyway, to see whether a fix holds.
+        if (const auto fault = knownFault(GetParam(), testCaseName());
+            fault && qgetenv("QUADREL_TEST_KNOWN_FAULTS") != "run")
             GTEST_SKIP() << *fault;
         m_manager = *manager;
         m_desktop = std::make_unique<TestDesktop>(m_manager);
