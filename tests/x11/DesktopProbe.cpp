@@ -155,6 +155,13 @@ std::optional<xcb_window_t> DesktopProbe::activeWindow() const {
     return active.front();
 }
 
+std::optional<Rect> DesktopProbe::workArea() const {
+    const QList<std::uint32_t> area = cardinals(m_root, atom("_NET_WORKAREA"));
+    if (area.size() < 4)
+        return std::nullopt;
+    return Rect{double(area[0]), double(area[1]), double(area[2]), double(area[3])};
+}
+
 bool DesktopProbe::isIconic(xcb_window_t client) const {
     constexpr std::uint32_t iconicState = 3;
     const QList<std::uint32_t> wmState = cardinals(client, atom("WM_STATE"));

@@ -35,6 +35,8 @@ public:
     /// Managed clients, topmost first, as the server stacks their frames.
     QList<xcb_window_t> stackingTopFirst() const;
     std::optional<xcb_window_t> activeWindow() const;
+    /// The window manager's _NET_WORKAREA of the first desktop.
+    std::optional<Rect> workArea() const;
     /// Iconic (WM_STATE) or hidden (_NET_WM_STATE_HIDDEN).
     bool isIconic(xcb_window_t client) const;
     /// Maximized both ways (_NET_WM_STATE).

@@ -267,16 +267,21 @@ void TestDesktop::startWindowManager(const WindowManager& manager) {
     const QString runtime = root + QStringLiteral("/runtime");
     for (const QString& folder : {home, runtime})
         QDir().mkpath(folder);
-    for (const auto& [path, content] : manager.homeFiles) {
-        QFile file(home + u'/' + path);
+    for (const HomeFile& homeFile : manager.homeFiles) {
+        QFile file(home + u'/' + homeFile.path);
         QDir().mkpath(QFileInfo(file).absolutePath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(homeFile.content) != homeFile.content.size() ||
+            (homeFile.isExecutable &&
+             !file.setPermissions(file.permissions() | QFileDevice::ExeOwner)))
             m_error = QStringLiteral("could not write ") + file.fileName();
     }
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList arguments{
         QStringLiteral("HOME=") + home,
+        QStringLiteral("PATH=") + home + QStringLiteral("/bin:") +
+            QString::fromLocal8Bit(qgetenv("PATH")),
         QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
         QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
         QStringLiteral("XDG_RUNTIME_DIR=") + runtime,

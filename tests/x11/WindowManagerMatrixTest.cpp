@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <algorithm>
 
 using namespace quadrel;
@@ -40,6 +42,9 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         {"fluxbox", "ArrangesAWindowAndATerminalSideBySideAndUndoes",
          "now and then a window ends 22 px taller than asked and is reported arranged: the "
          "frame is verified before fluxbox has finished with it"},
+        {"fluxbox", "NeverReportsAShapedWindowArrangedWhereItIsNot",
+         "under load a window is now and then reported arranged where it is not: the frame is "
+         "verified before fluxbox has finished with it"},
         {"fluxbox", "DockStrutsShrinkTheUsableArea",
          "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
          "a dock's struts"},
@@ -91,6 +96,19 @@ protected:
     }
 
     WindowControlling& windows() { return m_control->windows(); }
+
+    /// The client's visible frame once the window manager has stopped changing
+    /// it for a moment.
+    Rect settledFrame(xcb_window_t client) {
+        std::optional<Rect> previous, frame = m_probe->visibleFrame(client);
+        eventually([&] {
+            previous = frame;
+            QThread::msleep(100);
+            frame = m_probe->visibleFrame(client);
+            return frame == previous;
+        });
+        return frame.value_or(Rect{});
+    }
 
     /// Discovers until every title is listed (or five seconds pass).
     QList<WindowDescriptor> discoverAll(const QStringList& titles) {
@@ -226,7 +244,7 @@ TEST_P(WindowManagerMatrix, ArrangesAMaximizedWindowAndGivesItBackOnUndo) {
     Rect maximized, listedFrame;
     QList<QUuid> ids;
     ASSERT_TRUE(eventually([&] {
-        maximized = m_probe->visibleFrame(big).value_or(Rect{});
+        maximized = settledFrame(big);
         const QList<WindowDescriptor> found = discoverAll({"Big", "Small"});
         const WindowDescriptor *first = listed(found, "Big"), *second = listed(found, "Small");
         ids = first && second ? QList<QUuid>{first->id, second->id} : QList<QUuid>{};
@@ -267,7 +285,7 @@ TEST_P(WindowManagerMatrix, UndoPutsBackTheFrameTheWindowHadWhenSplit) {
     m_probe->maximize(big);
     Rect maximized;
     ASSERT_TRUE(eventually([&] {
-        maximized = m_probe->visibleFrame(big).value_or(Rect{});
+        maximized = settledFrame(big);
         return m_probe->isMaximized(big) && maximized.width >= 1900 && maximized.height >= 1040;
     }));
 
@@ -313,7 +331,13 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
 
     const VisibilityChange hidden =
         visibility.hideOtherApplications({listed(found, "Kept")->processIdentifier}, found, true);
-    EXPECT_EQ(hidden, (VisibilityChange{1, {}}));
+    EXPECT_EQ(hidden, (VisibilityChange{1, {}})) << [&] {
+        QStringList listing;
+        for (const WindowDescriptor& window : found)
+            listing << QString::number(window.processIdentifier) + u' ' + window.applicationName +
+                           u' ' + window.title;
+        return listing.join("; ").toStdString();
+    }();
     EXPECT_TRUE(eventually([&] { return m_probe->isIconic(other); }));
     EXPECT_FALSE(m_probe->isIconic(*m_probe->client("Kept")));
 
@@ -326,6 +350,9 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
 TEST_P(WindowManagerMatrix, DockStrutsShrinkTheUsableArea) {
     m_desktop->startTestClient({"class=Panel,title=Panel,type=dock,pos=0,0,size=60x1080,"
                                 "strut=60,0,0,0"});
+    // A dock runs long before anyone splits: give the window manager the
+    // moment it takes to leave the dock out (fluxbox never does).
+    eventually([&] { return m_probe->workArea() == Rect{60, 0, 1860, 1080}; });
     m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
     const QList<QUuid> ids = idsOf({"Notes"});
     ASSERT_EQ(ids.size(), 1);

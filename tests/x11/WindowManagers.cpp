@@ -21,8 +21,12 @@ QList<WindowManager> makeTable() {
     fluxbox.name = fluxbox.package = fluxbox.program = QStringLiteral("fluxbox");
     fluxbox.announcedName = QStringLiteral("Fluxbox");
     // Its toolbar would take a strip of the screen that the tests do not expect.
+    // Without its toolbar, which would take a strip of the screen, and with a
+    // wallpaper setter that does nothing: fluxbox's own one pops up an
+    // xmessage window (a window of another application) when it finds none.
     fluxbox.homeFiles = {
-        {QStringLiteral(".fluxbox/init"), "session.screen0.toolbar.visible: false\n"}};
+        {QStringLiteral(".fluxbox/init"), "session.screen0.toolbar.visible: false\n"},
+        {QStringLiteral("bin/fbsetbg"), "#!/bin/sh\nexit 0\n", true}};
     fluxbox.announcesPartialStruts = false;
     table << fluxbox;
 

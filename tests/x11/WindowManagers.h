@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +10,16 @@
 #include <vector>
 
 namespace quadrel::test {
+
+/// A file written into a window manager's throw-away home before it starts.
+struct HomeFile {
+    /// Relative to the home; programs in "bin/" come first on its PATH.
+    QString path;
+    QByteArray content;
+    bool isExecutable = false;
+
+    friend bool operator==(const HomeFile&, const HomeFile&) = default;
+};
 
 /// One window manager the integration tests can run a desktop under: how to
 /// start it on a bare virtual X server and what it is known to announce.
@@ -25,9 +34,7 @@ struct WindowManager {
     bool needsSessionBus = false;
     /// Further environment for it, NAME=value.
     QStringList environment;
-    /// Files written into its throw-away home before it starts: path
-    /// relative to the home, content.
-    QList<QPair<QString, QByteArray>> homeFiles;
+    QList<HomeFile> homeFiles;
     /// The name it gives itself in _NET_WM_NAME of its check window.
     QString announcedName;
     /// Announces _NET_RESTACK_WINDOW (the rest raise with ConfigureWindow).
