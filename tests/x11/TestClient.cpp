@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
             setCardinals(c, w, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL,
                          {uint32_t(s[0]), uint32_t(s[1]), uint32_t(s[2]), uint32_t(s[3]), 0, sh - 1,
                           0, sh - 1, 0, sw - 1, 0, sw - 1});
+            // As real panels do: the older property too, for window managers
+            // that read only that one.
+            setCardinals(c, w, "_NET_WM_STRUT", XCB_ATOM_CARDINAL,
+                         {uint32_t(s[0]), uint32_t(s[1]), uint32_t(s[2]), uint32_t(s[3])});
         }
         if (spec.has("skip-taskbar"))
             setCardinals(c, w, "_NET_WM_STATE", XCB_ATOM_ATOM,

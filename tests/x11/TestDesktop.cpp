@@ -3,6 +3,8 @@
 #include "platform/x11/X11DesktopReader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -247,6 +249,52 @@ bool TestDesktop::waitForWindowManager(std::chrono::milliseconds timeout) {
             });
     }
     return managed;
+}
+
+TestDesktop::TestDesktop(const WindowManager& manager, const QString& screen)
+    : TestDesktop(false, screen) {
+    if (m_error.isEmpty())
+        startWindowManager(manager);
+}
+
+void TestDesktop::startWindowManager(const WindowManager& manager) {
+    // Nothing of the user's: a home, configuration, data, cache and runtime
+    // folder of its own, all removed with the desktop.
+    m_configHome = QDir::tempPath().toLocal8Bit() + "/quadrel-test-config-" + m_display.mid(1);
+    const QString root = QString::fromLocal8Bit(m_configHome);
+    QDir(root).removeRecursively();
+    const QString home = root + QStringLiteral("/home");
+    const QString runtime = root + QStringLiteral("/runtime");
+    for (const QString& folder : {home, runtime})
+        QDir().mkpath(folder);
+    for (const HomeFile& homeFile : manager.homeFiles) {
+        QFile file(home + u'/' + homeFile.path);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(homeFile.content) != homeFile.content.size() ||
+            (homeFile.isExecutable &&
+             !file.setPermissions(file.permissions() | QFileDevice::ExeOwner)))
+            m_error = QStringLiteral("could not write ") + file.fileName();
+    }
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList arguments{
+        QStringLiteral("HOME=") + home,
+        QStringLiteral("PATH=") + home + QStringLiteral("/bin:") +
+            QString::fromLocal8Bit(qgetenv("PATH")),
+        QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
+        QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
+        QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
+        // Settings live in memory and no accessibility bus is started.
+        QStringLiteral("GSETTINGS_BACKEND=memory"),
+        QStringLiteral("NO_AT_BRIDGE=1"),
+    };
+    arguments << manager.environment;
+    if (manager.needsSessionBus)
+        arguments << QStringLiteral("dbus-run-session") << QStringLiteral("--");
+    arguments << manager.program << manager.arguments;
+    if (start(QStringLiteral("env"), arguments) < 0 || !waitForWindowManager(30s))
+        m_error = manager.name + QStringLiteral(" did not start");
 }
 
 } // namespace quadrel::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WindowManagers.h"
 #include "platform/x11/XcbConnection.h"
 #include "split/Rect.h"
 
@@ -23,6 +24,10 @@ namespace quadrel::test {
 class TestDesktop {
 public:
     explicit TestDesktop(bool withWindowManager = true, const QString& screen = "1920x1080x24");
+    /// The same under `manager`, started with a throw-away home and
+    /// configuration (and a session bus of its own when it needs one).
+    explicit TestDesktop(const WindowManager& manager,
+                         const QString& screen = QStringLiteral("1920x1080x24"));
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -46,6 +51,7 @@ public:
 private:
     pid_t spawn(const QString& program, const QStringList& arguments, int keepOpen = -1);
     bool waitForWindowManager(std::chrono::milliseconds timeout);
+    void startWindowManager(const WindowManager& manager);
 
     QString m_error;
     QByteArray m_display;

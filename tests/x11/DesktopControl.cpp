@@ -1,0 +1,36 @@
+#include "DesktopControl.h"
+
+#include "platform/x11/X11Platform.h"
+#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/ApplicationVisibilityController.h"
+
+namespace quadrel::test {
+
+namespace {
+
+class X11DesktopControl : public DesktopControl {
+public:
+    explicit X11DesktopControl(std::unique_ptr<X11Platform> platform)
+        : m_platform(std::move(platform))
+        , m_windows(m_platform->accessibility(), m_platform->workspace(), m_platform->screens())
+        , m_visibility(m_platform->workspace()) {}
+
+    WindowControlling& windows() override { return m_windows; }
+    ApplicationVisibilityControlling& visibility() override { return m_visibility; }
+
+private:
+    std::unique_ptr<X11Platform> m_platform;
+    AccessibilityWindowClient m_windows;
+    ApplicationVisibilityController m_visibility;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopControl> controlDesktop(const QByteArray& display) {
+    auto platform = X11Platform::open(display);
+    if (!platform)
+        return nullptr;
+    return std::make_unique<X11DesktopControl>(std::move(platform));
+}
+
+} // namespace quadrel::test

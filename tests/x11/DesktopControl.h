@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/ApplicationVisibilityControlling.h"
+#include "split/WindowControlling.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace quadrel::test {
+
+/// Quadrel's window control and visibility control over one X display, as
+/// the program wires them, for tests that only speak their contracts.
+class DesktopControl {
+public:
+    virtual ~DesktopControl() = default;
+    virtual WindowControlling& windows() = 0;
+    virtual ApplicationVisibilityControlling& visibility() = 0;
+};
+
+/// Connects to `display` and builds both; null when no X server answers.
+/// The one place that knows how the X11 layer is put together.
+std::unique_ptr<DesktopControl> controlDesktop(const QByteArray& display);
+
+} // namespace quadrel::test
