@@ -234,6 +234,15 @@ TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
     EXPECT_EQ(releasedAfterSettling(), Released{quickSplit.toStdString()});
 }
 
+TEST_F(GlobalShortcutsOverX11, rebindingToAnotherNameOfTheSameKeyKeepsItGrabbed) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+Shift+1")), Result::bound);
+    // On a US keyboard "!" is Shift with the key of "1".
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+!")), Result::bound);
+    xdotool({"key", "ctrl+shift+1"});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
+}
+
 TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
     auto shortcuts = start();
     ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
