@@ -6,7 +6,7 @@
 
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
-#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/WindowClient.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -24,7 +24,7 @@ namespace {
 struct BenchDesktop {
     TestDesktop desktop;
     std::unique_ptr<X11Platform> platform;
-    std::unique_ptr<AccessibilityWindowClient> client;
+    std::unique_ptr<WindowClient> client;
     std::vector<pid_t> clients;
     int windowCount = -1;
 
@@ -33,8 +33,7 @@ struct BenchDesktop {
             return;
         platform = X11Platform::open(desktop.display());
         if (platform)
-            client = std::make_unique<AccessibilityWindowClient>(
-                platform->accessibility(), platform->workspace(), platform->screens());
+            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
     }
 
     /// `count` windows, spread over ten applications.
@@ -56,7 +55,7 @@ struct BenchDesktop {
             if (!windows.isEmpty())
                 clients.push_back(desktop.startTestClient(windows));
         }
-        X11DesktopReader reader(platform->connection());
+        const X11DesktopReader& reader = platform->reader();
         windowCount = count;
         const bool shown = eventually(
             [&] {
@@ -88,7 +87,6 @@ void discovery(benchmark::State& state) {
     qsizetype found = 0;
     for (auto _ : state) {
         // Every pass reads the desktop afresh, as a refresh of the picker does.
-        bench->platform->cache().invalidate();
         found = bench->discover().size();
     }
     const double roundTrips =

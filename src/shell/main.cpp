@@ -1,6 +1,6 @@
 #include "platform/x11/X11Platform.h"
-#include "window_control/AccessibilityWindowClient.h"
 #include "window_control/RecentApplicationTracker.h"
+#include "window_control/WindowClient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,22 +31,26 @@ int diagnose() {
         err << "Quadrel could not connect to the X display " << display << ".\n";
         return 1;
     }
-    const auto manager = platform->windowManager();
+    const auto manager = platform->windowSystem().windowManager(std::chrono::seconds(1));
+    if (manager.failure() == WindowFailure::timedOut) {
+        err << "The window manager on display " << display
+            << " is not answering, so Quadrel cannot arrange windows there now.\n";
+        return 1;
+    }
     if (!manager) {
         err << "No EWMH window manager is running on display " << display
             << ", so Quadrel cannot arrange windows there.\n";
         return 1;
     }
-    const bool controllable = platform->accessibility().isProcessTrusted();
+    const bool controllable = platform->windowSystem().isAvailable();
     out << "wm\t" << (manager->name.isEmpty() ? QStringLiteral("-") : manager->name) << '\t'
         << (controllable ? "control available" : "control unavailable") << '\n';
     for (const X11Monitor& monitor : platform->screens().monitors())
         out << "screen\t" << rectText(monitor.frame) << "\tusable " << rectText(monitor.usableArea)
             << '\t' << (monitor.isPrimary ? "primary" : "-") << '\n';
 
-    RecentApplicationTracker tracker(platform->workspace());
-    AccessibilityWindowClient client(platform->accessibility(), platform->workspace(),
-                                     platform->screens());
+    RecentApplicationTracker tracker(platform->windowSystem());
+    WindowClient client(platform->windowSystem(), platform->screens());
     const QList<WindowDescriptor> windows =
         QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));
     for (const WindowDescriptor& window : windows)

@@ -81,6 +81,7 @@ TEST(Diagnose, ListsTheWindowManagerScreensAndRealWindowsWithTheirOuterFrames) {
 
     // Each listed window's frame is the decorated frame the window manager drew.
     const auto snapshot = readDesktopSnapshot(reader, std::chrono::steady_clock::now() + 2s, {});
+    ASSERT_TRUE(snapshot);
     QStringList listed;
     for (const QString& line : run.out.mid(2)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
@@ -88,10 +89,10 @@ TEST(Diagnose, ListsTheWindowManagerScreensAndRealWindowsWithTheirOuterFrames) {
         EXPECT_EQ(fields[0], "window");
         listed << fields[6];
         const auto window =
-            std::find_if(snapshot.topFirst.begin(), snapshot.topFirst.end(),
-                         [&](xcb_window_t w) { return snapshot.client(w)->title == fields[6]; });
-        ASSERT_NE(window, snapshot.topFirst.end()) << line.toStdString();
-        EXPECT_EQ(fields[1].toInt(), snapshot.ownerOf(*window)) << line.toStdString();
+            std::find_if(snapshot->topFirst.begin(), snapshot->topFirst.end(),
+                         [&](xcb_window_t w) { return snapshot->client(w)->title == fields[6]; });
+        ASSERT_NE(window, snapshot->topFirst.end()) << line.toStdString();
+        EXPECT_EQ(fields[1].toInt(), snapshot->ownerOf(*window)) << line.toStdString();
         EXPECT_EQ(parseRect(fields[4]), decoratedFrame(*connection, *window)) << line.toStdString();
     }
     listed.sort();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowInfo.h"
 #include "split/ApplicationIcon.h"
 
 #include <QString>
@@ -14,8 +15,6 @@ namespace quadrel {
 // is untrusted input: lengths are capped, sizes use 64-bit arithmetic, and
 // text is cut and stripped of control characters.
 
-/// Longest title we keep, in characters; longer ones are cut.
-inline constexpr int maximumTitleLength = 512;
 /// Longest WM_CLASS part or application id we keep, in characters.
 inline constexpr int maximumClassLength = 256;
 /// Largest icon edge we accept, in pixels.

@@ -13,6 +13,7 @@ namespace quadrel {
 struct X11DesktopSnapshot {
     std::chrono::steady_clock::time_point takenAt;
     xcb_window_t activeWindow = XCB_WINDOW_NONE;
+    std::optional<std::uint32_t> currentDesktop;
     /// The clients that could be read, topmost first.
     QList<xcb_window_t> topFirst;
     QHash<xcb_window_t, X11ClientState> clients;
@@ -28,8 +29,10 @@ struct X11DesktopSnapshot {
 };
 
 /// Reads the whole desktop in a constant number of round trips: the client
-/// list, every client in full, then the icons of the applications.
-X11DesktopSnapshot
+/// list; every client in full with the processes that made them; then the
+/// icons of applications not in `knownIcons`.
+/// None when the client list cannot be read.
+std::optional<X11DesktopSnapshot>
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons);
 

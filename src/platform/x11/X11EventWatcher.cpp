@@ -29,10 +29,7 @@ X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* paren
 X11EventWatcher::~X11EventWatcher() {
     if (!m_connection)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
+    m_stopping = true;
     // Wake the thread with a message to our own window.
     xcb_client_message_event_t wake{};
     wake.response_type = XCB_CLIENT_MESSAGE;
@@ -70,7 +67,7 @@ void X11EventWatcher::watchFrame(xcb_window_t window) {
             return;
     }
     // Our own selection on the window, beside its owner's and the window manager's.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection->get());
 }
@@ -92,6 +89,22 @@ std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint
     return current();
 }
 
+std::uint64_t X11EventWatcher::activeWindowChanges() {
+    std::lock_guard lock(m_mutex);
+    return m_activeChanges;
+}
+
+std::uint64_t X11EventWatcher::waitForActiveWindowChange(std::uint64_t seen, Deadline deadline) {
+    std::unique_lock lock(m_mutex);
+    m_activeChanged.wait_until(lock, deadline, [&] { return m_activeChanges != seen || m_lost; });
+    return m_activeChanges;
+}
+
+bool X11EventWatcher::isLost() {
+    std::lock_guard lock(m_mutex);
+    return m_lost;
+}
+
 void X11EventWatcher::run() {
     const XcbConnection& c = *m_connection;
     for (;;) {
@@ -102,16 +115,14 @@ void X11EventWatcher::run() {
                 m_lost = true;
                 m_timeArrived.notify_all();
                 m_frameChanged.notify_all();
+                m_activeChanged.notify_all();
             }
             if (!m_stopping)
                 emit connectionLost();
             return;
         }
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-        }
+        if (m_stopping)
+            return;
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             emit screensChanged();
@@ -138,7 +149,23 @@ void X11EventWatcher::run() {
             m_lastTime = notify->time;
             ++m_timeGeneration;
             m_timeArrived.notify_all();
+        } else if (notify->window != c.root()) {
+            // A watched client: its states or decorations changed its frame.
+            if (notify->atom != c.atom(X11Atom::_NET_WM_STATE) &&
+                notify->atom != c.atom(X11Atom::_NET_FRAME_EXTENTS) &&
+                notify->atom != c.atom(X11Atom::WM_STATE))
+                continue;
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_frameChanges.find(notify->window); it != m_frameChanges.end()) {
+                ++it->second;
+                m_frameChanged.notify_all();
+            }
         } else if (notify->atom == c.atom(X11Atom::_NET_ACTIVE_WINDOW)) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_activeChanges;
+                m_activeChanged.notify_all();
+            }
             emit activeWindowChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST) ||
                    notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST_STACKING)) {

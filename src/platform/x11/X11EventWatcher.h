@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -28,13 +29,20 @@ public:
     /// the server does not answer before `deadline`.
     std::optional<xcb_timestamp_t> serverTime(Deadline deadline);
 
-    /// Starts noting the ConfigureNotify events of a client window.
+    /// Starts noting the changes of a client window's frame and states
+    /// (ConfigureNotify, and PropertyNotify of its states and frame extents).
     void watchFrame(xcb_window_t window);
     /// How many frame changes of a watched window were noted so far.
     std::uint64_t frameChanges(xcb_window_t window);
     /// Waits until the count of `window` differs from `seen` or `deadline`
     /// passes; the count then.
     std::uint64_t waitForFrameChange(xcb_window_t window, std::uint64_t seen, Deadline deadline);
+    /// How many times the active window changed so far.
+    std::uint64_t activeWindowChanges();
+    /// Waits until that count differs from `seen` or `deadline` passes; the count then.
+    std::uint64_t waitForActiveWindowChange(std::uint64_t seen, Deadline deadline);
+    /// The connection to the display was lost.
+    bool isLost();
 
 signals:
     void activeWindowChanged();
@@ -54,7 +62,9 @@ private:
     xcb_timestamp_t m_lastTime = 0;
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
-    bool m_stopping = false;
+    std::uint64_t m_activeChanges = 0;
+    std::condition_variable m_activeChanged;
+    std::atomic<bool> m_stopping = false;
     bool m_lost = false;
     std::thread m_thread;
 };

@@ -70,21 +70,20 @@ XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline dead
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
             if (reply)
-                return {XcbReply<void>(reply), AccessibilityError::success};
+                return {XcbReply<void>(reply), std::nullopt};
             XcbReply<xcb_generic_error_t> owned(error);
             if (!error)
-                return {nullptr, AccessibilityError::cannotComplete};
+                return {nullptr, isBroken() ? WindowFailure::unavailable : WindowFailure::timedOut};
             const bool windowGone =
                 error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE;
-            return {nullptr,
-                    windowGone ? AccessibilityError::invalidElement : AccessibilityError::failure};
+            return {nullptr, windowGone ? WindowFailure::closed : WindowFailure::refused};
         }
         if (isBroken())
-            return {nullptr, AccessibilityError::cannotComplete};
+            return {nullptr, WindowFailure::unavailable};
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             xcb_discard_reply(m_connection, sequence);
-            return {nullptr, AccessibilityError::cannotComplete};
+            return {nullptr, WindowFailure::timedOut};
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccessibilityErrorCode.h"
+#include "platform/WindowFailure.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/XcbReply.h"
 
@@ -18,12 +18,12 @@ namespace quadrel {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-/// A reply, or why there is none: invalidElement for BadWindow, cannotComplete
-/// when it did not come in time or the connection is gone, failure otherwise.
+/// A reply, or why there is none: closed for BadWindow, timedOut when it did
+/// not come in time, unavailable when the connection is gone, refused otherwise.
 template <typename Reply>
 struct XcbResult {
     XcbReply<Reply> reply;
-    AccessibilityErrorCode code = AccessibilityError::failure;
+    WindowOutcome failure = WindowFailure::refused;
 
     explicit operator bool() const { return reply != nullptr; }
 };
@@ -54,7 +54,7 @@ public:
     template <typename Reply, typename Cookie>
     XcbResult<Reply> reply(Cookie cookie, Deadline deadline) const {
         XcbResult<void> raw = waitForReply(cookie.sequence, deadline);
-        return {XcbReply<Reply>(static_cast<Reply*>(raw.reply.release())), raw.code};
+        return {XcbReply<Reply>(static_cast<Reply*>(raw.reply.release())), raw.failure};
     }
 
     /// Marks the end of a batch of requests: waiting for any of their replies

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "platform/ScreenProviding.h"
-#include "platform/x11/X11SnapshotCache.h"
+#include "platform/Screens.h"
+#include "platform/x11/X11DesktopReader.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace quadrel {
 
@@ -18,17 +20,20 @@ struct X11Monitor {
 };
 
 /// The screens are the RandR 1.5 monitors (primary first), or the root window
-/// when the server has none to offer; usable areas as UsableAreas.h computes them.
-class X11ScreenProvider : public ScreenProviding {
+/// when the server has none to offer; usable areas as UsableAreas.h computes
+/// them. Read anew at every call; screensChanged() tells when to ask again.
+class X11Screens : public Screens {
+    Q_OBJECT
+
 public:
-    explicit X11ScreenProvider(std::shared_ptr<X11SnapshotCache> cache);
+    explicit X11Screens(std::shared_ptr<const X11DesktopReader> reader, QObject* parent = nullptr);
 
     QList<ScreenGeometry> screens() const override;
     /// The monitors in the same order, with their names and which is primary.
     QList<X11Monitor> monitors() const;
 
 private:
-    std::shared_ptr<X11SnapshotCache> m_cache;
+    std::shared_ptr<const X11DesktopReader> m_reader;
 };
 
 } // namespace quadrel
