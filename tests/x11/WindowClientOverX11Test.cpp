@@ -111,16 +111,19 @@ TEST_F(WindowClientOverX11, FullScreenUsesTheMonitorThatShowsMostOfTheWindow) {
     EXPECT_EQ(frameOf("Straddling"), (Rect{968, 8, 944, 1064}));
 }
 
-TEST_F(WindowClientOverX11, WindowThatClosesMidArrangementFailsAloneAndKeepsItsUndoRecord) {
-    m_desktop.startTestClient(
-        {"class=Stays,title=Stays", "class=Leaves,title=Leaves,close-on-move"});
+TEST_F(WindowClientOverX11, WindowThatClosedSinceDiscoveryFailsAloneAndTheOtherKeepsItsUndoRecord) {
+    m_desktop.startTestClient({"class=Stays,title=Stays"});
+    const pid_t leaving = m_desktop.startTestClient({"class=Leaves,title=Leaves"});
     const auto windows = discoverAll({"Stays", "Leaves"});
     ASSERT_TRUE(idOf(windows, "Stays") && idOf(windows, "Leaves"));
+    m_desktop.stop(leaving);
+    ASSERT_TRUE(eventually([&] { return !frameOf("Leaves"); }));
     const ArrangementReport report =
         arrange({*idOf(windows, "Stays"), *idOf(windows, "Leaves")}, SplitLayout::twoRows);
     EXPECT_EQ(report.arrangedCount, 1);
     EXPECT_EQ(report.failures, QStringList{"Leaves: the window is no longer available"});
-    EXPECT_TRUE(m_client->hasUndoRecords());
+    ASSERT_TRUE(m_client->hasUndoRecords());
+    EXPECT_EQ(m_client->undoRecords().size(), 1);
 }
 
 TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {

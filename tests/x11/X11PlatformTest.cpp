@@ -348,6 +348,15 @@ TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
     EXPECT_TRUE(!icon || (icon->width == 32 && icon->hasPixels()));
 }
 
+TEST_F(X11PlatformTest, ASmallIconAfterOneTooLargeToReadIsFound) {
+    m_desktop.startTestClient({"class=Painter,title=Canvas,big-icon-first"});
+    ASSERT_TRUE(window("Canvas"));
+    const auto icon = window("Canvas")->applicationIcon;
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 48);
+    EXPECT_TRUE(icon->hasPixels());
+}
+
 TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheirTimeout) {
     m_desktop.startTestClient({"title=Patient"});
     const WindowId window = id("Patient");

@@ -52,6 +52,14 @@ std::optional<WindowClass> decodeWindowClass(std::span<const char> bytes);
 /// `preferredEdge` wide and high, else the largest.
 std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
                                           std::uint32_t preferredEdge = preferredIconEdge);
+/// Where reading _NET_WM_ICON must go on when its blocks ran past what was
+/// read: the offset, in values, just after the first well-formed block that
+/// did not fit (a large icon before the smaller ones); none otherwise.
+std::optional<std::uint64_t> iconReadResumesAt(std::span<const std::uint32_t> values);
+/// The icon decodeIcon would choose of the two.
+std::optional<ApplicationIcon> betterIcon(std::optional<ApplicationIcon> a,
+                                          std::optional<ApplicationIcon> b,
+                                          std::uint32_t preferredEdge = preferredIconEdge);
 
 /// The left, right, top and bottom widths of _NET_FRAME_EXTENTS or
 /// _GTK_FRAME_EXTENTS.

@@ -366,9 +366,24 @@ X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadlin
         c.noteBatchSent(cookies.back().sequence);
     std::vector<std::optional<ApplicationIcon>> icons;
     icons.reserve(windows.size());
-    for (const auto& cookie : cookies) {
+    // Icons past a large one that did not fit in the first read: read on after it.
+    std::vector<std::pair<size_t, xcb_get_property_cookie_t>> rest;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        auto reply = c.reply<xcb_get_property_reply_t>(cookies[i], deadline);
+        const auto values = propertyValues(reply.reply.get());
+        icons.push_back(decodeIcon(values));
+        const auto resume = iconReadResumesAt(values);
+        if (reply && reply.reply->bytes_after > 0 && resume && *resume <= 0xffffffffu)
+            rest.emplace_back(i, xcb_get_property(c.get(), 0, windows[qsizetype(i)],
+                                                  c.atom(X11Atom::_NET_WM_ICON),
+                                                  XCB_GET_PROPERTY_TYPE_ANY, std::uint32_t(*resume),
+                                                  maximumIconValues));
+    }
+    if (!rest.empty())
+        c.noteBatchSent(rest.back().second.sequence);
+    for (const auto& [index, cookie] : rest) {
         auto reply = c.reply<xcb_get_property_reply_t>(cookie, deadline);
-        icons.push_back(decodeIcon(propertyValues(reply.reply.get())));
+        icons[index] = betterIcon(icons[index], decodeIcon(propertyValues(reply.reply.get())));
     }
     return icons;
 }

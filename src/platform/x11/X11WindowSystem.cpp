@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/X11ApplicationIdentity.h"
+#include "platform/x11/X11Gravity.h"
 
 #include <QProcess>
 
@@ -18,7 +19,6 @@ using Detail = X11DesktopReader::Detail;
 // EWMH: requests from pagers and tools like us carry source indication 2.
 constexpr std::uint32_t sourceTool = 2;
 constexpr std::uint32_t northWestGravity = 1;
-constexpr std::uint32_t staticGravity = 10;
 // How long a request waits for the display server when it is given no time of its own.
 constexpr auto requestTimeout = 500ms;
 // How long the window manager has to take a window out of a maximized state.
@@ -41,23 +41,6 @@ unsigned stateFlags(const WindowState& state) {
 WindowState windowState(unsigned flags) {
     return {bool(flags & maximizedVerticalState), bool(flags & maximizedHorizontalState),
             bool(flags & fullscreenState), bool(flags & shadedState)};
-}
-
-/// Where ConfigureWindow must put a client's reference point so that, with
-/// the client's window gravity, its client area lands at `client` (ICCCM 4.1.5).
-std::pair<std::int32_t, std::int32_t> gravityPosition(const Rect& client, const FrameExtents& e,
-                                                      int gravity) {
-    if (gravity == int(staticGravity))
-        return {std::int32_t(client.x), std::int32_t(client.y)};
-    const int column = gravity >= 1 && gravity <= 9 ? (gravity - 1) % 3 : 0;
-    const int row = gravity >= 1 && gravity <= 9 ? (gravity - 1) / 3 : 0;
-    const double x = column == 0   ? client.x - e.left
-                     : column == 1 ? client.x - e.left + (e.left + e.right) / 2.0
-                                   : client.x + e.right;
-    const double y = row == 0   ? client.y - e.top
-                     : row == 1 ? client.y - e.top + (e.top + e.bottom) / 2.0
-                                : client.y + e.bottom;
-    return {std::int32_t(std::lround(x)), std::int32_t(std::lround(y))};
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -69,6 +71,8 @@ public:
 
 private:
     XcbConnection(xcb_connection_t* connection, xcb_window_t root, QByteArray displayName);
+    /// Sleeps until the server sent something or `deadline` passes.
+    void waitForInput(Deadline deadline) const;
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
@@ -77,6 +81,10 @@ private:
     mutable std::atomic<std::uint64_t> m_roundTrips{0};
     mutable std::atomic<unsigned int> m_lastBatchEnd{0};
     mutable std::atomic<unsigned int> m_countedUpTo{0};
+    mutable std::mutex m_inputMutex;
+    mutable std::condition_variable m_inputArrived;
+    mutable bool m_someoneReading = false;
+    mutable std::uint64_t m_inputGeneration = 0;
 };
 
 /// A property's value as bytes (format 8) or 32-bit values (format 32).
