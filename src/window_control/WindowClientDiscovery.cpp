@@ -38,7 +38,6 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
     for (int i = 0; i < recentProcessIdentifiers.size(); ++i)
         if (!recency.contains(recentProcessIdentifiers[i]))
             recency.insert(recentProcessIdentifiers[i], i);
-    const QList<ScreenSnapshot> screens = captureScreens(m_screens);
 
     QFuture<WindowResult<DesktopState>> read = runInPool(
         m_pool, [windows = &m_windows] { return windows->readDesktop(discoveryTimeout); });
@@ -47,6 +46,7 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
     // listed before keeps its identifier for the next discovery.
     if (!desktop || !m_windows.isAvailable())
         co_return {};
+    const QList<ScreenSnapshot> screens = captureScreens(m_screens);
 
     const DesktopScan scan =
         scanDesktop(desktop.value(), screens, m_windows.currentProcessIdentifier(), recency);

@@ -284,6 +284,42 @@ TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
     EXPECT_LE(cost([&] { m_windows->raise({target}); }), 1u);
 }
 
+TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryChange) {
+    m_desktop.startTestClient({"class=Stay,title=Before", "class=Stay,title=Other"});
+    const WindowId window = id("Before");
+    ASSERT_TRUE(window && id("Other"));
+    desktop();
+    desktop();
+    const std::uint64_t before = roundTrips();
+    const DesktopState unchanged = desktop();
+    EXPECT_EQ(roundTrips() - before, 0u);
+    EXPECT_EQ(unchanged, desktop());
+
+    // Another client renames the window, and the window manager moves it.
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    const QByteArray title = "After";
+    xcb_change_property(other->get(), XCB_PROP_MODE_REPLACE, xcb_window_t(window),
+                        other->atom(X11Atom::_NET_WM_NAME), other->atom(X11Atom::UTF8_STRING), 8,
+                        title.size(), title.constData());
+    xcb_flush(other->get());
+    ASSERT_TRUE(m_windows->place(window, {40, 50, 600, 400}, 2s));
+    const DesktopState changed = desktop();
+    ASSERT_TRUE(changed.window(window));
+    EXPECT_EQ(changed.window(window)->title, "After");
+    EXPECT_EQ(changed.window(window)->frame, (Rect{40, 50, 600, 400}));
+
+    // A new window is listed; a closed one is gone.
+    const pid_t later = m_desktop.startTestClient({"class=Later,title=Later"});
+    ASSERT_TRUE(id("Later"));
+    m_desktop.stop(later);
+    EXPECT_TRUE(eventually([&] {
+        const DesktopState s = desktop();
+        return std::none_of(s.windows.begin(), s.windows.end(),
+                            [](const WindowInfo& w) { return w.title == "Later"; });
+    }));
+}
+
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
     VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
                                                 {"RIGHT", {960, 0, 960, 1080}, false}});
@@ -301,6 +337,18 @@ TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
     EXPECT_EQ(monitors[1].frame, (Rect{960, 0, 960, 1080}));
     EXPECT_EQ(monitors[1].usableArea, (Rect{960, 0, 960, 1050}));
     EXPECT_EQ(m_platform->screens().screens().size(), 2);
+}
+
+TEST_F(X11PlatformTest, ScreensTellWhenMonitorsOrUsableAreasChange) {
+    int changes = 0;
+    QObject::connect(&m_platform->screens(), &Screens::screensChanged, [&] { ++changes; });
+    VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
+                                                {"RIGHT", {960, 0, 960, 1080}, false}});
+    ASSERT_TRUE(split.isReady());
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }, 3s));
+    changes = 0;
+    m_desktop.startTestClient({"title=Panel,type=dock,pos=0,1050,size=1920x30,strut=0,0,0,30"});
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }, 3s));
 }
 
 TEST_F(X11PlatformTest, StalePerMonitorWorkAreasOfAnotherWindowManagerAreIgnored) {

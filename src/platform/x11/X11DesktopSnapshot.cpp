@@ -27,6 +27,15 @@ const X11ClientState* X11DesktopSnapshot::client(xcb_window_t window) const {
     return it == clients.cend() ? nullptr : &*it;
 }
 
+void assignProcess(X11ClientState& state, const std::optional<X11ClientOwners>& owners) {
+    // The server knows which process made a window; what the window says in
+    // _NET_WM_PID is only a fallback (it names the process inside a sandbox,
+    // or one on another machine).
+    state.processIdentifier = owners ? owners->processOf(state.window) : std::nullopt;
+    if (!state.processIdentifier)
+        state.processIdentifier = state.declaredProcessIdentifier;
+}
+
 std::optional<X11DesktopSnapshot>
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
@@ -43,12 +52,7 @@ readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
         if (!reads[i].state)
             continue;
         X11ClientState state = *reads[i].state;
-        // The server knows which process made a window; what the window says
-        // in _NET_WM_PID is only a fallback (it names the process inside a
-        // sandbox, or one on another machine).
-        state.processIdentifier = owners ? owners->processOf(state.window) : std::nullopt;
-        if (!state.processIdentifier)
-            state.processIdentifier = state.declaredProcessIdentifier;
+        assignProcess(state, owners);
         snapshot.topFirst.append(list->topFirst[i]);
         snapshot.clients.insert(list->topFirst[i], std::move(state));
     }

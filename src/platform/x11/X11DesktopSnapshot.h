@@ -28,6 +28,10 @@ struct X11DesktopSnapshot {
     const X11ClientState* client(xcb_window_t window) const;
 };
 
+/// Sets the process of a client from the X clients' processes (when the
+/// server told them) or else from what the window says.
+void assignProcess(X11ClientState& state, const std::optional<X11ClientOwners>& owners);
+
 /// Reads the whole desktop in a constant number of round trips: the client
 /// list; every client in full with the processes that made them; then the
 /// icons of applications not in `knownIcons`.

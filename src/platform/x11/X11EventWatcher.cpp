@@ -2,6 +2,8 @@
 
 #include <xcb/randr.h>
 
+#include <utility>
+
 namespace quadrel {
 
 X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* parent)
@@ -58,18 +60,33 @@ std::optional<xcb_timestamp_t> X11EventWatcher::serverTime(Deadline deadline) {
     return m_lastTime;
 }
 
-void X11EventWatcher::watchFrame(xcb_window_t window) {
+void X11EventWatcher::watch(const QList<xcb_window_t>& windows) {
     if (!m_connection)
         return;
+    QList<xcb_window_t> added;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_frameChanges.emplace(window, 0).second)
-            return;
+        for (xcb_window_t window : windows)
+            if (m_frameChanges.emplace(window, 0).second)
+                added.append(window);
     }
     // Our own selection on the window, beside its owner's and the window manager's.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection->get());
+    for (xcb_window_t window : std::as_const(added))
+        xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+    if (!added.isEmpty())
+        xcb_flush(m_connection->get());
+}
+
+X11EventWatcher::Changes X11EventWatcher::takeChanges() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_changes, {});
+}
+
+void X11EventWatcher::forget(const QList<xcb_window_t>& windows) {
+    std::lock_guard lock(m_mutex);
+    for (xcb_window_t window : windows)
+        m_frameChanges.erase(window);
 }
 
 std::uint64_t X11EventWatcher::frameChanges(xcb_window_t window) {
@@ -87,6 +104,19 @@ std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint
     };
     m_frameChanged.wait_until(lock, deadline, [&] { return current() != seen || m_lost; });
     return current();
+}
+
+void X11EventWatcher::noteScreensChanged() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_screenChanges;
+    }
+    emit screensChanged();
+}
+
+std::uint64_t X11EventWatcher::screenChanges() {
+    std::lock_guard lock(m_mutex);
+    return m_screenChanges;
 }
 
 std::uint64_t X11EventWatcher::activeWindowChanges() {
@@ -125,7 +155,7 @@ void X11EventWatcher::run() {
             return;
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
-            emit screensChanged();
+            noteScreensChanged();
             continue;
         }
         if (type == XCB_CONFIGURE_NOTIFY || type == XCB_DESTROY_NOTIFY) {
@@ -135,6 +165,7 @@ void X11EventWatcher::run() {
             std::lock_guard lock(m_mutex);
             if (auto it = m_frameChanges.find(configure->window); it != m_frameChanges.end()) {
                 ++it->second;
+                m_changes.windows.insert(configure->window);
                 if (type == XCB_DESTROY_NOTIFY)
                     m_frameChanges.erase(it);
                 m_frameChanged.notify_all();
@@ -150,30 +181,42 @@ void X11EventWatcher::run() {
             ++m_timeGeneration;
             m_timeArrived.notify_all();
         } else if (notify->window != c.root()) {
-            // A watched client: its states or decorations changed its frame.
-            if (notify->atom != c.atom(X11Atom::_NET_WM_STATE) &&
-                notify->atom != c.atom(X11Atom::_NET_FRAME_EXTENTS) &&
-                notify->atom != c.atom(X11Atom::WM_STATE))
-                continue;
+            // A watched client changed; its states or decorations change its frame.
+            const bool frameChanged = notify->atom == c.atom(X11Atom::_NET_WM_STATE) ||
+                                      notify->atom == c.atom(X11Atom::_NET_FRAME_EXTENTS) ||
+                                      notify->atom == c.atom(X11Atom::WM_STATE);
             std::lock_guard lock(m_mutex);
             if (auto it = m_frameChanges.find(notify->window); it != m_frameChanges.end()) {
-                ++it->second;
-                m_frameChanged.notify_all();
+                m_changes.windows.insert(notify->window);
+                if (frameChanged) {
+                    ++it->second;
+                    m_frameChanged.notify_all();
+                }
             }
         } else if (notify->atom == c.atom(X11Atom::_NET_ACTIVE_WINDOW)) {
             {
                 std::lock_guard lock(m_mutex);
                 ++m_activeChanges;
+                m_changes.desktop = true;
                 m_activeChanged.notify_all();
             }
             emit activeWindowChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST) ||
                    notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST_STACKING)) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_changes.desktop = true;
+            }
             emit clientsChanged();
+        } else if (notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP)) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_changes.desktop = true;
+            }
+            noteScreensChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_WORKAREA) ||
-                   notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP) ||
                    notify->atom == c.atom(X11Atom::_GTK_WORKAREAS_D0)) {
-            emit screensChanged();
+            noteScreensChanged();
         }
     }
 }

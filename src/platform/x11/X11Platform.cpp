@@ -13,7 +13,7 @@ std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
     platform->m_watcher = std::make_shared<X11EventWatcher>(*connection);
     platform->m_windowSystem = std::make_unique<X11WindowSystem>(
         platform->m_reader, platform->m_watcher, DesktopEntryIndex::installed(), helpLocation);
-    platform->m_screens = std::make_unique<X11Screens>(platform->m_reader);
+    platform->m_screens = std::make_unique<X11Screens>(platform->m_reader, platform->m_watcher);
     QObject::connect(platform->m_watcher.get(), &X11EventWatcher::screensChanged,
                      platform->m_screens.get(), &Screens::screensChanged);
     return platform;

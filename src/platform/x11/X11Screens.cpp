@@ -39,9 +39,24 @@ bool coversDefinedMonitor(const xcb_randr_get_monitors_reply_t* reply,
 
 } // namespace
 
-X11Screens::X11Screens(std::shared_ptr<const X11DesktopReader> reader, QObject* parent)
+X11Screens::X11Screens(std::shared_ptr<const X11DesktopReader> reader,
+                       std::shared_ptr<X11EventWatcher> events, QObject* parent)
     : Screens(parent)
-    , m_reader(std::move(reader)) {}
+    , m_reader(std::move(reader))
+    , m_events(std::move(events)) {}
+
+QString X11Screens::monitorName(xcb_atom_t atom, Deadline deadline) const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto known = m_names.constFind(atom); known != m_names.cend())
+            return *known;
+    }
+    const QString name = atomName(m_reader->connection(), atom, deadline);
+    std::lock_guard lock(m_mutex);
+    if (!name.isEmpty() && m_names.size() < 256)
+        m_names.insert(atom, name);
+    return name;
+}
 
 QList<ScreenGeometry> X11Screens::screens() const {
     QList<ScreenGeometry> result;
@@ -51,6 +66,24 @@ QList<ScreenGeometry> X11Screens::screens() const {
 }
 
 QList<X11Monitor> X11Screens::monitors() const {
+    if (!m_events || m_events->isLost())
+        return readMonitors();
+    const std::uint64_t changes = m_events->screenChanges();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_kept && m_keptAt == changes)
+            return *m_kept;
+    }
+    QList<X11Monitor> monitors = readMonitors();
+    std::lock_guard lock(m_mutex);
+    if (!monitors.isEmpty()) {
+        m_kept = monitors;
+        m_keptAt = changes;
+    }
+    return monitors;
+}
+
+QList<X11Monitor> X11Screens::readMonitors() const {
     const XcbConnection& c = m_reader->connection();
     if (c.isBroken())
         return {};
@@ -112,7 +145,7 @@ QList<X11Monitor> X11Screens::monitors() const {
             if (info->automatic && coversDefinedMonitor(randrMonitors.reply.get(), *info))
                 continue;
             X11Monitor monitor;
-            monitor.name = atomName(c, info->name, deadline);
+            monitor.name = monitorName(info->name, deadline);
             monitor.frame = {double(info->x), double(info->y), double(info->width),
                              double(info->height)};
             monitor.isPrimary = info->primary;

@@ -7,6 +7,7 @@
 #include "platform/x11/X11EventWatcher.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -49,8 +50,15 @@ public:
     /// The running window manager: unavailable when there is none, timedOut
     /// when it is there but the server did not answer in time.
     WindowResult<X11WindowManager> windowManager(std::chrono::milliseconds timeout) const;
+    /// The next readDesktop() reads every window afresh (for measurements).
+    void forgetMirror();
 
 private:
+    /// Brings the mirror up to date from the changes noted since the last
+    /// read; false when it has to be read afresh.
+    bool updateMirror(Deadline deadline);
+    WindowResult<DesktopState> readWholeDesktop(Deadline deadline);
+    DesktopState describeDesktop(const X11DesktopSnapshot& snapshot) const;
     WindowResult<X11ClientState> readClient(xcb_window_t window, X11DesktopReader::Detail detail,
                                             Deadline deadline) const;
     /// Which of the windows still exist: one batch.
@@ -74,6 +82,14 @@ private:
     mutable std::chrono::steady_clock::time_point m_windowManagerReadAt;
     /// The icons of the applications of the last read, by process.
     QHash<std::int32_t, SharedApplicationIcon> m_icons;
+
+    // The desktop as the last read left it, kept current by the event
+    // watcher's notes: a read where nothing changed costs one round trip.
+    std::mutex m_readMutex;
+    std::optional<X11DesktopSnapshot> m_mirror;
+    std::optional<DesktopState> m_mirrorState;
+    /// Windows read before the watcher was sure to see their changes.
+    QSet<xcb_window_t> m_unconfirmed;
 
     // Main thread only.
     QTimer m_activationNotices;
