@@ -179,7 +179,10 @@ void diagnoseBesideWmctrl(benchmark::State& state) {
     double diagnose = 0, wmctrl = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double ours = timedRun(QStringLiteral(QUADREL_EXECUTABLE), {"--diagnose"});
+        // QUADREL_DIAGNOSE_EXECUTABLE measures another build of quadrel instead.
+        const QString executable =
+            qEnvironmentVariable("QUADREL_DIAGNOSE_EXECUTABLE", QStringLiteral(QUADREL_EXECUTABLE));
+        const double ours = timedRun(executable, {"--diagnose"});
         const double theirs = timedRun(QStringLiteral("wmctrl"), {"-lpG"});
         if (ours < 0 || theirs < 0) {
             state.SkipWithError("quadrel --diagnose or wmctrl -lpG failed (is wmctrl installed?)");

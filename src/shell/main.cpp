@@ -26,7 +26,7 @@ int diagnose() {
         err << "Quadrel needs an X11 display, and DISPLAY is not set.\n";
         return 1;
     }
-    const auto platform = X11Platform::open(display);
+    const auto platform = X11Platform::open(display, {}, X11Platform::Events::unwatched);
     if (!platform) {
         err << "Quadrel could not connect to the X display " << display << ".\n";
         return 1;

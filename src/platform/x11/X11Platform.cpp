@@ -1,21 +1,28 @@
 #include "platform/x11/X11Platform.h"
 
+#include <future>
+
 namespace quadrel {
 
 std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
-                                               const QString& helpLocation) {
+                                               const QString& helpLocation, Events events) {
+    // The installed applications are read while the display answers.
+    std::shared_future<DesktopEntryIndex> entries =
+        std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
     auto connection = XcbConnection::open(displayName);
     if (!connection)
         return nullptr;
     std::unique_ptr<X11Platform> platform(new X11Platform);
     platform->m_connection = connection;
     platform->m_reader = std::make_shared<const X11DesktopReader>(connection);
-    platform->m_watcher = std::make_shared<X11EventWatcher>(*connection);
+    if (events == Events::watched)
+        platform->m_watcher = std::make_shared<X11EventWatcher>(*connection);
     platform->m_windowSystem = std::make_unique<X11WindowSystem>(
-        platform->m_reader, platform->m_watcher, DesktopEntryIndex::installed(), helpLocation);
+        platform->m_reader, platform->m_watcher, std::move(entries), helpLocation);
     platform->m_screens = std::make_unique<X11Screens>(platform->m_reader, platform->m_watcher);
-    QObject::connect(platform->m_watcher.get(), &X11EventWatcher::screensChanged,
-                     platform->m_screens.get(), &Screens::screensChanged);
+    if (platform->m_watcher)
+        QObject::connect(platform->m_watcher.get(), &X11EventWatcher::screensChanged,
+                         platform->m_screens.get(), &Screens::screensChanged);
     return platform;
 }
 

@@ -12,10 +12,15 @@ namespace quadrel {
 /// connection, one reader and one event watcher.
 class X11Platform {
 public:
+    /// Whether to follow the desktop's changes (a program that only looks
+    /// once, such as --diagnose, need not).
+    enum class Events { watched, unwatched };
+
     /// Connects to `displayName` (the environment's DISPLAY when empty); null
     /// when no X server answers. `helpLocation` is what "open settings" shows.
     static std::unique_ptr<X11Platform> open(const QByteArray& displayName = {},
-                                             const QString& helpLocation = {});
+                                             const QString& helpLocation = {},
+                                             Events events = Events::watched);
     ~X11Platform();
 
     const std::shared_ptr<XcbConnection>& connection() const { return m_connection; }
@@ -23,7 +28,6 @@ public:
 
     X11WindowSystem& windowSystem() const { return *m_windowSystem; }
     X11Screens& screens() const { return *m_screens; }
-    X11EventWatcher& events() const { return *m_watcher; }
 
 private:
     X11Platform() = default;

@@ -46,7 +46,8 @@ WindowState windowState(unsigned flags) {
 } // namespace
 
 X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
-                                 std::shared_ptr<X11EventWatcher> events, DesktopEntryIndex entries,
+                                 std::shared_ptr<X11EventWatcher> events,
+                                 std::shared_future<DesktopEntryIndex> entries,
                                  QString helpLocation, QObject* parent)
     : WindowSystem(parent)
     , m_connection(reader->sharedConnection())
@@ -77,7 +78,14 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
 
 WindowResult<X11WindowManager>
 X11WindowSystem::windowManager(std::chrono::milliseconds timeout) const {
-    return m_reader->readWindowManager(after(timeout));
+    auto manager = m_reader->readWindowManager(after(timeout));
+    if (manager.failure() != WindowFailure::timedOut) {
+        // The availability check that follows need not ask again.
+        std::lock_guard lock(m_mutex);
+        m_windowManager = manager.optional();
+        m_windowManagerReadAt = std::chrono::steady_clock::now();
+    }
+    return manager;
 }
 
 bool X11WindowSystem::supports(X11Atom atom) const {
@@ -103,7 +111,7 @@ bool X11WindowSystem::isAvailable() const {
             return m_windowManager && m_windowManager->supported.contains(
                                           m_connection->atom(X11Atom::_NET_CLIENT_LIST));
     }
-    auto manager = m_reader->readWindowManager(after(requestTimeout));
+    const auto manager = m_reader->readWindowManager(after(requestTimeout));
     std::lock_guard lock(m_mutex);
     // A window manager that is busy is not gone: keep the last answer until it speaks.
     if (manager.failure() != WindowFailure::timedOut) {
@@ -239,7 +247,7 @@ DesktopState X11WindowSystem::describeDesktop(const X11DesktopSnapshot& snapshot
         if (application == applications.cend())
             application = applications.insert(
                 info.processIdentifier,
-                describeApplication(snapshot, info.processIdentifier, m_entries));
+                describeApplication(snapshot, info.processIdentifier, m_entries.get()));
         info.applicationId = application->identifier.value_or(QString());
         info.applicationName = application->name.value_or(QString());
         info.applicationIcon = application->icon;

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -25,9 +26,11 @@ class X11WindowSystem : public WindowSystem {
 
 public:
     /// `events` gives server timestamps and change notices while it lives.
+    /// `entries` may still be loading; the first read that needs them waits.
     X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
-                    std::shared_ptr<X11EventWatcher> events, DesktopEntryIndex entries,
-                    QString helpLocation, QObject* parent = nullptr);
+                    std::shared_ptr<X11EventWatcher> events,
+                    std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
+                    QObject* parent = nullptr);
 
     bool isAvailable() const override;
     bool checkAvailability() override;
@@ -74,7 +77,7 @@ private:
     std::shared_ptr<const XcbConnection> m_connection;
     std::shared_ptr<const X11DesktopReader> m_reader;
     std::shared_ptr<X11EventWatcher> m_events;
-    DesktopEntryIndex m_entries;
+    std::shared_future<DesktopEntryIndex> m_entries;
     QString m_helpLocation;
 
     mutable std::mutex m_mutex;
