@@ -71,19 +71,42 @@ QList<WindowOutcome> ApplicationVisibilityController::ask(const QList<WindowId>&
     return request == Request::hide ? m_windows.iconify(windows) : m_windows.deiconify(windows);
 }
 
-VisibilityChange
-ApplicationVisibilityController::changeAndRemember(ApplicationChange change, Request request,
-                                                   QList<ApplicationChange>& record) {
-    const QList<WindowOutcome> outcomes = ask(change.windows, request);
-    QList<WindowId> changed;
-    for (qsizetype i = 0; i < change.windows.size(); ++i)
-        if (i < outcomes.size() && !outcomes[i])
-            changed.append(change.windows[i]);
-    if (changed.isEmpty())
-        return {0, {failure(change.displayName, request)}};
-    change.windows = std::move(changed);
-    record.append(std::move(change));
-    return {1, {}};
+QList<QList<WindowOutcome>>
+ApplicationVisibilityController::askAll(const QList<ApplicationChange>& changes, Request request) {
+    // One request for the windows of every application at once.
+    QList<WindowId> windows;
+    for (const ApplicationChange& change : changes)
+        windows += change.windows;
+    const QList<WindowOutcome> outcomes =
+        windows.isEmpty() ? QList<WindowOutcome>{} : ask(windows, request);
+    QList<QList<WindowOutcome>> perApplication;
+    qsizetype next = 0;
+    for (const ApplicationChange& change : changes) {
+        perApplication.append(outcomes.mid(next, change.windows.size()));
+        next += change.windows.size();
+    }
+    return perApplication;
+}
+
+VisibilityChange ApplicationVisibilityController::changeAndRemember(
+    const QList<ApplicationChange>& changes, Request request, QList<ApplicationChange>& record) {
+    const QList<QList<WindowOutcome>> outcomes = askAll(changes, request);
+    VisibilityChange result;
+    for (qsizetype a = 0; a < changes.size(); ++a) {
+        ApplicationChange change = changes[a];
+        QList<WindowId> changed;
+        for (qsizetype i = 0; i < change.windows.size(); ++i)
+            if (i < outcomes[a].size() && !outcomes[a][i])
+                changed.append(change.windows[i]);
+        if (changed.isEmpty()) {
+            result.failures.append(failure(change.displayName, request));
+            continue;
+        }
+        change.windows = std::move(changed);
+        record.append(std::move(change));
+        ++result.changedCount;
+    }
+    return result;
 }
 
 VisibilityChange
@@ -97,16 +120,13 @@ ApplicationVisibilityController::showApplications(QSet<std::int32_t> processIden
         return {};
     QList<std::int32_t> ordered(processIdentifiers.begin(), processIdentifiers.end());
     std::sort(ordered.begin(), ordered.end());
-    VisibilityChange change;
+    QList<ApplicationChange> hidden;
     for (std::int32_t pid : ordered) {
         const ApplicationWindows application = applicationWindows(desktop.value(), pid);
-        if (!application.isHidden())
-            continue;
-        change = change + changeAndRemember(
-                              {pid, application.displayName, application.windowsMinimized(true)},
-                              Request::unhide, m_toRehide);
+        if (application.isHidden())
+            hidden.append({pid, application.displayName, application.windowsMinimized(true)});
     }
-    return change;
+    return changeAndRemember(hidden, Request::unhide, m_toRehide);
 }
 
 VisibilityChange ApplicationVisibilityController::hideOtherApplications(
@@ -126,25 +146,24 @@ VisibilityChange ApplicationVisibilityController::hideOtherApplications(
     const WindowResult<DesktopState> desktop = m_windows.readDesktop(readTimeout);
     if (!desktop)
         return {};
-    VisibilityChange change;
+    QList<ApplicationChange> showing;
     for (std::int32_t pid : std::as_const(candidates)) {
         const ApplicationWindows application = applicationWindows(desktop.value(), pid);
-        if (!application.isRunning() || application.isHidden())
-            continue;
         // Only the windows that are showing: what the user minimized stays minimized.
-        change = change + changeAndRemember(
-                              {pid, application.displayName, application.windowsMinimized(false)},
-                              Request::hide, m_toUnhide);
+        if (application.isRunning() && !application.isHidden())
+            showing.append({pid, application.displayName, application.windowsMinimized(false)});
     }
-    return change;
+    return changeAndRemember(showing, Request::hide, m_toUnhide);
 }
 
 VisibilityChange ApplicationVisibilityController::apply(QList<ApplicationChange>& list,
                                                         Request request) {
     VisibilityChange change;
     QList<ApplicationChange> remaining;
-    for (const ApplicationChange& application : std::as_const(list)) {
-        const QList<WindowOutcome> outcomes = ask(application.windows, request);
+    const QList<QList<WindowOutcome>> outcomesPerApplication = askAll(list, request);
+    for (qsizetype a = 0; a < list.size(); ++a) {
+        const ApplicationChange& application = list[a];
+        const QList<WindowOutcome>& outcomes = outcomesPerApplication[a];
         ApplicationChange refused = application;
         refused.windows.clear();
         bool anyLeft = false;

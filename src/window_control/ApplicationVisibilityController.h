@@ -49,8 +49,10 @@ public:
 private:
     enum class Request { hide, unhide };
     QList<WindowOutcome> ask(const QList<WindowId>& windows, Request request);
-    /// Changes the windows of one application and records those that changed.
-    VisibilityChange changeAndRemember(ApplicationChange change, Request request,
+    /// Asks for the windows of all the applications in one request; the outcomes by application.
+    QList<QList<WindowOutcome>> askAll(const QList<ApplicationChange>& changes, Request request);
+    /// Changes the windows of the applications and records, for each, those that changed.
+    VisibilityChange changeAndRemember(const QList<ApplicationChange>& changes, Request request,
                                        QList<ApplicationChange>& record);
     /// Asks again for each recorded application; keeps the refusals in `list`.
     VisibilityChange apply(QList<ApplicationChange>& list, Request request);

@@ -275,6 +275,7 @@ QList<WindowOutcome> FakeDesktop::raise(const QList<WindowId>& windows) {
 
 QList<WindowOutcome> FakeDesktop::changeMinimized(const QList<WindowId>& windows, bool minimized) {
     Guard guard(m_lock);
+    ++minimizeCalls;
     QList<WindowOutcome> outcomes;
     QList<std::int32_t> asked;
     for (WindowId token : windows) {

@@ -144,6 +144,8 @@ public:
     int availabilityChecks = 0;
     int helpPagesOpened = 0;
     int desktopReads = 0;
+    /// Calls of iconify() and deiconify().
+    int minimizeCalls = 0;
     std::optional<WindowId> activeWindow;
 
     /// Virtual time since the desktop was made.

@@ -48,7 +48,9 @@ TEST_F(Visibility, HidesEachOtherListedApplicationOnceAndRemembersIt) {
     const int readsBefore = desktop.desktopReads;
     const VisibilityChange change = controller.hideOtherApplications({10}, windows, true);
     EXPECT_EQ(change, (VisibilityChange{1, {"Delta could not be hidden"}}));
+    // One read and one request, however many applications.
     EXPECT_EQ(desktop.desktopReads - readsBefore, 1);
+    EXPECT_EQ(desktop.minimizeCalls, 1);
     EXPECT_EQ(desktop.application(20).hideRequests, 1);
     for (std::int32_t pid : {1, 10, 30, 50})
         EXPECT_EQ(desktop.application(pid).hideRequests, 0) << pid;

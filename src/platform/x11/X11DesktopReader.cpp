@@ -253,6 +253,12 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
     const XcbConnection& c = *m_connection;
     const std::size_t count = detail == Detail::full ? propertyCount : framePropertyCount;
     std::vector<ClientCookies> cookies(windows.size());
+    // A frame is read in several requests (geometry, position, extents): the
+    // server handles no other client between them, so they cannot straddle a
+    // change. The grab ends in the same batch.
+    const bool consistent = detail == Detail::frame && !windows.isEmpty();
+    if (consistent)
+        xcb_grab_server(c.get());
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const xcb_window_t window = windows[i];
         cookies[i].geometry = xcb_get_geometry(c.get(), window);
@@ -264,6 +270,8 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
             cookies[i].properties[p] = requestProperty(c, window, atom, request.maximumValues);
         }
     }
+    if (consistent)
+        xcb_ungrab_server(c.get());
     if (!cookies.empty())
         c.noteBatchSent(cookies.back().properties[count - 1].sequence);
     std::vector<X11ClientRead> result(windows.size());

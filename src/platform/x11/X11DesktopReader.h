@@ -69,7 +69,8 @@ public:
     WindowResult<X11WindowManager> readWindowManager(Deadline deadline) const;
     /// _NET_CLIENT_LIST_STACKING (else _NET_CLIENT_LIST) and _NET_ACTIVE_WINDOW.
     std::optional<X11ClientList> readClientList(Deadline deadline) const;
-    /// The state of each window, in the order given.
+    /// The state of each window, in the order given; a frame-detail read is
+    /// made under a server grab, so that its parts agree.
     std::vector<X11ClientRead> readClients(const QList<xcb_window_t>& windows, Detail detail,
                                            Deadline deadline) const;
     /// The X-Resource requests that say which process made which window; send
