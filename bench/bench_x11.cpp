@@ -1,14 +1,19 @@
 // Discovery and arrangement against a real X server and window manager:
 // starts its own Xvfb and openbox, and clients with 10, 100 and 300 windows.
-// Reports the round trips each discovery makes; they must not grow with the
-// number of windows.
+// Reports the round trips each discovery makes (they must not grow with the
+// number of windows), those of the paths that are not discovery, and the
+// wall time of `quadrel --diagnose` beside `wmctrl -lpG` on the same desktop.
 #include "TestDesktop.h"
 
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
-#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/ApplicationVisibilityController.h"
+#include "window_control/WindowClient.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -24,7 +29,7 @@ namespace {
 struct BenchDesktop {
     TestDesktop desktop;
     std::unique_ptr<X11Platform> platform;
-    std::unique_ptr<AccessibilityWindowClient> client;
+    std::unique_ptr<WindowClient> client;
     std::vector<pid_t> clients;
     int windowCount = -1;
 
@@ -33,8 +38,7 @@ struct BenchDesktop {
             return;
         platform = X11Platform::open(desktop.display());
         if (platform)
-            client = std::make_unique<AccessibilityWindowClient>(
-                platform->accessibility(), platform->workspace(), platform->screens());
+            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
     }
 
     /// `count` windows, spread over ten applications.
@@ -56,7 +60,7 @@ struct BenchDesktop {
             if (!windows.isEmpty())
                 clients.push_back(desktop.startTestClient(windows));
         }
-        X11DesktopReader reader(platform->connection());
+        const X11DesktopReader& reader = platform->reader();
         windowCount = count;
         const bool shown = eventually(
             [&] {
@@ -87,8 +91,8 @@ void discovery(benchmark::State& state) {
     const std::uint64_t before = bench->platform->connection()->roundTrips();
     qsizetype found = 0;
     for (auto _ : state) {
-        // Every pass reads the desktop afresh, as a refresh of the picker does.
-        bench->platform->cache().invalidate();
+        // From scratch: nothing kept of the last read.
+        bench->platform->windowSystem().forgetMirror();
         found = bench->discover().size();
     }
     const double roundTrips =
@@ -98,6 +102,30 @@ void discovery(benchmark::State& state) {
     std::printf("discovery of %d windows: %.1f round trips per discovery\n", count, roundTrips);
 }
 BENCHMARK(discovery)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Discovery when nothing changed since the last one, as at a refresh of the picker.
+void warmDiscovery(benchmark::State& state) {
+    const int count = int(state.range(0));
+    if (!bench->platform || !bench->showWindows(count)) {
+        state.SkipWithError("no desktop");
+        return;
+    }
+    bench->discover();
+    bench->discover();
+    const std::uint64_t before = bench->platform->connection()->roundTrips();
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = bench->discover().size();
+    const double roundTrips =
+        double(bench->platform->connection()->roundTrips() - before) / double(state.iterations());
+    state.counters["windows"] = double(found);
+    // Besides these, one round trip on the event watcher's connection per discovery.
+    state.counters["round_trips"] = roundTrips;
+    std::printf("warm discovery of %d windows: %.1f round trips per discovery, plus the "
+                "watcher's one\n",
+                count, roundTrips);
+}
+BENCHMARK(warmDiscovery)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void threeWindowArrangement(benchmark::State& state) {
     if (!bench->platform || !bench->showWindows(3)) {
@@ -125,6 +153,119 @@ void threeWindowArrangement(benchmark::State& state) {
     state.counters["failures"] = failures;
 }
 BENCHMARK(threeWindowArrangement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Runs a program on the bench's desktop to its end; its wall time in milliseconds.
+double timedRun(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(bench->desktop.display()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void diagnoseBesideWmctrl(benchmark::State& state) {
+#ifdef QUADREL_EXECUTABLE
+    if (!bench->platform || !bench->showWindows(100)) {
+        state.SkipWithError("no desktop");
+        return;
+    }
+    double diagnose = 0, wmctrl = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        // QUADREL_DIAGNOSE_EXECUTABLE measures another build of quadrel instead.
+        const QString executable =
+            qEnvironmentVariable("QUADREL_DIAGNOSE_EXECUTABLE", QStringLiteral(QUADREL_EXECUTABLE));
+        const double ours = timedRun(executable, {"--diagnose"});
+        const double theirs = timedRun(QStringLiteral("wmctrl"), {"-lpG"});
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("quadrel --diagnose or wmctrl -lpG failed (is wmctrl installed?)");
+            return;
+        }
+        diagnose += ours;
+        wmctrl += theirs;
+        ++runs;
+    }
+    state.counters["diagnose_ms"] = diagnose / runs;
+    state.counters["wmctrl_ms"] = wmctrl / runs;
+    state.counters["ratio"] = diagnose / wmctrl;
+    std::printf("100 windows: quadrel --diagnose %.1f ms, wmctrl -lpG %.1f ms, ratio %.2f\n",
+                diagnose / runs, wmctrl / runs, diagnose / wmctrl);
+#else
+    state.SkipWithError("built without the quadrel executable");
+#endif
+}
+BENCHMARK(diagnoseBesideWmctrl)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Round trips of the paths that must not read the whole desktop.
+void roundTripsOfOtherPaths(benchmark::State& state) {
+    if (!bench->platform || !bench->showWindows(100)) {
+        state.SkipWithError("no desktop");
+        return;
+    }
+    const XcbConnection& c = *bench->platform->connection();
+    X11WindowSystem& windows = bench->platform->windowSystem();
+    windows.isAvailable();
+    QList<WindowDescriptor> listed = bench->discover();
+    for (auto _ : state) {
+        // One activation notice, made by another client.
+        int notices = 0;
+        auto connection = QObject::connect(&windows, &WindowSystem::activeWindowChanged,
+                                           [&](const WindowActivation&) { ++notices; });
+        auto other = XcbConnection::open(bench->desktop.display());
+        const WindowId target = windows.readDesktop(2s)->windows.last().id;
+        std::uint64_t before = c.roundTrips();
+        other->sendRootMessage(xcb_window_t(target), other->atom(X11Atom::_NET_ACTIVE_WINDOW),
+                               {2, 0, 0, 0, 0});
+        waitUntil([&] { return notices > 0; }, 3s);
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        const double notice = double(c.roundTrips() - before);
+        QObject::disconnect(connection);
+
+        // Hiding the other ten applications, and showing them again.
+        ApplicationVisibilityController visibility(windows);
+        before = c.roundTrips();
+        visibility.hideOtherApplications({}, listed, true);
+        const double hiding = double(c.roundTrips() - before);
+        visibility.restoreVisibility();
+        QThread::msleep(500);
+        listed = bench->discover();
+
+        // Bringing three windows of three applications forward: an arrangement
+        // that does, less one that does not.
+        QList<QUuid> ids;
+        QSet<std::int32_t> seen;
+        for (const WindowDescriptor& w : std::as_const(listed))
+            if (!seen.contains(w.processIdentifier) && ids.size() < 3) {
+                seen.insert(w.processIdentifier);
+                ids << w.id;
+            }
+        before = c.roundTrips();
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
+                                              false, 8),
+                30s);
+        const std::uint64_t plain = c.roundTrips() - before;
+        before = c.roundTrips();
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::leadingWithStack, SplitRatio::equal,
+                                              true, 8),
+                30s);
+        const double forward = double(c.roundTrips() - before) - double(plain);
+        std::printf("round trips: one activation notice %.0f; hiding 10 applications %.0f; "
+                    "bringing 3 windows forward %.0f\n",
+                    notice, hiding, forward);
+        state.counters["notice"] = notice;
+        state.counters["hide10"] = hiding;
+        state.counters["forward3"] = forward;
+    }
+}
+BENCHMARK(roundTripsOfOtherPaths)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,27 +1,34 @@
 #pragma once
 
 #include "model/ApplicationVisibilityControlling.h"
-#include "platform/ApplicationWorkspace.h"
-#include "platform/RunningApplicationAccessing.h"
+#include "platform/WindowSystem.h"
 
 #include <QList>
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 
 namespace quadrel {
 
-/// Hides and shows whole applications around an arrangement and remembers
-/// what it changed, so that undo can reverse it. Main thread only.
+/// Hides and shows whole applications around an arrangement by minimizing and
+/// restoring their windows, and remembers exactly which windows it changed, so
+/// that undo reverses that and nothing else. Main thread only.
 class ApplicationVisibilityController : public ApplicationVisibilityControlling {
 public:
-    /// Finds the running application of a process (null when there is none).
-    using ApplicationProvider = std::function<RunningApplication(std::int32_t)>;
+    static constexpr std::chrono::milliseconds readTimeout{1000};
 
-    ApplicationVisibilityController(ApplicationProvider applicationProvider,
-                                    std::int32_t currentProcessIdentifier);
-    /// Over the workspace's running applications, never hiding this program.
-    explicit ApplicationVisibilityController(const ApplicationWorkspace& workspace);
+    /// What was done to one application: the windows this controller minimized
+    /// (or restored), which undo restores (or minimizes) again.
+    struct ApplicationChange {
+        std::int32_t processIdentifier = 0;
+        QString displayName;
+        QList<WindowId> windows;
+
+        friend bool operator==(const ApplicationChange&, const ApplicationChange&) = default;
+    };
+
+    /// Never hides this program (the window system's current process).
+    explicit ApplicationVisibilityController(WindowSystem& windows);
 
     VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) override;
     VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
@@ -32,27 +39,28 @@ public:
     bool hasChangesToRestore() const override;
 
     /// Applications this controller hid, to be shown again.
-    const QList<RunningApplication>& applicationsToUnhide() const { return m_toUnhide; }
+    const QList<ApplicationChange>& applicationsToUnhide() const { return m_toUnhide; }
     /// Applications it showed, to be hidden again.
-    const QList<RunningApplication>& applicationsToRehide() const { return m_toRehide; }
+    const QList<ApplicationChange>& applicationsToRehide() const { return m_toRehide; }
 
     /// How messages name an application: its name, else its identifier, else "An application".
-    static QString displayName(const RunningApplicationAccessing& application);
+    static QString displayName(const QString& name, const QString& identifier);
 
 private:
     enum class Request { hide, unhide };
-    /// Asks each application of the list; gives the change and keeps the refusals in `list`.
-    static VisibilityChange apply(QList<RunningApplication>& list, Request request);
-    static bool ask(RunningApplicationAccessing& application, Request request);
-    /// Asks once; an application that accepts is appended to `record`.
-    static VisibilityChange askAndRemember(const RunningApplication& application, Request request,
-                                           QList<RunningApplication>& record);
-    static QString failure(const RunningApplicationAccessing& application, Request request);
+    QList<WindowOutcome> ask(const QList<WindowId>& windows, Request request);
+    /// Asks for the windows of all the applications in one request; the outcomes by application.
+    QList<QList<WindowOutcome>> askAll(const QList<ApplicationChange>& changes, Request request);
+    /// Changes the windows of the applications and records, for each, those that changed.
+    VisibilityChange changeAndRemember(const QList<ApplicationChange>& changes, Request request,
+                                       QList<ApplicationChange>& record);
+    /// Asks again for each recorded application; keeps the refusals in `list`.
+    VisibilityChange apply(QList<ApplicationChange>& list, Request request);
+    static QString failure(const QString& displayName, Request request);
 
-    ApplicationProvider m_applicationProvider;
-    std::int32_t m_currentProcessIdentifier;
-    QList<RunningApplication> m_toUnhide;
-    QList<RunningApplication> m_toRehide;
+    WindowSystem& m_windows;
+    QList<ApplicationChange> m_toUnhide;
+    QList<ApplicationChange> m_toRehide;
 };
 
 } // namespace quadrel

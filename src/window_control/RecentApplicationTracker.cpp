@@ -2,25 +2,23 @@
 
 namespace quadrel {
 
-RecentApplicationTracker::RecentApplicationTracker(ApplicationWorkspace& workspace)
-    : m_currentProcessIdentifier(workspace.currentProcessIdentifier()) {
-    if (RunningApplication frontmost = workspace.frontmostApplication())
-        recordActivation(frontmost);
-    m_observer = QObject::connect(&workspace, &ApplicationWorkspace::applicationActivated,
-                                  [this](const RunningApplication& application) {
-                                      if (application)
-                                          recordActivation(application);
-                                  });
+RecentApplicationTracker::RecentApplicationTracker(WindowSystem& windows)
+    : m_currentProcessIdentifier(windows.currentProcessIdentifier()) {
+    if (const auto active = windows.readActiveWindow(std::chrono::milliseconds(500));
+        active && active.value())
+        recordActivation(*active.value());
+    m_observer = QObject::connect(
+        &windows, &WindowSystem::activeWindowChanged,
+        [this](const WindowActivation& activation) { recordActivation(activation); });
 }
 
 RecentApplicationTracker::~RecentApplicationTracker() {
     QObject::disconnect(m_observer);
 }
 
-void RecentApplicationTracker::recordActivation(const RunningApplication& application) {
-    const std::int32_t pid = application->processIdentifier();
-    if (pid == m_currentProcessIdentifier ||
-        application->activationPolicy() != ActivationPolicy::regular)
+void RecentApplicationTracker::recordActivation(const WindowActivation& activation) {
+    const std::int32_t pid = activation.processIdentifier;
+    if (pid == 0 || pid == m_currentProcessIdentifier || !activation.isOrdinary)
         return;
     m_processIdentifiers.removeAll(pid);
     m_processIdentifiers.prepend(pid);

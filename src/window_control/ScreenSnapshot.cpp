@@ -2,8 +2,8 @@
 
 namespace quadrel {
 
-QList<ScreenSnapshot> captureScreens(const ScreenProviding& screens) {
-    // The platform already speaks top-left coordinates: nothing to convert.
+QList<ScreenSnapshot> captureScreens(const Screens& screens) {
+    // The desktop already speaks top-left coordinates: nothing to convert.
     return screens.screens();
 }
 

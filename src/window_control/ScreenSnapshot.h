@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenProviding.h"
+#include "platform/Screens.h"
 #include "split/Rect.h"
 
 #include <QList>
@@ -13,8 +13,8 @@ namespace quadrel {
 /// area, in the global top-left coordinates windows use. Never stored.
 using ScreenSnapshot = ScreenGeometry;
 
-/// Every screen, in the order the platform lists them.
-QList<ScreenSnapshot> captureScreens(const ScreenProviding& screens);
+/// Every screen, in the order the desktop lists them.
+QList<ScreenSnapshot> captureScreens(const Screens& screens);
 
 /// The usable area of the screen that shows the largest part of `frame`; ties
 /// go to the screen listed first, and a frame on no screen gets the first one.

@@ -1,73 +1,61 @@
 #include "window_control/WindowForegroundBringer.h"
 
-#include "window_control/AccessibilitySentences.h"
+#include "window_control/WindowFailureSentences.h"
 
 namespace quadrel {
 
 namespace {
 
-constexpr std::chrono::milliseconds requestTimeout{500};
-constexpr int activationChecks = 25;
-constexpr std::chrono::milliseconds activationCheckInterval{10};
+/// What an activation that did not happen says: about the window's focus,
+/// about its application, or both.
+QStringList activationSentences(WindowFailure failure) {
+    switch (failure) {
+    case WindowFailure::closed:
+        return {describeFailure(failure, QStringLiteral("given keyboard focus")),
+                QStringLiteral("the owning application could not be identified")};
+    case WindowFailure::timedOut:
+        return {QStringLiteral("the owning application did not become active")};
+    case WindowFailure::refused:
+        return {QStringLiteral("the owning application could not be brought forward")};
+    case WindowFailure::unsupported:
+    case WindowFailure::unavailable:
+        break;
+    }
+    return {describeFailure(failure, QStringLiteral("given keyboard focus"))};
+}
 
 } // namespace
 
 QStringList WindowForegroundBringer::bringWindowsForward(
-    const QList<WindowFrameOutcome<AXElementHandle>>& outcomes,
-    const Applications& applications) const {
-    QStringList sentences;
+    const QList<WindowFrameOutcome<WindowId>>& outcomes) const {
+    QList<WindowForegroundTarget<WindowId>> targets;
     for (auto it = outcomes.crbegin(); it != outcomes.crend(); ++it) {
         if (!it->failure)
-            sentences += bringForward({it->applicationName, it->handle}, applications);
+            targets.append({it->applicationName, it->handle});
     }
-    return sentences;
+    return bringForward(targets);
 }
 
-QStringList
-WindowForegroundBringer::bringForward(const WindowForegroundTarget<AXElementHandle>& target,
-                                      const Applications& applications) const {
-    QStringList reasons;
-    if (auto reason = focusWindow(target.handle))
-        reasons.append(*reason);
-    if (auto reason = activateOwner(target.handle, applications))
-        reasons.append(*reason);
-    m_accessibility.setMessagingTimeout(target.handle->value(), requestTimeout);
-    const AccessibilityErrorCode raised = m_accessibility.raise(target.handle->value());
-    if (raised != AccessibilityError::success)
-        reasons.append(describeAccessibilityError(raised, QStringLiteral("brought forward")));
-
+QStringList WindowForegroundBringer::bringForward(
+    const QList<WindowForegroundTarget<WindowId>>& targets) const {
+    if (targets.isEmpty())
+        return {};
+    QList<QStringList> reasons;
+    QList<WindowId> windows;
+    for (const auto& target : targets) {
+        const WindowOutcome activated = m_windows->activate(target.handle, activationWait);
+        reasons.append(activated ? activationSentences(*activated) : QStringList());
+        windows.append(target.handle);
+    }
+    const QList<WindowOutcome> raised = m_windows->raise(windows);
     QStringList sentences;
-    for (const QString& reason : reasons)
-        sentences.append(target.applicationName + QStringLiteral(": ") + reason);
-    return sentences;
-}
-
-std::optional<QString> WindowForegroundBringer::focusWindow(const AXElementHandle& element) const {
-    m_accessibility.setMessagingTimeout(element->value(), requestTimeout);
-    const AccessibilityErrorCode code = m_accessibility.setFocused(element->value(), true);
-    if (code != AccessibilityError::success)
-        return describeAccessibilityError(code, QStringLiteral("given keyboard focus"));
-    return std::nullopt;
-}
-
-std::optional<QString>
-WindowForegroundBringer::activateOwner(const AXElementHandle& element,
-                                       const Applications& applications) const {
-    const auto processIdentifier =
-        m_accessibility.processIdentifier(element->value()).valueIfSucceeded();
-    if (!processIdentifier)
-        return QStringLiteral("the owning application could not be identified");
-    const RunningApplication application = applications.value(*processIdentifier);
-    if (!application || application->isTerminated())
-        return QStringLiteral("the owning application is no longer running");
-    if (!application->activate())
-        return QStringLiteral("the owning application could not be brought forward");
-    for (int check = 0; check < activationChecks; ++check) {
-        if (application->isActive())
-            return std::nullopt;
-        m_sleep(activationCheckInterval);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (i < raised.size() && raised[i])
+            reasons[i].append(describeFailure(*raised[i], QStringLiteral("brought forward")));
+        for (const QString& reason : std::as_const(reasons[i]))
+            sentences.append(targets[i].applicationName + QStringLiteral(": ") + reason);
     }
-    return QStringLiteral("the owning application did not become active");
+    return sentences;
 }
 
 } // namespace quadrel

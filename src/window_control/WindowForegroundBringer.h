@@ -1,52 +1,36 @@
 #pragma once
 
-#include "platform/Accessibility.h"
-#include "platform/RunningApplicationAccessing.h"
+#include "platform/WindowSystem.h"
 #include "split/WindowRecords.h"
-#include "window_control/AXElement.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <chrono>
-#include <cstdint>
-#include <functional>
 
 namespace quadrel {
 
 /// Brings arranged windows in front of all others, off the main thread: each
-/// window gets keyboard focus, its application is activated (waiting at most
-/// 0.25 s for it to become active), and it is raised.
+/// window is made the active one (waiting at most 0.25 s for the window
+/// manager to say so), then all are raised in order.
 class WindowForegroundBringer {
 public:
-    using Sleep = std::function<void(std::chrono::milliseconds)>;
-    /// The running applications by process, looked up on the main thread beforehand.
-    using Applications = QHash<std::int32_t, RunningApplication>;
+    static constexpr std::chrono::milliseconds activationWait{250};
 
-    WindowForegroundBringer(Accessibility& accessibility, Sleep sleep)
-        : m_accessibility(accessibility)
-        , m_sleep(std::move(sleep)) {}
+    explicit WindowForegroundBringer(WindowSystem& windows)
+        : m_windows(&windows) {}
 
     /// The windows that were placed, last first, so the first ends up in front;
     /// the warnings of every window in the order they were handled.
-    QStringList bringWindowsForward(const QList<WindowFrameOutcome<AXElementHandle>>& outcomes,
-                                    const Applications& applications) const;
+    QStringList bringWindowsForward(const QList<WindowFrameOutcome<WindowId>>& outcomes) const;
 
-    /// Focus, activate the owner, raise; every step runs. Up to three sentences,
+    /// Activates each window in turn and raises them in that order (the last
+    /// ends on top). Per window up to three sentences (focus, owner, raise),
     /// each prefixed with the application name.
-    QStringList bringForward(const WindowForegroundTarget<AXElementHandle>& target,
-                             const Applications& applications) const;
-
-    /// Gives the window keyboard focus; the reason when that failed.
-    std::optional<QString> focusWindow(const AXElementHandle& element) const;
+    QStringList bringForward(const QList<WindowForegroundTarget<WindowId>>& targets) const;
 
 private:
-    std::optional<QString> activateOwner(const AXElementHandle& element,
-                                         const Applications& applications) const;
-
-    Accessibility& m_accessibility;
-    Sleep m_sleep;
+    WindowSystem* m_windows;
 };
 
 } // namespace quadrel

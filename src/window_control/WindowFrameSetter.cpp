@@ -1,16 +1,12 @@
 #include "window_control/WindowFrameSetter.h"
 
-#include "window_control/AccessibilitySentences.h"
+#include "window_control/WindowFailureSentences.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace quadrel {
 
 namespace {
-
-constexpr std::chrono::milliseconds writeTimeout{500};
-constexpr std::chrono::milliseconds pollInterval{25};
 
 bool isFinite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
@@ -38,21 +34,15 @@ std::vector<FrameAnchor> anchorsFacingNeighbours(const std::vector<Rect>& destin
     return anchors;
 }
 
-std::optional<Rect> WindowFrameSetter::readFrame(const AXElementHandle& element) const {
-    const auto position = m_accessibility.position(element->value()).valueIfSucceeded();
-    if (!position)
-        return std::nullopt;
-    const auto size = m_accessibility.size(element->value()).valueIfSucceeded();
-    if (!size)
-        return std::nullopt;
-    return Rect{position->x(), position->y(), size->width(), size->height()};
+std::optional<WindowPlacement> WindowFrameSetter::readPlacement(WindowId window) const {
+    return m_windows->readPlacement(window, readTimeout).optional();
 }
 
-Rect WindowFrameSetter::achievableTarget(const AXElementHandle& element, const Rect& destination,
-                                         FrameAnchor anchor) const {
+Rect WindowFrameSetter::achievableTarget(const SizeConstraints& constraints,
+                                         const Rect& destination, FrameAnchor anchor) {
     if (!isFinite(destination))
         return destination;
-    const Rect achievable = m_accessibility.achievableFrame(element->value(), destination);
+    const Rect achievable = constraints.achievable(destination);
     if (!isFinite(achievable) || !(achievable.width > 0) || !(achievable.height > 0))
         return destination;
     return {anchor.keepsRightEdge ? destination.right() - achievable.width : destination.x,
@@ -60,48 +50,27 @@ Rect WindowFrameSetter::achievableTarget(const AXElementHandle& element, const R
             achievable.width, achievable.height};
 }
 
-std::optional<QString> WindowFrameSetter::writeFrame(const AccessibilityElementRef& element,
-                                                     const Rect& target) const {
-    const bool sizeEncodable = std::isfinite(target.width) && std::isfinite(target.height);
-    const bool positionEncodable = std::isfinite(target.x) && std::isfinite(target.y);
-    const QSizeF size(target.width, target.height);
-    const QPointF position(target.x, target.y);
-    for (int step = 0; step < 3; ++step) {
-        const bool writesSize = step != 1;
-        m_accessibility.setMessagingTimeout(element, writeTimeout);
-        if (!(writesSize ? sizeEncodable : positionEncodable))
-            return QStringLiteral("the requested frame could not be encoded");
-        const AccessibilityErrorCode code = writesSize
-                                                ? m_accessibility.setSize(element, size)
-                                                : m_accessibility.setPosition(element, position);
-        if (code != AccessibilityError::success)
-            return describeFrameWriteError(code);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> WindowFrameSetter::setFrame(const AXElementHandle& element,
-                                                   const Rect& destination,
+std::optional<QString> WindowFrameSetter::setFrame(WindowId window, const Rect& destination,
+                                                   const SizeConstraints& constraints,
                                                    FrameAnchor anchor) const {
-    const AccessibilityElementRef& ref = element->value();
-    const Rect target = achievableTarget(element, destination, anchor);
+    const Rect target = achievableTarget(constraints, destination, anchor);
+    if (!isFinite(target))
+        return QStringLiteral("the requested frame could not be encoded");
     std::optional<QString> lastError;
     for (int attempt = 0; attempt < maximumAttempts; ++attempt) {
-        if (auto error = writeFrame(ref, target))
-            lastError = std::move(error);
-        for (int poll = 0; poll < pollsPerAttempt; ++poll) {
-            m_accessibility.waitForFrameChange(ref, pollInterval);
-            if (readFrame(element) == target)
-                return std::nullopt;
-        }
+        const WindowResult<Rect> reached = m_windows->place(window, target, attemptWait);
+        if (reached && reached.value() == target)
+            return std::nullopt;
+        if (const auto failure = reached.failure())
+            lastError = describeFrameWriteFailure(*failure);
     }
 
-    const std::optional<Rect> finalFrame = readFrame(element);
-    if (!finalFrame)
+    const auto finalPlacement = readPlacement(window);
+    if (!finalPlacement)
         return lastError.value_or(
             QStringLiteral("the application did not report its final window size"));
     QString sentence = QStringLiteral("the window remained at %1; requested %2")
-                           .arg(formatFrame(*finalFrame), formatFrame(target));
+                           .arg(formatFrame(finalPlacement->frame), formatFrame(target));
     if (lastError)
         sentence.prepend(*lastError + QStringLiteral("; "));
     return sentence;

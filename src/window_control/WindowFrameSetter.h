@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Accessibility.h"
+#include "platform/WindowSystem.h"
 #include "split/Rect.h"
-#include "window_control/AXElement.h"
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -29,30 +29,29 @@ std::vector<FrameAnchor> anchorsFacingNeighbours(const std::vector<Rect>& destin
 class WindowFrameSetter {
 public:
     static constexpr int maximumAttempts = 12;
-    static constexpr int pollsPerAttempt = 4;
+    /// How long one attempt waits for the window to stand where it was asked
+    /// to (four checks of 25 ms, ended early by the window manager's answer).
+    static constexpr std::chrono::milliseconds attemptWait{100};
+    static constexpr std::chrono::milliseconds readTimeout{500};
 
-    explicit WindowFrameSetter(Accessibility& accessibility)
-        : m_accessibility(accessibility) {}
+    explicit WindowFrameSetter(WindowSystem& windows)
+        : m_windows(&windows) {}
 
-    /// The window's frame from its position and size; none when either cannot be read.
-    std::optional<Rect> readFrame(const AXElementHandle& element) const;
+    /// The window's frame and states; none when they cannot be read.
+    std::optional<WindowPlacement> readPlacement(WindowId window) const;
 
-    /// The frame the window can actually take for `destination`, placed by `anchor`.
-    Rect achievableTarget(const AXElementHandle& element, const Rect& destination,
-                          FrameAnchor anchor) const;
+    /// The frame a window with these constraints can take for `destination`, placed by `anchor`.
+    static Rect achievableTarget(const SizeConstraints& constraints, const Rect& destination,
+                                 FrameAnchor anchor);
 
-    /// Writes size, position and size, then checks (4 polls of at most 25 ms)
-    /// that the window reports exactly the frame it can take for `destination`;
-    /// up to 12 attempts. None when placed, else the reason.
-    std::optional<QString> setFrame(const AXElementHandle& element, const Rect& destination,
+    /// Places the window and checks that it stands exactly at the frame it can
+    /// take for `destination`; up to 12 attempts. None when placed, else the reason.
+    std::optional<QString> setFrame(WindowId window, const Rect& destination,
+                                    const SizeConstraints& constraints,
                                     FrameAnchor anchor = {}) const;
 
 private:
-    /// Writes the frame once; the sentence of the first write that failed.
-    std::optional<QString> writeFrame(const AccessibilityElementRef& element,
-                                      const Rect& target) const;
-
-    Accessibility& m_accessibility;
+    WindowSystem* m_windows;
 };
 
 } // namespace quadrel

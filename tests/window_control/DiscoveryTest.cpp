@@ -16,24 +16,27 @@ class Discovery : public WindowClientFixture {};
 
 } // namespace
 
-TEST_F(Discovery, DescribesEachEligibleWindowOfTheRegularApplications) {
+TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
     FakeApplication& editor = desktop.addApplication(101, "Editor", "org.example.Editor");
     desktop.addWindow(101, "notes.txt", {10, 50, 800, 600});
     FakeWindow& focused = desktop.addWindow(101, "todo.txt", {900, 50, 700, 500});
-    editor.focusedWindow = focused.token;
+    desktop.activeWindow = focused.token;
     editor.icon = std::make_shared<ApplicationIcon>(ApplicationIcon{1, 1, {0xff000000u}, {}});
     desktop.addApplication(102, "");
     desktop.addWindow(102, "untitled", {0, 40, 400, 300});
 
-    // Never scanned: this program, an accessory application, one that quit.
+    // Never looked at: this program, an application whose windows task bars
+    // leave out, one with only a panel, one that quit.
     desktop.ownProcessIdentifier = 103;
     desktop.addApplication(103, "Quadrel");
     desktop.addWindow(103, "Quadrel", {0, 40, 400, 300});
-    desktop.addApplication(104, "Tray tool").activationPolicy = ActivationPolicy::accessory;
-    desktop.addWindow(104, "tool", {0, 40, 400, 300});
-    desktop.addApplication(105, "Gone");
-    desktop.addWindow(105, "gone", {0, 40, 400, 300});
-    desktop.application(105).terminated = true;
+    desktop.addApplication(104, "Tray tool");
+    desktop.addWindow(104, "tool", {0, 40, 400, 300}).skipsTaskbar = true;
+    desktop.addApplication(105, "Panel");
+    desktop.addWindow(105, "panel", {0, 0, 1920, 32}).kind = WindowKind::desktopPart;
+    desktop.addApplication(106, "Gone");
+    desktop.addWindow(106, "gone", {0, 40, 400, 300});
+    desktop.quit(106);
 
     const QList<WindowDescriptor> windows = discover({101, 102});
     ASSERT_EQ(titles(windows), QStringList({"todo.txt", "notes.txt", "untitled"}));
@@ -72,7 +75,7 @@ TEST_F(Discovery, KeepsIdentifiersOfWindowsSeenAtEveryDiscoveryOnly) {
     EXPECT_NE(idOf(afterwards, "photo"), idOf(first, "photo"));
 }
 
-TEST_F(Discovery, WithoutTrustForgetsWindowsButKeepsTheUndoRecords) {
+TEST_F(Discovery, WithoutWindowControlForgetsWindowsButKeepsTheUndoRecords) {
     addAppWindow(101, "Editor", "notes");
     addAppWindow(102, "Viewer", "photo");
     const QList<WindowDescriptor> before = discover();
@@ -80,39 +83,43 @@ TEST_F(Discovery, WithoutTrustForgetsWindowsButKeepsTheUndoRecords) {
     ASSERT_EQ(arrange(ids, SplitLayout::twoColumns).failures, QStringList());
     ASSERT_TRUE(client.hasUndoRecords());
 
-    desktop.trusted = false;
+    desktop.available = false;
     EXPECT_TRUE(discover().isEmpty());
     EXPECT_TRUE(client.hasUndoRecords());
     EXPECT_EQ(arrange(ids, SplitLayout::twoColumns),
               ArrangementReport::refused(RefusalSentence::targetDisplayUnavailable));
 
-    desktop.trusted = true;
+    desktop.available = true;
     EXPECT_NE(idOf(discover(), "notes"), ids[0]);
 }
 
-TEST_F(Discovery, ListsOnlyStandardMovableResizableVisibleWindows) {
+TEST_F(Discovery, ADesktopThatCannotBeReadListsNothingAndKeepsTheIdentifiers) {
+    addAppWindow(101, "Editor", "notes");
+    const QUuid notes = idOf(discover(), "notes");
+    desktop.desktopReadFailure = WindowFailure::timedOut;
+    EXPECT_TRUE(discover().isEmpty());
+    desktop.desktopReadFailure.reset();
+    EXPECT_EQ(idOf(discover(), "notes"), notes);
+}
+
+TEST_F(Discovery, ListsOnlyNormalMovableResizableVisibleWindowsOfThisWorkspace) {
     const struct {
         const char* what;
         std::function<void(FakeWindow&)> change;
         bool listed;
     } cases[] = {
-        {"standard window", [](FakeWindow&) {}, true},
-        {"unreadable subrole", [](FakeWindow& w) { w.subrole.reset(); }, true},
-        {"dialog", [](FakeWindow& w) { w.subrole = "AXDialog"; }, false},
-        {"floating window", [](FakeWindow& w) { w.subrole = "AXFloatingWindow"; }, false},
-        {"other role", [](FakeWindow& w) { w.role = "AXSheet"; }, false},
-        {"unreadable role", [](FakeWindow& w) { w.fail(FakeCall::role, -25205); }, false},
+        {"normal window", [](FakeWindow&) {}, true},
+        {"dialog", [](FakeWindow& w) { w.kind = WindowKind::dialog; }, false},
+        {"utility window", [](FakeWindow& w) { w.kind = WindowKind::utility; }, false},
+        {"part of the desktop", [](FakeWindow& w) { w.kind = WindowKind::desktopPart; }, false},
         {"minimized", [](FakeWindow& w) { w.minimized = true; }, false},
-        {"unreadable minimized", [](FakeWindow& w) { w.fail(FakeCall::minimized, -25205); }, true},
-        {"fixed position", [](FakeWindow& w) { w.positionSettable = false; }, false},
-        {"fixed size", [](FakeWindow& w) { w.sizeSettable = false; }, false},
-        {"settable unanswered", [](FakeWindow& w) { w.fail(FakeCall::sizeSettable, -25204); },
-         false},
-        {"unreadable position", [](FakeWindow& w) { w.fail(FakeCall::position, -25204); }, false},
-        {"slower than the timeout",
-         [](FakeWindow& w) { w.responseDelay = std::chrono::milliseconds(300); }, false},
-        {"slow within the timeout",
-         [](FakeWindow& w) { w.responseDelay = std::chrono::milliseconds(200); }, true},
+        {"on another workspace", [](FakeWindow& w) { w.onCurrentWorkspace = false; }, false},
+        {"fixed position", [](FakeWindow& w) { w.canMove = false; }, false},
+        {"fixed size", [](FakeWindow& w) { w.canResize = false; }, false},
+        {"minimum equals maximum",
+         [](FakeWindow& w) { w.minimumSize = w.maximumSize = QSizeF(400, 300); }, false},
+        {"skips the task bar (its application has another window)",
+         [](FakeWindow& w) { w.skipsTaskbar = true; }, true},
         // Compared with the whole screen (0, 0, 1920, 1080), within 2 points.
         {"screen-sized",
          [](FakeWindow& w) {
@@ -142,7 +149,7 @@ TEST_F(Discovery, ListsOnlyStandardMovableResizableVisibleWindows) {
     };
     for (const auto& c : cases) {
         FakeDesktop local;
-        AccessibilityWindowClient localClient(local, local, local, local.sleeper());
+        WindowClient localClient(local, local.screens);
         local.addApplication(101, "Editor");
         c.change(local.addWindow(101, "window", {100, 100, 800, 600}));
         local.addWindow(101, "reference", {200, 200, 800, 600});
@@ -153,22 +160,14 @@ TEST_F(Discovery, ListsOnlyStandardMovableResizableVisibleWindows) {
     }
 }
 
-TEST_F(Discovery, AnApplicationThatDoesNotAnswerContributesNothing) {
-    addAppWindow(101, "Editor", "notes");
-    addAppWindow(102, "Stuck", "frozen");
-    desktop.application(102).responseDelay = std::chrono::milliseconds(400);
-    addAppWindow(103, "Broken", "broken");
-    desktop.application(103).fail(FakeCall::windows, -25205);
-    EXPECT_EQ(titles(discover()), QStringList({"notes"}));
-}
-
 TEST_F(Discovery, OrdersByRecencyThenFocusThenNaturalTitle) {
+    // An application's focused window is the active one, else its topmost.
     desktop.addApplication(10, "Alpha");
     desktop.addWindow(10, "file 10", {100, 100, 800, 600});
     desktop.addWindow(10, "File 9", {100, 100, 800, 600});
-    FakeApplication& beta = desktop.addApplication(20, "Beta");
+    desktop.addApplication(20, "Beta");
     desktop.addWindow(20, "alpha", {100, 100, 800, 600});
-    beta.focusedWindow = desktop.addWindow(20, "zeta", {100, 100, 800, 600}).token;
+    desktop.activeWindow = desktop.addWindow(20, "zeta", {100, 100, 800, 600}).token;
     desktop.addApplication(30, "Gamma");
     desktop.addWindow(30, "  \n", {100, 100, 800, 600});
     desktop.addWindow(30, "Delta", {100, 100, 800, 600});
@@ -176,10 +175,10 @@ TEST_F(Discovery, OrdersByRecencyThenFocusThenNaturalTitle) {
 
     // A blank title sorts under its application's name but keeps its title.
     EXPECT_EQ(titles(discover({20, 10})),
-              QStringList({"zeta", "alpha", "File 9", "file 10", "Delta", "  \n", "Hotel"}));
+              QStringList({"zeta", "alpha", "file 10", "File 9", "  \n", "Delta", "Hotel"}));
     // Without recency: focused windows first, then every window by name.
     EXPECT_EQ(titles(discover()),
-              QStringList({"zeta", "alpha", "Delta", "File 9", "file 10", "  \n", "Hotel"}));
+              QStringList({"file 10", "  \n", "zeta", "alpha", "Delta", "File 9", "Hotel"}));
 }
 
 TEST_F(Discovery, LogsItsDurationWithTheCountsOfApplicationsAndWindows) {

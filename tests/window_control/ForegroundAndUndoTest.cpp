@@ -30,10 +30,9 @@ protected:
 
 TEST_F(ThreeWindows, BringsThePlacedWindowsForwardLastToFirst) {
     EXPECT_EQ(arrange(ids, SplitLayout::threeColumns, true), (ArrangementReport{3, {}, {}}));
-    EXPECT_EQ(desktop.raiseOrder, (QList<std::uint64_t>{c->token, b->token, a->token}));
-    EXPECT_EQ(desktop.application(101).focusedWindow, a->token);
-    EXPECT_TRUE(desktop.frontmostApplication() &&
-                desktop.frontmostApplication()->processIdentifier() == 101);
+    EXPECT_EQ(desktop.raiseOrder, (QList<WindowId>{c->token, b->token, a->token}));
+    EXPECT_EQ(desktop.activations, (QList<WindowId>{c->token, b->token, a->token}));
+    EXPECT_EQ(desktop.activeWindow, a->token);
 }
 
 TEST_F(ThreeWindows, AWindowThatWasNotPlacedIsLeftWhereItIs) {
@@ -41,9 +40,8 @@ TEST_F(ThreeWindows, AWindowThatWasNotPlacedIsLeftWhereItIs) {
     const ArrangementReport report = arrange(ids, SplitLayout::threeColumns, true);
     EXPECT_EQ(report.arrangedCount, 2);
     EXPECT_EQ(report.warnings, QStringList());
-    EXPECT_EQ(desktop.raiseOrder, (QList<std::uint64_t>{c->token, a->token}));
-    EXPECT_EQ(b->count(FakeCall::setFocused), 0);
-    EXPECT_EQ(desktop.application(102).activateRequests, 0);
+    EXPECT_EQ(desktop.raiseOrder, (QList<WindowId>{c->token, a->token}));
+    EXPECT_EQ(b->count(FakeCall::activate), 0);
 }
 
 TEST_F(ThreeWindows, AnApplicationThatBecomesActiveTooLateIsReportedButStillRaised) {
@@ -52,48 +50,64 @@ TEST_F(ThreeWindows, AnApplicationThatBecomesActiveTooLateIsReportedButStillRais
     const ArrangementReport report = arrange(ids, SplitLayout::threeColumns, true);
     EXPECT_EQ(report.arrangedCount, 3);
     EXPECT_EQ(report.warnings, QStringList({"Beta: the owning application did not become active"}));
-    EXPECT_EQ(desktop.raiseOrder, (QList<std::uint64_t>{c->token, b->token, a->token}));
+    EXPECT_EQ(desktop.raiseOrder, (QList<WindowId>{c->token, b->token, a->token}));
 }
 
 TEST_F(ThreeWindows, EachStepOfBringingForwardReportsItsOwnSentence) {
     const struct {
         const char* what;
-        std::function<void(FakeWindow&, FakeApplication&)> change;
+        std::function<void(FakeDesktop&, FakeWindow&, FakeApplication&)> change;
         QStringList warnings;
     } cases[] = {
-        {"raise unsupported",
-         [](FakeWindow& w, FakeApplication&) { w.fail(FakeCall::raise, -25206); },
+        {"raise refused",
+         [](FakeDesktop&, FakeWindow& w, FakeApplication&) {
+             w.fail(FakeCall::raise, WindowFailure::refused);
+         },
          {"Beta: the window could not be brought forward"}},
-        {"raise refused with another code",
-         [](FakeWindow& w, FakeApplication&) { w.fail(FakeCall::raise, -25201); },
-         {"Beta: the window could not be brought forward (-25201)"}},
-        {"focus and raise on a closed window",
-         [](FakeWindow& w, FakeApplication&) { w.closed = true; },
+        {"raise unsupported",
+         [](FakeDesktop&, FakeWindow& w, FakeApplication&) {
+             w.fail(FakeCall::raise, WindowFailure::unsupported);
+         },
+         {"Beta: the application does not support having its window brought forward"}},
+        {"closed window",
+         [](FakeDesktop&, FakeWindow& w, FakeApplication&) { w.closed = true; },
          {"Beta: the window closed before it could be given keyboard focus",
           "Beta: the owning application could not be identified",
           "Beta: the window closed before it could be brought forward"}},
-        {"focus not responding",
-         [](FakeWindow& w, FakeApplication&) { w.fail(FakeCall::setFocused, -25204); },
-         {"Beta: the application did not respond while the window was being given keyboard "
-          "focus"}},
+        {"activation not answered",
+         [](FakeDesktop&, FakeWindow& w, FakeApplication&) {
+             w.responseDelay = std::chrono::milliseconds(400);
+         },
+         {"Beta: the owning application did not become active"}},
         {"activation refused",
-         [](FakeWindow&, FakeApplication& app) { app.acceptsActivate = false; },
+         [](FakeDesktop&, FakeWindow&, FakeApplication& app) { app.acceptsActivate = false; },
          {"Beta: the owning application could not be brought forward"}},
-        {"application quit",
-         [](FakeWindow&, FakeApplication& app) { app.terminated = true; },
-         {"Beta: the owning application is no longer running"}},
+        {"window control gone",
+         [](FakeDesktop& d, FakeWindow&, FakeApplication&) { d.available = false; },
+         {"Beta: the window could not be given keyboard focus (window control is unavailable)",
+          "Beta: the window could not be brought forward (window control is unavailable)"}},
     };
     for (const auto& c : cases) {
         FakeDesktop local;
         FakeApplication& app = local.addApplication(102, "Beta");
         FakeWindow& window = local.addWindow(102, "B", {0, 40, 400, 300});
-        WindowForegroundBringer::Applications applications;
-        applications.insert(102, local.runningApplication(102));
-        c.change(window, app);
-        const WindowForegroundBringer bringer(local, local.sleeper());
-        const auto element = makeAXElement(AccessibilityElementRef::forWindow(102, window.token));
-        EXPECT_EQ(bringer.bringForward({"Beta", element}, applications), c.warnings) << c.what;
+        c.change(local, window, app);
+        const WindowForegroundBringer bringer(local);
+        EXPECT_EQ(bringer.bringForward({{"Beta", window.token}}), c.warnings) << c.what;
     }
+}
+
+TEST_F(ThreeWindows, ActivatesExactlyTheArrangedWindowsNotTheirApplicationsOthers) {
+    // Two windows of one application, and a third of it minimized.
+    FakeWindow& second = addAppWindow(101, "Alpha", "A2", {400, 100, 700, 500});
+    FakeWindow& minimized = addAppWindow(101, "Alpha", "A3", {500, 100, 700, 500});
+    const QList<WindowDescriptor> windows = discover();
+    minimized.minimized = true;
+    ASSERT_EQ(arrange({idOf(windows, "A2"), idOf(windows, "A")}, SplitLayout::twoColumns, true),
+              (ArrangementReport{2, {}, {}}));
+    EXPECT_EQ(desktop.activations, (QList<WindowId>{a->token, second.token}));
+    EXPECT_EQ(desktop.activeWindow, second.token);
+    EXPECT_TRUE(minimized.minimized);
 }
 
 TEST_F(ThreeWindows, UndoPutsTheWindowsBackAndThenHasNothingToUndo) {
@@ -126,4 +140,37 @@ TEST_F(ThreeWindows, AWindowClosedSinceTheArrangementKeepsFailingItsUndo) {
     EXPECT_EQ(client.undoRecords().size(), 1);
     EXPECT_EQ(undo(), (ArrangementReport{0, report.failures, {}}));
     EXPECT_TRUE(client.hasUndoRecords());
+}
+
+TEST_F(ThreeWindows, UndoGivesBackTheStatesEachWindowHadOnceItStandsThereAgain) {
+    const WindowState maximized{true, true, false, false};
+    // A maximized terminal: its maximized frame is off its resize steps.
+    a->frame = {0, 32, 1920, 1048};
+    a->state = maximized;
+    a->sizeIncrement = QSizeF(9, 17);
+    a->baseSize = QSizeF(10, 4);
+    const QList<WindowDescriptor> windows = discover();
+    ASSERT_EQ(
+        arrange({idOf(windows, "B"), idOf(windows, "C")}, SplitLayout::twoColumns).arrangedCount,
+        2);
+    // The user maximizes A and arranges it with B; the undo record is what it was then.
+    ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
+    EXPECT_TRUE(a->state.isPlain());
+    ASSERT_EQ(client.undoRecords().size(), 2);
+    EXPECT_EQ(client.undoRecords()[0].state, maximized);
+
+    EXPECT_EQ(undo(), (ArrangementReport{2, {}, {}}));
+    EXPECT_EQ(a->restoredStates, QList<WindowState>{maximized});
+    EXPECT_TRUE(b->restoredStates.isEmpty());
+    // Given back once: a second undo has nothing left to do.
+    EXPECT_EQ(undo(), ArrangementReport::refused(RefusalSentence::nothingToUndo));
+    EXPECT_EQ(a->restoredStates.size(), 1);
+}
+
+TEST_F(ThreeWindows, AWindowThatCannotBePutBackDoesNotGetItsStateBack) {
+    a->state = {false, false, true, false};
+    ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
+    a->refusesMove = true;
+    EXPECT_EQ(undo().arrangedCount, 1);
+    EXPECT_TRUE(a->restoredStates.isEmpty());
 }

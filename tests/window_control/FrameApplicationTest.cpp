@@ -73,11 +73,11 @@ TEST_F(FrameApplication, RefusesRequestsItCannotStartAndTouchesNothing) {
          SplitLayout::twoColumns,
          [] {},
          "The target display is unavailable"},
-        {"no screen", ids, SplitLayout::twoColumns, [&] { desktop.screenList.clear(); },
+        {"no screen", ids, SplitLayout::twoColumns, [&] { desktop.screens.list.clear(); },
          "The target display is unavailable"},
         {"flat usable area", ids, SplitLayout::twoColumns,
          [&] {
-             desktop.screenList = {{{0, 0, 1920, 1080}, {0, 32, 1920, 0}}};
+             desktop.screens.list = {{{0, 0, 1920, 1080}, {0, 32, 1920, 0}}};
          },
          "The display has invalid dimensions"},
         {"unknown later window",
@@ -86,48 +86,46 @@ TEST_F(FrameApplication, RefusesRequestsItCannotStartAndTouchesNothing) {
          [] {},
          "One or more selected windows closed"},
     };
-    const QList<ScreenGeometry> screens = desktop.screenList;
+    const QList<ScreenGeometry> screens = desktop.screens.list;
     for (const auto& c : cases) {
-        desktop.screenList = screens;
+        desktop.screens.list = screens;
         c.change();
         EXPECT_EQ(arrange(c.ids, c.layout), ArrangementReport::refused(c.sentence)) << c.what;
         EXPECT_EQ(client.undoRecords(), savedBefore) << c.what;
         EXPECT_EQ(left->frame, leftBefore) << c.what;
-        EXPECT_EQ(third.count(FakeCall::setSize), 0) << c.what;
+        EXPECT_EQ(third.count(FakeCall::place), 0) << c.what;
     }
 }
 
-TEST_F(FrameApplication, AWindowThatTakesItsFrameAtOnceCostsThreeWritesOneWaitAndTwoReads) {
+TEST_F(FrameApplication, AWindowThatTakesItsFrameAtOnceCostsOnePlacementAndNoWaiting) {
     const WindowFrameSetter setter(desktop);
-    const AXElementHandle element =
-        makeAXElement(AccessibilityElementRef::forWindow(101, left->token));
     left->calls.clear();
-    EXPECT_EQ(setter.setFrame(element, {8, 40, 948, 1032}), std::nullopt);
-    EXPECT_EQ(left->calls,
-              (QList<FakeCall>{FakeCall::setSize, FakeCall::setPosition, FakeCall::setSize,
-                               FakeCall::position, FakeCall::size}));
-    EXPECT_EQ(left->waits, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(25)}));
-    EXPECT_EQ(element->value().messagingTimeout(), std::chrono::milliseconds(500));
+    const auto before = desktop.now();
+    EXPECT_EQ(setter.setFrame(left->token, {8, 40, 948, 1032}, left->constraints()), std::nullopt);
+    EXPECT_EQ(left->calls, (QList<FakeCall>{FakeCall::place}));
+    EXPECT_EQ(desktop.now(), before);
 }
 
-TEST_F(FrameApplication, AWriteErrorDoesNotMatterOnceTheWindowShowsItsFrame) {
-    left->fail(FakeCall::setSize, AccessibilityError::cannotComplete, 1);
-    right->pollsBeforeTaking = 6; // takes its frame during the second attempt
+TEST_F(FrameApplication, AFailedPlacementDoesNotMatterOnceTheWindowStandsAtItsFrame) {
+    left->fail(FakeCall::place, WindowFailure::timedOut, 1);
+    right->placementsBeforeTaking = 1; // reaches its frame only after the first wait
     EXPECT_EQ(arrange(ids, SplitLayout::twoColumns), (ArrangementReport{2, {}, {}}));
+    EXPECT_EQ(left->frame, twoColumnFrames()[0]);
     EXPECT_EQ(right->frame, twoColumnFrames()[1]);
-    EXPECT_EQ(right->count(FakeCall::setSize), 4);
+    EXPECT_EQ(left->count(FakeCall::place), 2);
+    EXPECT_EQ(right->count(FakeCall::place), 2);
 }
 
 TEST_F(FrameApplication, AWindowThatStaysShortFailsAfterTwelveAttemptsSayingWhere) {
     const struct {
         const char* what;
-        std::optional<AccessibilityErrorCode> writeError;
+        std::optional<WindowFailure> placementFailure;
         QString failure;
     } cases[] = {
         {"no write error", std::nullopt,
          QString::fromUtf8("Editor: the window remained at (8, 40), 868×1032; "
                            "requested (8, 40), 948×1032")},
-        {"attribute unsupported once", AccessibilityError::attributeUnsupported,
+        {"refused once", WindowFailure::refused,
          QString::fromUtf8("Editor: the window does not support resizing; the window remained "
                            "at (8, 40), 868×1032; requested (8, 40), 948×1032")},
     };
@@ -135,13 +133,16 @@ TEST_F(FrameApplication, AWindowThatStaysShortFailsAfterTwelveAttemptsSayingWher
         TwoWindows h;
         h.left->maximumSize = QSizeF(868, 5000);
         h.left->reportsConstraints = false; // a limit the platform does not tell of
-        if (c.writeError)
-            h.left->fail(FakeCall::setPosition, *c.writeError, 1);
+        if (c.placementFailure)
+            h.left->fail(FakeCall::place, *c.placementFailure, 1);
 
         const ArrangementReport report = h.arrange(h.ids, SplitLayout::twoColumns);
         EXPECT_EQ(report, (ArrangementReport{1, {c.failure}, {}})) << c.what;
-        EXPECT_EQ(h.left->count(FakeCall::setPosition), 12) << c.what;
-        EXPECT_EQ(h.left->waits.size(), 48) << c.what;
+        EXPECT_EQ(h.left->count(FakeCall::place), 12) << c.what;
+        // Each placement waits for the window to get there, 12 × 0.1 s in all.
+        EXPECT_EQ(h.left->waits,
+                  QList<std::chrono::milliseconds>(12, WindowFrameSetter::attemptWait))
+            << c.what;
         // The half-moved window can still be put back.
         ASSERT_EQ(h.client.undoRecords().size(), 2) << c.what;
         EXPECT_EQ(h.client.undoRecords()[0].frame, (Rect{100, 100, 700, 500})) << c.what;
@@ -149,7 +150,7 @@ TEST_F(FrameApplication, AWindowThatStaysShortFailsAfterTwelveAttemptsSayingWher
 }
 
 TEST_F(FrameApplication, AWindowThatClosesMidwayIsNoLongerAvailable) {
-    left->closesAfterWrites = 2;
+    left->closesAfterPlacements = 1;
     const ArrangementReport report = arrange(ids, SplitLayout::twoColumns);
     EXPECT_EQ(report, (ArrangementReport{1, {"Editor: the window is no longer available"}, {}}));
     EXPECT_EQ(client.undoRecords().size(), 2);

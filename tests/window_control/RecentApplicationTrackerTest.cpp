@@ -8,8 +8,10 @@ using namespace quadrel::test;
 
 TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActivationFirst) {
     FakeDesktop desktop;
-    for (std::int32_t pid : {10, 20, 30})
+    for (std::int32_t pid : {10, 20, 30}) {
         desktop.addApplication(pid, "App");
+        desktop.addWindow(pid, "window", {0, 40, 400, 300});
+    }
     desktop.activateApplication(30);
 
     RecentApplicationTracker tracker(desktop);
@@ -23,10 +25,13 @@ TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActiv
 TEST(RecentApplicationTracker, IgnoresThisProgramAndApplicationsWithoutOrdinaryWindows) {
     FakeDesktop desktop;
     desktop.ownProcessIdentifier = 1;
-    desktop.addApplication(1, "Quadrel");
-    desktop.addApplication(10, "Editor");
-    desktop.addApplication(20, "Tray tool").activationPolicy = ActivationPolicy::accessory;
-    desktop.addApplication(30, "Daemon").activationPolicy = ActivationPolicy::prohibited;
+    for (auto [pid, name] :
+         {std::pair{1, "Quadrel"}, {10, "Editor"}, {20, "Tray"}, {30, "Panel"}}) {
+        desktop.addApplication(pid, name);
+        desktop.addWindow(pid, name, {0, 40, 400, 300});
+    }
+    desktop.window(desktop.application(20).windowTokens.first()).skipsTaskbar = true;
+    desktop.window(desktop.application(30).windowTokens.first()).kind = WindowKind::desktopPart;
     desktop.activateApplication(1);
 
     RecentApplicationTracker tracker(desktop);
@@ -41,6 +46,7 @@ TEST(RecentApplicationTracker, KeepsTheTwentyMostRecentNewestFirst) {
     RecentApplicationTracker tracker(desktop);
     for (std::int32_t pid = 100; pid < 125; ++pid) {
         desktop.addApplication(pid, "App");
+        desktop.addWindow(pid, "window", {0, 40, 400, 300});
         desktop.activateApplication(pid);
     }
     desktop.activateApplication(110);

@@ -13,13 +13,16 @@ class Visibility : public ::testing::Test {
 protected:
     Visibility() {
         for (auto [pid, name] :
-             {std::pair{1, "Quadrel"}, {10, "Alpha"}, {20, "Beta"}, {30, "Gamma"}, {40, "Delta"}})
+             {std::pair{1, "Quadrel"}, {10, "Alpha"}, {20, "Beta"}, {30, "Gamma"}, {40, "Delta"}}) {
             desktop.addApplication(pid, name);
+            desktop.addWindow(pid, name, {0, 40, 400, 300});
+        }
         for (std::int32_t pid : {1, 10, 20, 20, 30, 40})
             windows.append(WindowDescriptor{QUuid::createUuid(), pid, {}, {}, {}, {}, {}, false});
     }
 
-    bool hidden(std::int32_t pid) { return desktop.application(pid).hidden; }
+    bool hidden(std::int32_t pid) { return desktop.isHidden(pid); }
+    void hide(std::int32_t pid) { desktop.setHidden(pid, true); }
 
     FakeDesktop desktop;
     ApplicationVisibilityController controller{desktop};
@@ -29,7 +32,7 @@ protected:
 } // namespace
 
 TEST_F(Visibility, HidingOthersWhenDisabledChangesNothing) {
-    desktop.application(10).hidden = true;
+    hide(10);
     controller.showApplications({10});
     EXPECT_EQ(controller.hideOtherApplications({}, windows, false), VisibilityChange{});
     EXPECT_TRUE(controller.hasChangesToRestore());
@@ -37,17 +40,22 @@ TEST_F(Visibility, HidingOthersWhenDisabledChangesNothing) {
 }
 
 TEST_F(Visibility, HidesEachOtherListedApplicationOnceAndRemembersIt) {
-    desktop.application(30).hidden = true; // already hidden: not recorded
+    hide(30); // already hidden: not recorded
     desktop.application(40).acceptsHide = false;
     desktop.addApplication(50, "Unlisted");
+    desktop.addWindow(50, "Unlisted", {0, 40, 400, 300});
 
+    const int readsBefore = desktop.desktopReads;
     const VisibilityChange change = controller.hideOtherApplications({10}, windows, true);
     EXPECT_EQ(change, (VisibilityChange{1, {"Delta could not be hidden"}}));
+    // One read and one request, however many applications.
+    EXPECT_EQ(desktop.desktopReads - readsBefore, 1);
+    EXPECT_EQ(desktop.minimizeCalls, 1);
     EXPECT_EQ(desktop.application(20).hideRequests, 1);
     for (std::int32_t pid : {1, 10, 30, 50})
         EXPECT_EQ(desktop.application(pid).hideRequests, 0) << pid;
     ASSERT_EQ(controller.applicationsToUnhide().size(), 1);
-    EXPECT_EQ(controller.applicationsToUnhide().first()->processIdentifier(), 20);
+    EXPECT_EQ(controller.applicationsToUnhide().first().processIdentifier, 20);
 
     // Undo shows only what was hidden for the arrangement.
     EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{1, {}}));
@@ -57,21 +65,32 @@ TEST_F(Visibility, HidesEachOtherListedApplicationOnceAndRemembersIt) {
     EXPECT_EQ(controller.restoreVisibility(), VisibilityChange{});
 }
 
+TEST_F(Visibility, UndoShowsExactlyTheWindowsItMinimizedNotThoseTheUserDid) {
+    FakeWindow& minimizedByUser = desktop.addWindow(20, "Beta's other", {0, 40, 400, 300});
+    minimizedByUser.minimized = true;
+    controller.hideOtherApplications({10, 30, 40}, windows, true);
+    EXPECT_TRUE(hidden(20));
+
+    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{1, {}}));
+    EXPECT_FALSE(desktop.window(desktop.application(20).windowTokens.first()).minimized);
+    EXPECT_TRUE(minimizedByUser.minimized);
+}
+
 TEST_F(Visibility, ShowsHiddenChosenApplicationsAndHidesThemAgainOnUndo) {
     for (std::int32_t pid : {10, 20, 30})
-        desktop.application(pid).hidden = true;
+        hide(pid);
     desktop.application(30).acceptsUnhide = false;
 
     const VisibilityChange shown = controller.showApplications({30, 10, 20, 40, 99});
     EXPECT_EQ(shown, (VisibilityChange{2, {"Gamma could not be shown"}}));
     EXPECT_EQ(desktop.application(40).unhideRequests, 0); // was not hidden
     ASSERT_EQ(controller.applicationsToRehide().size(), 2);
-    EXPECT_EQ(controller.applicationsToRehide()[0]->processIdentifier(), 10);
-    EXPECT_EQ(controller.applicationsToRehide()[1]->processIdentifier(), 20);
+    EXPECT_EQ(controller.applicationsToRehide()[0].processIdentifier, 10);
+    EXPECT_EQ(controller.applicationsToRehide()[1].processIdentifier, 20);
 
     // A refusal stays recorded for the next try; an application that quit is dropped.
     desktop.application(10).acceptsHide = false;
-    desktop.application(20).terminated = true;
+    desktop.quit(20);
     EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{0, {"Alpha could not be hidden"}}));
     ASSERT_EQ(controller.applicationsToRehide().size(), 1);
     desktop.application(10).acceptsHide = true;
@@ -85,7 +104,7 @@ TEST_F(Visibility, ANewArrangementForgetsTheHidesOfTheLastOne) {
     controller.hideOtherApplications({10, 20}, windows, true);
     EXPECT_TRUE(hidden(30));
 
-    desktop.application(10).hidden = true;
+    hide(10);
     controller.showApplications({10});
     controller.hideOtherApplications({10, 30}, windows, true);
     EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{2, {}}));
@@ -96,7 +115,7 @@ TEST_F(Visibility, ANewArrangementForgetsTheHidesOfTheLastOne) {
 }
 
 TEST_F(Visibility, AbandoningHidesWhatWasShownAndForgetsTheHidden) {
-    desktop.application(10).hidden = true;
+    hide(10);
     controller.showApplications({10});
     controller.hideOtherApplications({10}, windows, true);
     EXPECT_EQ(controller.abandonShownApplications(), (VisibilityChange{1, {}}));
@@ -107,7 +126,9 @@ TEST_F(Visibility, AbandoningHidesWhatWasShownAndForgetsTheHidden) {
 
 TEST_F(Visibility, NamesAnApplicationByItsNameElseItsIdentifier) {
     desktop.addApplication(60, "", QStringLiteral("org.example.Sixty")).acceptsHide = false;
+    desktop.addWindow(60, "sixty", {0, 40, 400, 300});
     desktop.addApplication(70, "").acceptsHide = false;
+    desktop.addWindow(70, "seventy", {0, 40, 400, 300});
     windows.append(WindowDescriptor{QUuid::createUuid(), 60, {}, {}, {}, {}, {}, false});
     windows.append(WindowDescriptor{QUuid::createUuid(), 70, {}, {}, {}, {}, {}, false});
     EXPECT_EQ(controller.hideOtherApplications({10, 20, 30, 40}, windows, true).failures,

@@ -2,7 +2,7 @@
 
 #include "support/FakeDesktop.h"
 #include "support/RunTask.h"
-#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/WindowClient.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace quadrel::test {
 /// bar) and a window client over it.
 struct WindowClientHarness {
     FakeDesktop desktop;
-    AccessibilityWindowClient client{desktop, desktop, desktop, desktop.sleeper()};
+    WindowClient client{desktop, desktop.screens};
 
     /// A regular application with one window.
     FakeWindow& addAppWindow(std::int32_t pid, const QString& name, const QString& title,
@@ -57,7 +57,7 @@ struct WindowClientHarness {
         return result;
     }
 
-    bool hasApplication(std::int32_t pid) { return desktop.runningApplication(pid) != nullptr; }
+    bool hasApplication(std::int32_t pid) { return desktop.hasApplication(pid); }
 };
 
 class WindowClientFixture : public ::testing::Test, public WindowClientHarness {};

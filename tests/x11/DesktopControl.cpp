@@ -1,8 +1,8 @@
 #include "DesktopControl.h"
 
 #include "platform/x11/X11Platform.h"
-#include "window_control/AccessibilityWindowClient.h"
 #include "window_control/ApplicationVisibilityController.h"
+#include "window_control/WindowClient.h"
 
 namespace quadrel::test {
 
@@ -12,15 +12,15 @@ class X11DesktopControl : public DesktopControl {
 public:
     explicit X11DesktopControl(std::unique_ptr<X11Platform> platform)
         : m_platform(std::move(platform))
-        , m_windows(m_platform->accessibility(), m_platform->workspace(), m_platform->screens())
-        , m_visibility(m_platform->workspace()) {}
+        , m_windows(m_platform->windowSystem(), m_platform->screens())
+        , m_visibility(m_platform->windowSystem()) {}
 
     WindowControlling& windows() override { return m_windows; }
     ApplicationVisibilityControlling& visibility() override { return m_visibility; }
 
 private:
     std::unique_ptr<X11Platform> m_platform;
-    AccessibilityWindowClient m_windows;
+    WindowClient m_windows;
     ApplicationVisibilityController m_visibility;
 };
 

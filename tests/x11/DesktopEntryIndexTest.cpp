@@ -1,5 +1,5 @@
 #include "platform/x11/DesktopEntryIndex.h"
-#include "platform/x11/X11RunningApplication.h"
+#include "platform/x11/X11ApplicationIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,20 +64,19 @@ TEST(DesktopEntryIndex, ApplicationsTakeTheirEntrysIdentityNameAndIcon) {
     snapshot.clients.insert(3, unnamed);
 
     const auto installed = describeApplication(snapshot, 10, sampleIndex());
-    EXPECT_EQ(installed.bundleIdentifier, "org.example.TextEditor");
-    EXPECT_EQ(installed.localizedName, "Text Editor");
+    EXPECT_EQ(installed.identifier, "org.example.TextEditor");
+    EXPECT_EQ(installed.name, "Text Editor");
     ASSERT_TRUE(installed.icon);
     EXPECT_EQ(installed.icon->themeIconName, "accessories-text-editor");
-    EXPECT_EQ(installed.activationPolicy, ActivationPolicy::regular);
 
     const auto classOnly = describeApplication(snapshot, 20, sampleIndex());
-    EXPECT_EQ(classOnly.bundleIdentifier, "XLogo");
-    EXPECT_EQ(classOnly.localizedName, "XLogo");
+    EXPECT_EQ(classOnly.identifier, "XLogo");
+    EXPECT_EQ(classOnly.name, "XLogo");
     EXPECT_FALSE(classOnly.icon);
 
     const auto nameless = describeApplication(snapshot, 30, sampleIndex());
-    EXPECT_EQ(nameless.bundleIdentifier, std::nullopt);
-    EXPECT_EQ(nameless.localizedName, std::nullopt);
+    EXPECT_EQ(nameless.identifier, std::nullopt);
+    EXPECT_EQ(nameless.name, std::nullopt);
 }
 
 TEST(DesktopEntryIndex, ReadsTheEntriesInstalledInTheDataFolders) {

@@ -75,23 +75,29 @@ TEST(Diagnose, ListsTheWindowManagerScreensAndRealWindowsWithTheirOuterFrames) {
 
     const DiagnoseRun run = diagnose(desktop.display());
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
-    ASSERT_GE(run.out.size(), 4) << run.out.join('\n').toStdString();
+    ASSERT_GE(run.out.size(), 5) << run.out.join('\n').toStdString();
     EXPECT_EQ(run.out[0], "wm\tOpenbox\tcontrol available");
-    EXPECT_EQ(run.out[1], "screen\t0,0,1920,1080\tusable 0,0,1920,1080\t-");
+    // What the window manager announces, for a bug report; openbox has no
+    // per-monitor work areas.
+    EXPECT_TRUE(run.out[1].startsWith("supports\t_NET_")) << run.out[1].toStdString();
+    EXPECT_TRUE(run.out[1].contains("\t_NET_MOVERESIZE_WINDOW yes")) << run.out[1].toStdString();
+    EXPECT_TRUE(run.out[1].contains("\t_GTK_WORKAREAS_D0 no")) << run.out[1].toStdString();
+    EXPECT_EQ(run.out[2], "screen\t0,0,1920,1080\tusable 0,0,1920,1080\t-");
 
     // Each listed window's frame is the decorated frame the window manager drew.
     const auto snapshot = readDesktopSnapshot(reader, std::chrono::steady_clock::now() + 2s, {});
+    ASSERT_TRUE(snapshot);
     QStringList listed;
-    for (const QString& line : run.out.mid(2)) {
+    for (const QString& line : run.out.mid(3)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         ASSERT_EQ(fields.size(), 7) << line.toStdString();
         EXPECT_EQ(fields[0], "window");
         listed << fields[6];
         const auto window =
-            std::find_if(snapshot.topFirst.begin(), snapshot.topFirst.end(),
-                         [&](xcb_window_t w) { return snapshot.client(w)->title == fields[6]; });
-        ASSERT_NE(window, snapshot.topFirst.end()) << line.toStdString();
-        EXPECT_EQ(fields[1].toInt(), snapshot.ownerOf(*window)) << line.toStdString();
+            std::find_if(snapshot->topFirst.begin(), snapshot->topFirst.end(),
+                         [&](xcb_window_t w) { return snapshot->client(w)->title == fields[6]; });
+        ASSERT_NE(window, snapshot->topFirst.end()) << line.toStdString();
+        EXPECT_EQ(fields[1].toInt(), snapshot->ownerOf(*window)) << line.toStdString();
         EXPECT_EQ(parseRect(fields[4]), decoratedFrame(*connection, *window)) << line.toStdString();
     }
     listed.sort();

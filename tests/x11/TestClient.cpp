@@ -9,8 +9,8 @@
 // gravity=N, gtk-extents=L,R,T,B, strut=L,R,T,B, pid=N (0: none),
 // skip-taskbar, huge-title (16 MB of WM_NAME and _NET_WM_NAME),
 // lying-icon (claims 65535 × 65535 pixels but holds a few),
-// icon=N (an honest N × N icon), close-on-move (destroys itself once the
-// window manager changes its size).
+// icon=N (an honest N × N icon), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
+// (destroys itself once the window manager changes its size).
 #include <xcb/xcb.h>
 
 #include <cctype>
@@ -207,6 +207,15 @@ int main(int argc, char** argv) {
                          {atom(c, "_NET_WM_STATE_SKIP_TASKBAR")});
         if (spec.has("lying-icon"))
             setCardinals(c, w, "_NET_WM_ICON", XCB_ATOM_CARDINAL, {65535, 65535, 1, 2, 3, 4});
+        if (spec.has("big-icon-first")) {
+            // A 1024 × 1024 icon, then a 48 × 48 one.
+            std::vector<uint32_t> icon{1024, 1024};
+            icon.resize(2 + 1024 * 1024, 0xff112233u);
+            icon.push_back(48);
+            icon.push_back(48);
+            icon.resize(icon.size() + 48 * 48, 0xff445566u);
+            setCardinals(c, w, "_NET_WM_ICON", XCB_ATOM_CARDINAL, icon);
+        }
         if (spec.has("icon")) {
             const uint32_t edge = uint32_t(std::stoul(spec.get("icon")));
             std::vector<uint32_t> icon{edge, edge};

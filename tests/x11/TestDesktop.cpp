@@ -219,7 +219,7 @@ bool TestDesktop::waitForWindowManager(std::chrono::milliseconds timeout) {
         return false;
     X11DesktopReader reader(connection);
     auto deadline = [] { return std::chrono::steady_clock::now() + 1s; };
-    if (!eventually([&] { return reader.readWindowManager(deadline()).has_value(); }, timeout))
+    if (!eventually([&] { return reader.readWindowManager(deadline()).hasValue(); }, timeout))
         return false;
     // The window manager announces itself before it manages new windows, and
     // a window mapped in between stays unmanaged: map probe windows until one

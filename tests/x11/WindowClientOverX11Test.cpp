@@ -4,7 +4,7 @@
 
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
-#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/WindowClient.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ protected:
         ASSERT_TRUE(m_desktop.error().isEmpty()) << m_desktop.error().toStdString();
         m_platform = X11Platform::open(m_desktop.display());
         ASSERT_TRUE(m_platform);
-        m_client = std::make_unique<AccessibilityWindowClient>(
-            m_platform->accessibility(), m_platform->workspace(), m_platform->screens());
+        m_client =
+            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
     }
 
     /// Discovers until every title is listed.
@@ -46,11 +46,11 @@ protected:
 
     /// The outer frame of the client with this title, read afresh.
     std::optional<Rect> frameOf(const QString& title) {
-        const auto snapshot =
-            m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
-        for (xcb_window_t window : snapshot->topFirst)
-            if (snapshot->client(window)->title == title)
-                return snapshot->client(window)->outerFrame();
+        const auto desktop = m_platform->windowSystem().readDesktop(2s);
+        if (desktop)
+            for (const WindowInfo& window : desktop->windows)
+                if (window.title == title)
+                    return window.frame;
         return std::nullopt;
     }
 
@@ -62,7 +62,7 @@ protected:
 
     TestDesktop m_desktop;
     std::unique_ptr<X11Platform> m_platform;
-    std::unique_ptr<AccessibilityWindowClient> m_client;
+    std::unique_ptr<WindowClient> m_client;
 };
 
 } // namespace
@@ -111,16 +111,19 @@ TEST_F(WindowClientOverX11, FullScreenUsesTheMonitorThatShowsMostOfTheWindow) {
     EXPECT_EQ(frameOf("Straddling"), (Rect{968, 8, 944, 1064}));
 }
 
-TEST_F(WindowClientOverX11, WindowThatClosesMidArrangementFailsAloneAndKeepsItsUndoRecord) {
-    m_desktop.startTestClient(
-        {"class=Stays,title=Stays", "class=Leaves,title=Leaves,close-on-move"});
+TEST_F(WindowClientOverX11, WindowThatClosedSinceDiscoveryFailsAloneAndTheOtherKeepsItsUndoRecord) {
+    m_desktop.startTestClient({"class=Stays,title=Stays"});
+    const pid_t leaving = m_desktop.startTestClient({"class=Leaves,title=Leaves"});
     const auto windows = discoverAll({"Stays", "Leaves"});
     ASSERT_TRUE(idOf(windows, "Stays") && idOf(windows, "Leaves"));
+    m_desktop.stop(leaving);
+    ASSERT_TRUE(eventually([&] { return !frameOf("Leaves"); }));
     const ArrangementReport report =
         arrange({*idOf(windows, "Stays"), *idOf(windows, "Leaves")}, SplitLayout::twoRows);
     EXPECT_EQ(report.arrangedCount, 1);
     EXPECT_EQ(report.failures, QStringList{"Leaves: the window is no longer available"});
-    EXPECT_TRUE(m_client->hasUndoRecords());
+    ASSERT_TRUE(m_client->hasUndoRecords());
+    EXPECT_EQ(m_client->undoRecords().size(), 1);
 }
 
 TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
@@ -131,12 +134,13 @@ TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
     auto windows = discoverAll({"Big", "Small"});
     ASSERT_TRUE(idOf(windows, "Big"));
     const XcbConnection& c = *m_platform->connection();
-    const auto snapshot = m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
-    const auto big =
-        std::find_if(snapshot->topFirst.begin(), snapshot->topFirst.end(),
-                     [&](xcb_window_t w) { return snapshot->client(w)->title == "Big"; });
-    ASSERT_NE(big, snapshot->topFirst.end());
-    c.sendRootMessage(*big, c.atom(X11Atom::_NET_WM_STATE),
+    const auto snapshot = m_platform->windowSystem().readDesktop(2s);
+    ASSERT_TRUE(snapshot);
+    const auto found = std::find_if(snapshot->windows.begin(), snapshot->windows.end(),
+                                    [&](const WindowInfo& w) { return w.title == "Big"; });
+    ASSERT_NE(found, snapshot->windows.end());
+    const WindowId big = found->id;
+    c.sendRootMessage(xcb_window_t(big), c.atom(X11Atom::_NET_WM_STATE),
                       {1, c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT),
                        c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ), 2, 0});
     ASSERT_TRUE(eventually([&] { return frameOf("Big") == Rect{0, 0, 1920, 1050}; }));
@@ -152,8 +156,7 @@ TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
     ASSERT_TRUE(undone);
     EXPECT_TRUE(undone->failures.isEmpty()) << undone->failures.join("; ").toStdString();
     EXPECT_TRUE(eventually([&] {
-        const auto state = m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
-        return (state->client(*big)->states & maximizedHorizontalState) &&
-               frameOf("Big") == maximized;
+        const auto state = m_platform->windowSystem().readPlacement(big, 1s);
+        return state && state->state.maximizedHorizontally && state->frame == maximized;
     }));
 }

@@ -19,22 +19,25 @@ protected:
         ASSERT_TRUE(m_desktop.error().isEmpty()) << m_desktop.error().toStdString();
         m_platform = X11Platform::open(m_desktop.display());
         ASSERT_TRUE(m_platform);
-        m_ax = &m_platform->accessibility();
+        m_windows = &m_platform->windowSystem();
     }
 
-    std::shared_ptr<const X11DesktopSnapshot> snapshot() {
-        return m_platform->cache().snapshot(0ms, std::chrono::steady_clock::now() + 2s);
+    DesktopState desktop() {
+        return m_windows->readDesktop(2s).optional().value_or(DesktopState{});
     }
 
-    /// The managed client with this title, once the window manager has framed it.
-    std::optional<X11ClientState> client(const QString& title) {
-        std::optional<X11ClientState> found;
+    /// The managed window with this title, once the window manager has framed it.
+    std::optional<WindowInfo> window(const QString& title) {
+        std::optional<WindowInfo> found;
         eventually([&] {
-            const auto current = snapshot();
-            for (xcb_window_t window : current->topFirst) {
-                const X11ClientState& state = *current->client(window);
-                if (state.title == title && state.frameExtents.top > 0) {
-                    found = state;
+            for (const WindowInfo& info : desktop().windows) {
+                if (info.title != title)
+                    continue;
+                const auto read = m_platform->reader().readClients(
+                    {xcb_window_t(info.id)}, X11DesktopReader::Detail::frame,
+                    std::chrono::steady_clock::now() + 1s);
+                if (read.front().state && read.front().state->frameExtents.top > 0) {
+                    found = info;
                     return true;
                 }
             }
@@ -43,250 +46,284 @@ protected:
         return found;
     }
 
-    AccessibilityElementRef element(const QString& title) {
-        const auto state = client(title);
-        if (!state)
-            return {};
-        return AccessibilityElementRef::forWindow(snapshot()->ownerOf(state->window),
-                                                  state->window);
+    WindowId id(const QString& title) {
+        const auto info = window(title);
+        return info ? info->id : 0;
     }
 
-    std::optional<Rect> frame(const AccessibilityElementRef& window) {
-        const auto position = m_ax->position(window).valueIfSucceeded();
-        const auto size = m_ax->size(window).valueIfSucceeded();
-        if (!position || !size)
-            return std::nullopt;
-        return Rect{position->x(), position->y(), size->width(), size->height()};
+    std::optional<Rect> frame(WindowId window) {
+        const auto placement = m_windows->readPlacement(window, 1s);
+        return placement ? std::optional(placement->frame) : std::nullopt;
     }
 
-    Rect decoratedFrame(xcb_window_t client) {
-        return test::decoratedFrame(*m_platform->connection(), client);
-    }
-
-    /// What window control does to place a window: size, position, size.
-    void place(const AccessibilityElementRef& window, const Rect& destination) {
-        m_ax->setMessagingTimeout(window, 500ms);
-        EXPECT_EQ(m_ax->setSize(window, {destination.width, destination.height}), 0);
-        EXPECT_EQ(m_ax->setPosition(window, {destination.x, destination.y}), 0);
-        EXPECT_EQ(m_ax->setSize(window, {destination.width, destination.height}), 0);
-    }
-
-    void sendState(xcb_window_t window, bool add, X11Atom first, X11Atom second = X11Atom::count) {
+    void sendState(WindowId window, bool add, X11Atom first, X11Atom second = X11Atom::count) {
         const XcbConnection& c = *m_platform->connection();
         c.sendRootMessage(
-            window, c.atom(X11Atom::_NET_WM_STATE),
+            xcb_window_t(window), c.atom(X11Atom::_NET_WM_STATE),
             {add ? 1u : 0u, c.atom(first), second == X11Atom::count ? 0u : c.atom(second), 2, 0});
     }
 
+    std::uint64_t roundTrips() const { return m_platform->connection()->roundTrips(); }
+
     TestDesktop m_desktop;
     std::unique_ptr<X11Platform> m_platform;
-    X11Accessibility* m_ax = nullptr;
+    X11WindowSystem* m_windows = nullptr;
 };
-
-QStringList titles(Accessibility& ax, const QList<AccessibilityElementRef>& windows) {
-    QStringList result;
-    for (const auto& window : windows)
-        result << ax.title(window).value.value_or("?");
-    return result;
-}
 
 } // namespace
 
-TEST_F(X11PlatformTest, TrustNeedsAnEwmhWindowManager) {
-    EXPECT_TRUE(m_ax->isProcessTrusted());
+TEST_F(X11PlatformTest, WindowControlNeedsAnEwmhWindowManager) {
+    EXPECT_TRUE(m_windows->isAvailable());
     TestDesktop bare(false);
     ASSERT_TRUE(bare.error().isEmpty());
     auto platform = X11Platform::open(bare.display());
     ASSERT_TRUE(platform);
-    EXPECT_FALSE(platform->accessibility().isProcessTrusted());
-    EXPECT_FALSE(platform->windowManager());
+    EXPECT_FALSE(platform->windowSystem().isAvailable());
+    EXPECT_EQ(platform->windowSystem().windowManager(1s).failure(), WindowFailure::unavailable);
 }
 
-TEST_F(X11PlatformTest, ListsAnApplicationsWindowsWithTheirRolesAndLeavesOutPanels) {
+TEST_F(X11PlatformTest, ReadsEachWindowsKindAndTheProcessThatMadeIt) {
     const pid_t editor = m_desktop.startTestClient(
         {"class=Editor,title=Main,pos=10,10", "class=Editor,title=Dialog,type=dialog",
          "class=Editor,title=Child,type=none,transient=0,pid=1",
          "class=Editor,title=Palette,type=utility", "class=Editor,title=Untyped,type=none",
-         "class=Editor,title=Panel,type=dock,strut=0,0,0,40,pos=0,1040,size=1920x40"});
-    const pid_t tray = m_desktop.startTestClient({"class=Tray,title=Tray menu,skip-taskbar"});
-    ASSERT_TRUE(client("Untyped") && client("Child") && client("Tray menu"));
+         // A window that names another process (as one in a sandbox does) is its maker's.
+         "class=Editor,title=Sandboxed,pid=1",
+         "class=Editor,title=Panel,type=dock,strut=0,0,0,40,pos=0,1040,size=1920x40",
+         "class=Editor,title=Note,type=notification", "class=Editor,title=Menu,type=popup_menu",
+         "class=Editor,title=Drop,type=dropdown_menu", "class=Editor,title=Tip,type=tooltip",
+         "class=Editor,title=Combo,type=combo", "class=Editor,title=Drag,type=dnd"});
+    ASSERT_TRUE(window("Untyped") && window("Child") && window("Sandboxed"));
 
-    const auto windows = m_ax->windows(m_ax->applicationElement(editor));
-    ASSERT_EQ(windows.code, 0);
-    QStringList listed = titles(*m_ax, *windows.value);
-    listed.sort();
-    // The transient window belongs to its parent's application, whatever its own pid says.
-    EXPECT_EQ(listed, (QStringList{"Child", "Dialog", "Main", "Palette", "Untyped"}));
-    const std::pair<const char*, const char*> subroles[] = {{"Main", "AXStandardWindow"},
-                                                            {"Dialog", "AXDialog"},
-                                                            {"Child", "AXDialog"},
-                                                            {"Palette", "AXFloatingWindow"},
-                                                            {"Untyped", "AXStandardWindow"}};
-    for (auto [title, subrole] : subroles) {
-        const auto window = element(title);
-        EXPECT_EQ(m_ax->role(window).value, "AXWindow") << title;
-        EXPECT_EQ(m_ax->subrole(window).value, subrole) << title;
-        EXPECT_EQ(m_ax->processIdentifier(window).value, editor) << title;
+    const struct {
+        const char* title;
+        WindowKind kind;
+    } cases[] = {{"Main", WindowKind::normal},       {"Dialog", WindowKind::dialog},
+                 {"Child", WindowKind::dialog},      {"Palette", WindowKind::utility},
+                 {"Untyped", WindowKind::normal},    {"Sandboxed", WindowKind::normal},
+                 {"Panel", WindowKind::desktopPart}, {"Note", WindowKind::desktopPart},
+                 {"Menu", WindowKind::desktopPart},  {"Drop", WindowKind::desktopPart},
+                 {"Tip", WindowKind::desktopPart},   {"Combo", WindowKind::desktopPart},
+                 {"Drag", WindowKind::desktopPart}};
+    const DesktopState state = desktop();
+    for (const auto& c : cases) {
+        const auto found = std::find_if(state.windows.begin(), state.windows.end(),
+                                        [&](const WindowInfo& w) { return w.title == c.title; });
+        if (found == state.windows.end())
+            continue; // openbox does not manage every kind (menus, tooltips)
+        EXPECT_EQ(found->kind, c.kind) << c.title;
+        EXPECT_EQ(found->processIdentifier, editor) << c.title;
+        EXPECT_EQ(found->applicationId, "Editor") << c.title;
+        EXPECT_EQ(found->applicationName, "Editor") << c.title;
     }
+}
 
-    const RunningApplication application = m_platform->workspace().runningApplication(editor);
-    ASSERT_TRUE(application);
-    EXPECT_EQ(application->activationPolicy(), ActivationPolicy::regular);
-    EXPECT_EQ(application->bundleIdentifier(), "Editor");
-    EXPECT_EQ(application->localizedName(), "Editor");
-    // An application that shows only windows that skip the task bar is not an ordinary one.
-    EXPECT_EQ(m_platform->workspace().runningApplication(tray)->activationPolicy(),
-              ActivationPolicy::accessory);
+TEST_F(X11PlatformTest, WindowsOfOtherWorkspacesAreNotOnTheCurrentOneUnlessSticky) {
+    m_desktop.startTestClient({"title=Here", "title=Elsewhere", "title=Everywhere"});
+    const WindowId elsewhere = id("Elsewhere"), everywhere = id("Everywhere");
+    ASSERT_TRUE(elsewhere && everywhere && id("Here"));
+    const XcbConnection& c = *m_platform->connection();
+    c.sendRootMessage(xcb_window_t(elsewhere), c.atom(X11Atom::_NET_WM_DESKTOP), {1, 2, 0, 0, 0});
+    c.sendRootMessage(xcb_window_t(everywhere), c.atom(X11Atom::_NET_WM_DESKTOP),
+                      {allDesktops, 2, 0, 0, 0});
+    EXPECT_TRUE(eventually([&] {
+        const DesktopState state = desktop();
+        const WindowInfo* here = state.window(id("Here"));
+        const WindowInfo* away = state.window(elsewhere);
+        const WindowInfo* sticky = state.window(everywhere);
+        return here && away && sticky && here->isOnCurrentWorkspace &&
+               !away->isOnCurrentWorkspace && sticky->isOnCurrentWorkspace;
+    }));
 }
 
 TEST_F(X11PlatformTest, ReportsMinimizedAndFullScreenWindows) {
     m_desktop.startTestClient({"title=Tucked away", "title=Movie"});
-    const auto tucked = element("Tucked away");
-    const auto movie = element("Movie");
-    ASSERT_FALSE(tucked.isNull() || movie.isNull());
-    EXPECT_EQ(m_ax->isMinimized(tucked).value, false);
-
-    const XcbConnection& c = *m_platform->connection();
-    c.sendRootMessage(xcb_window_t(tucked.windowToken()), c.atom(X11Atom::WM_CHANGE_STATE),
-                      {3, 0, 0, 0, 0});
-    sendState(xcb_window_t(movie.windowToken()), true, X11Atom::_NET_WM_STATE_FULLSCREEN);
-    EXPECT_TRUE(eventually([&] { return m_ax->isMinimized(tucked).value == true; }));
+    const WindowId tucked = id("Tucked away"), movie = id("Movie");
+    ASSERT_TRUE(tucked && movie);
+    EXPECT_FALSE(desktop().window(tucked)->isMinimized);
+    EXPECT_EQ(m_windows->iconify({tucked}), QList<WindowOutcome>{std::nullopt});
+    sendState(movie, true, X11Atom::_NET_WM_STATE_FULLSCREEN);
+    EXPECT_TRUE(eventually([&] { return desktop().window(tucked)->isMinimized; }));
     // Full screen: the outer frame is the whole screen, which discovery leaves out.
     EXPECT_TRUE(eventually([&] { return frame(movie) == Rect{0, 0, 1920, 1080}; }));
+    EXPECT_TRUE(desktop().window(movie)->state.fullScreen);
 }
 
 TEST_F(X11PlatformTest, OuterFramesAreWhatTheUserSees) {
     m_desktop.startTestClient({"title=Plain,pos=100,120,size=500x300",
                                "title=Shadowed,pos=700,200,size=520x340,gtk-extents=10,10,8,12"});
-    const auto plain = client("Plain");
-    const auto shadowed = client("Shadowed");
+    const WindowId plain = id("Plain"), shadowed = id("Shadowed");
     ASSERT_TRUE(plain && shadowed);
-    // The decorated frame, as xwininfo -frame reports it.
-    const Rect plainFrame = decoratedFrame(plain->window);
-    EXPECT_EQ(frame(element("Plain")), plainFrame);
-    EXPECT_EQ(plainFrame.width, 500 + plain->frameExtents.left + plain->frameExtents.right);
-    // Client-side shadows are not part of the window.
-    const Rect shadowedFrame = decoratedFrame(shadowed->window);
-    EXPECT_EQ(frame(element("Shadowed")),
-              (Rect{shadowedFrame.x + 10, shadowedFrame.y + 8, shadowedFrame.width - 20,
-                    shadowedFrame.height - 20}));
+    const Rect plainFrame = decoratedFrame(*m_platform->connection(), xcb_window_t(plain));
+    EXPECT_EQ(frame(plain), plainFrame);
+    EXPECT_EQ(desktop().window(plain)->frame, plainFrame);
+    const Rect shadowedFrame = decoratedFrame(*m_platform->connection(), xcb_window_t(shadowed));
+    EXPECT_EQ(frame(shadowed), (Rect{shadowedFrame.x + 10, shadowedFrame.y + 8,
+                                     shadowedFrame.width - 20, shadowedFrame.height - 20}));
 }
 
-TEST_F(X11PlatformTest, PlacesPlainWindowsExactly) {
+TEST_F(X11PlatformTest, PlacesPlainWindowsExactlyAndSaysWhereTheyStand) {
     m_desktop.startTestClient({"title=Left,pos=300,300", "title=Shadowed,gtk-extents=12,12,10,14"});
     const Rect destinations[] = {{8, 8, 948, 1064}, {964, 8, 948, 520}, {0, 0, 1920, 1080}};
     for (const char* title : {"Left", "Shadowed"}) {
-        const auto window = element(title);
-        ASSERT_FALSE(window.isNull()) << title;
+        const WindowId window = id(title);
+        ASSERT_TRUE(window) << title;
         for (const Rect& destination : destinations) {
-            place(window, destination);
-            EXPECT_TRUE(eventually([&] { return frame(window) == destination; }, 2s))
-                << title << " at " << toString(destination).toStdString() << " is at "
-                << toString(frame(window).value_or(Rect{})).toStdString();
+            const auto reached = m_windows->place(window, destination, 2s);
+            EXPECT_EQ(reached.optional(), destination) << title;
+            EXPECT_EQ(frame(window), destination) << title;
         }
     }
 }
 
-TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndMaximizedAgainByUndo) {
+TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndGetsItsStateBack) {
     m_desktop.startTestClient({"title=Big,pos=200,200"});
-    const auto window = element("Big");
-    ASSERT_FALSE(window.isNull());
-    const auto xid = xcb_window_t(window.windowToken());
-    sendState(xid, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
+    const WindowId window = id("Big");
+    ASSERT_TRUE(window);
+    sendState(window, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
               X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
-    ASSERT_TRUE(eventually([&] { return client("Big")->states & maximizedHorizontalState; }));
     ASSERT_TRUE(eventually([&] { return frame(window) && frame(window)->width == 1920; }));
-    const Rect maximized = *frame(window);
+    const auto maximized = m_windows->readPlacement(window, 1s);
+    ASSERT_TRUE(maximized);
+    EXPECT_TRUE(maximized->state.maximizedHorizontally && maximized->state.maximizedVertically);
 
     const Rect destination{8, 8, 948, 1064};
-    place(window, destination);
-    EXPECT_TRUE(eventually([&] { return frame(window) == destination; }, 2s));
-    EXPECT_FALSE(client("Big")->states & statesBlockingMoves);
+    EXPECT_EQ(m_windows->place(window, destination, 2s).optional(), destination);
+    EXPECT_TRUE(m_windows->readPlacement(window, 1s)->state.isPlain());
 
-    // Undo puts the frame back; the window is maximized again, as it was.
-    place(window, maximized);
-    EXPECT_TRUE(eventually(
-        [&] {
-            return (client("Big")->states & maximizedHorizontalState) && frame(window) == maximized;
-        },
-        2s));
+    EXPECT_EQ(m_windows->restoreState(window, maximized->state), std::nullopt);
+    EXPECT_TRUE(eventually([&] {
+        const auto now = m_windows->readPlacement(window, 1s);
+        return now && now->state == maximized->state && now->frame == maximized->frame;
+    }));
 }
 
-TEST_F(X11PlatformTest, TerminalTakesTheFrameItsSizeStepsAllow) {
+TEST_F(X11PlatformTest, TerminalTellsTheFrameItsSizeStepsAllow) {
     m_desktop.start("xterm", {"-T", "Terminal", "-geometry", "80x24+40+40"});
-    const auto window = element("Terminal");
-    ASSERT_FALSE(window.isNull());
-    ASSERT_GT(client("Terminal")->sizeHints.widthIncrement, 1);
+    const WindowId window = id("Terminal");
+    ASSERT_TRUE(window);
+    const auto placement = m_windows->readPlacement(window, 1s);
+    ASSERT_TRUE(placement);
+    ASSERT_GT(placement->constraints.increment.width(), 1);
     const Rect requested{961, 8, 951, 1064};
-    const Rect achievable = m_ax->achievableFrame(window, requested);
-    EXPECT_EQ(achievable.x, requested.x);
-    EXPECT_EQ(achievable.y, requested.y);
+    const Rect achievable = placement->constraints.achievable(requested);
     EXPECT_LT(achievable.width, requested.width);
     EXPECT_LE(achievable.height, requested.height);
-    place(window, requested);
-    EXPECT_TRUE(eventually([&] { return frame(window) == achievable; }, 2s))
-        << toString(frame(window).value_or(Rect{})).toStdString() << " instead of "
-        << toString(achievable).toStdString();
-    // Asked for what it can take, it stays exactly there.
-    EXPECT_EQ(m_ax->achievableFrame(window, achievable), achievable);
+    EXPECT_EQ(m_windows->place(window, requested, 1s).optional(), achievable);
+    EXPECT_EQ(m_windows->place(window, achievable, 1s).optional(), achievable);
 }
 
-TEST_F(X11PlatformTest, HidesAndShowsWholeApplications) {
-    const pid_t pid =
-        m_desktop.startTestClient({"class=Mail,title=Inbox", "class=Mail,title=Draft"});
-    ASSERT_TRUE(client("Inbox") && client("Draft"));
-    const RunningApplication mail = m_platform->workspace().runningApplication(pid);
-    ASSERT_TRUE(mail);
-    EXPECT_FALSE(mail->isHidden());
-    EXPECT_TRUE(mail->hide());
-    EXPECT_TRUE(eventually([&] { return mail->isHidden(); }));
-    EXPECT_TRUE(mail->unhide());
+TEST_F(X11PlatformTest, IconifiesAndRestoresExactlyTheWindowsNamed) {
+    m_desktop.startTestClient(
+        {"class=Mail,title=Inbox", "class=Mail,title=Draft", "class=Mail,title=Old"});
+    const WindowId inbox = id("Inbox"), draft = id("Draft"), old = id("Old");
+    ASSERT_TRUE(inbox && draft && old);
+    m_windows->iconify({old});
+    ASSERT_TRUE(eventually([&] { return desktop().window(old)->isMinimized; }));
+    EXPECT_EQ(m_windows->iconify({inbox, draft}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt}));
     EXPECT_TRUE(eventually([&] {
-        return !mail->isHidden() && !m_ax->isMinimized(element("Inbox")).value.value_or(true) &&
-               !m_ax->isMinimized(element("Draft")).value.value_or(true);
+        const DesktopState s = desktop();
+        return s.window(inbox)->isMinimized && s.window(draft)->isMinimized;
     }));
-    EXPECT_FALSE(mail->isTerminated());
+    m_windows->deiconify({inbox, draft});
+    EXPECT_TRUE(eventually([&] {
+        const DesktopState s = desktop();
+        return !s.window(inbox)->isMinimized && !s.window(draft)->isMinimized;
+    }));
+    EXPECT_TRUE(desktop().window(old)->isMinimized);
+    EXPECT_EQ(m_windows->iconify({0x7fffff}), QList<WindowOutcome>{WindowFailure::closed});
 }
 
-TEST_F(X11PlatformTest, ActivationIsRequestedAnnouncedAndRaisesInOrder) {
-    const pid_t first = m_desktop.startTestClient({"class=One,title=A"});
+TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
+    const pid_t first = m_desktop.startTestClient({"class=One,title=A", "class=One,title=A2"});
     const pid_t second = m_desktop.startTestClient({"class=Two,title=B"});
-    const pid_t third = m_desktop.startTestClient({"class=Three,title=C"});
-    const auto a = element("A"), b = element("B"), c = element("C");
-    ASSERT_FALSE(a.isNull() || b.isNull() || c.isNull());
-    QList<std::int32_t> announced;
-    QObject::connect(&m_platform->workspace(), &ApplicationWorkspace::applicationActivated,
-                     [&](const RunningApplication& application) {
-                         announced.append(application->processIdentifier());
-                     });
-    // Window control brings C, B, A forward in that order; A ends up in front.
-    for (const auto& window : {c, b, a}) {
-        EXPECT_EQ(m_ax->setFocused(window, true), 0);
-        EXPECT_EQ(m_ax->raise(window), 0);
-        const std::int32_t owner = window.processIdentifier();
-        EXPECT_TRUE(
-            waitUntil([&] { return !announced.isEmpty() && announced.last() == owner; }, 3s));
-    }
-    EXPECT_TRUE(eventually([&] {
-        const auto current = snapshot();
-        return current->topFirst.mid(0, 3) == QList<xcb_window_t>{xcb_window_t(a.windowToken()),
-                                                                  xcb_window_t(b.windowToken()),
-                                                                  xcb_window_t(c.windowToken())};
-    }));
-    EXPECT_EQ(m_platform->workspace().frontmostApplication()->processIdentifier(), first);
-    EXPECT_TRUE(m_platform->workspace().runningApplication(first)->isActive());
-    EXPECT_FALSE(m_platform->workspace().runningApplication(second)->isActive());
-    EXPECT_TRUE(m_platform->workspace().runningApplication(third)->activate());
+    const WindowId a = id("A"), a2 = id("A2"), b = id("B");
+    ASSERT_TRUE(a && a2 && b);
+    QList<WindowActivation> announced;
+    QObject::connect(m_windows, &WindowSystem::activeWindowChanged,
+                     [&](const WindowActivation& activation) { announced.append(activation); });
+    // A2 is the topmost window of its application; A is the one asked for.
+    ASSERT_EQ(m_windows->activate(b, 1s), std::nullopt);
+    ASSERT_EQ(m_windows->activate(a2, 1s), std::nullopt);
+    EXPECT_EQ(m_windows->activate(a, 1s), std::nullopt);
+    EXPECT_EQ(desktop().activeWindow, a);
     EXPECT_TRUE(
-        eventually([&] { return m_platform->workspace().runningApplication(third)->isActive(); }));
+        waitUntil([&] { return !announced.isEmpty() && announced.last().window == a; }, 3s));
+    EXPECT_EQ(announced.last(), (WindowActivation{a, first, true}));
+    EXPECT_NE(second, first);
+
+    EXPECT_EQ(m_windows->raise({a, a2, b}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(eventually([&] {
+        const DesktopState s = desktop();
+        return s.windows.size() >= 3 && s.windows[0].id == b && s.windows[1].id == a2 &&
+               s.windows[2].id == a;
+    }));
+    EXPECT_EQ(m_windows->activate(0x7fffff, 1s), WindowFailure::closed);
+}
+
+TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("class=Many,title=W%1").arg(i);
+    m_desktop.startTestClient(many);
+    m_desktop.startTestClient({"class=Other,title=Target"});
+    const WindowId target = id("Target");
+    ASSERT_TRUE(target && id("W19"));
+
+    ASSERT_TRUE(m_windows->isAvailable());
+    auto cost = [&](const std::function<void()>& work) {
+        const std::uint64_t before = roundTrips();
+        work();
+        return roundTrips() - before;
+    };
+    EXPECT_LE(cost([&] { m_windows->readActiveWindow(1s); }), 3u);
+    EXPECT_LE(cost([&] { m_windows->readPlacement(target, 1s); }), 1u);
+    EXPECT_LE(cost([&] { m_windows->iconify({target}); }), 1u);
+    EXPECT_LE(cost([&] { m_windows->raise({target}); }), 1u);
+}
+
+TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryChange) {
+    m_desktop.startTestClient({"class=Stay,title=Before", "class=Stay,title=Other"});
+    const WindowId window = id("Before");
+    ASSERT_TRUE(window && id("Other"));
+    desktop();
+    desktop();
+    const std::uint64_t before = roundTrips();
+    const DesktopState unchanged = desktop();
+    EXPECT_EQ(roundTrips() - before, 0u);
+    EXPECT_EQ(unchanged, desktop());
+
+    // Another client renames the window, and the window manager moves it.
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    const QByteArray title = "After";
+    xcb_change_property(other->get(), XCB_PROP_MODE_REPLACE, xcb_window_t(window),
+                        other->atom(X11Atom::_NET_WM_NAME), other->atom(X11Atom::UTF8_STRING), 8,
+                        title.size(), title.constData());
+    xcb_flush(other->get());
+    ASSERT_TRUE(m_windows->place(window, {40, 50, 600, 400}, 2s));
+    const DesktopState changed = desktop();
+    ASSERT_TRUE(changed.window(window));
+    EXPECT_EQ(changed.window(window)->title, "After");
+    EXPECT_EQ(changed.window(window)->frame, (Rect{40, 50, 600, 400}));
+
+    // A new window is listed; a closed one is gone.
+    const pid_t later = m_desktop.startTestClient({"class=Later,title=Later"});
+    ASSERT_TRUE(id("Later"));
+    m_desktop.stop(later);
+    EXPECT_TRUE(eventually([&] {
+        const DesktopState s = desktop();
+        return std::none_of(s.windows.begin(), s.windows.end(),
+                            [](const WindowInfo& w) { return w.title == "Later"; });
+    }));
 }
 
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
-    // Two monitors side by side on the one screen.
     VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
                                                 {"RIGHT", {960, 0, 960, 1080}, false}});
     ASSERT_TRUE(split.isReady());
-    // A panel along the bottom of the right monitor.
     m_desktop.startTestClient({"title=Panel,type=dock,pos=960,1050,size=960x30,strut=0,0,0,30"});
     QList<X11Monitor> monitors;
     EXPECT_TRUE(eventually([&] {
@@ -302,89 +339,113 @@ TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
     EXPECT_EQ(m_platform->screens().screens().size(), 2);
 }
 
+TEST_F(X11PlatformTest, ScreensTellWhenMonitorsOrUsableAreasChange) {
+    int changes = 0;
+    QObject::connect(&m_platform->screens(), &Screens::screensChanged, [&] { ++changes; });
+    VirtualMonitors split(m_desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
+                                                {"RIGHT", {960, 0, 960, 1080}, false}});
+    ASSERT_TRUE(split.isReady());
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }, 3s));
+    changes = 0;
+    m_desktop.startTestClient({"title=Panel,type=dock,pos=0,1050,size=1920x30,strut=0,0,0,30"});
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }, 3s));
+}
+
+TEST_F(X11PlatformTest, StalePerMonitorWorkAreasOfAnotherWindowManagerAreIgnored) {
+    // Left behind by a window manager that is gone: openbox does not keep them.
+    const XcbConnection& c = *m_platform->connection();
+    const std::uint32_t stale[] = {0, 0, 100, 100};
+    xcb_change_property(c.get(), XCB_PROP_MODE_REPLACE, c.root(),
+                        c.atom(X11Atom::_GTK_WORKAREAS_D0), XCB_ATOM_CARDINAL, 32, 4, stale);
+    xcb_flush(c.get());
+    EXPECT_TRUE(eventually([&] {
+        const auto screens = m_platform->screens().screens();
+        return screens.size() == 1 && screens[0].visibleFrame.width == 1920;
+    }));
+}
+
 TEST_F(X11PlatformTest, WindowThatClosesMidArrangementIsReportedGone) {
     m_desktop.startTestClient({"title=Fleeting,close-on-move"});
-    const auto window = element("Fleeting");
-    ASSERT_FALSE(window.isNull());
-    m_ax->setMessagingTimeout(window, 500ms);
-    EXPECT_EQ(m_ax->setSize(window, {640, 480}), 0);
-    // It destroys itself once resized: everything after that finds no window.
+    const WindowId window = id("Fleeting");
+    ASSERT_TRUE(window);
+    m_windows->place(window, {10, 10, 640, 480}, 500ms);
     EXPECT_TRUE(eventually([&] {
-        return m_ax->setPosition(window, {10, 10}) == AccessibilityError::invalidElement;
+        return m_windows->place(window, {20, 20, 600, 400}, 100ms).failure() ==
+               WindowFailure::closed;
     }));
-    EXPECT_EQ(m_ax->size(window).code, AccessibilityError::invalidElement);
-    EXPECT_EQ(m_ax->raise(window), AccessibilityError::invalidElement);
+    EXPECT_EQ(m_windows->readPlacement(window, 1s).failure(), WindowFailure::closed);
+    EXPECT_EQ(m_windows->raise({window}), QList<WindowOutcome>{WindowFailure::closed});
 }
 
 TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
     const pid_t pid = m_desktop.startTestClient(
         {"class=Hostile,title=Honest,icon=32", "class=Hostile,title=x,huge-title,lying-icon"});
-    std::optional<X11ClientState> hostile;
+    std::optional<WindowInfo> hostile;
     ASSERT_TRUE(eventually(
         [&] {
-            const auto current = snapshot();
-            for (xcb_window_t window : current->topFirst)
-                if (current->client(window)->title.startsWith("AAAA"))
-                    hostile = *current->client(window);
+            for (const WindowInfo& info : desktop().windows)
+                if (info.title.startsWith("AAAA"))
+                    hostile = info;
             return hostile.has_value();
         },
         10s));
     EXPECT_EQ(hostile->title.size(), maximumTitleLength);
-    const auto huge = AccessibilityElementRef::forWindow(pid, hostile->window);
-    m_platform->cache().invalidate();
-    EXPECT_EQ(m_ax->title(huge).value->size(), maximumTitleLength);
+    EXPECT_EQ(hostile->processIdentifier, pid);
     // The lying icon is refused, whichever window of the application is asked first.
-    const auto icon = m_platform->workspace().runningApplication(pid)->icon();
+    const auto icon = hostile->applicationIcon;
     EXPECT_TRUE(!icon || (icon->width == 32 && icon->hasPixels()));
 }
 
-TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheElementsTimeout) {
+TEST_F(X11PlatformTest, ASmallIconAfterOneTooLargeToReadIsFound) {
+    m_desktop.startTestClient({"class=Painter,title=Canvas,big-icon-first"});
+    ASSERT_TRUE(window("Canvas"));
+    const auto icon = window("Canvas")->applicationIcon;
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 48);
+    EXPECT_TRUE(icon->hasPixels());
+}
+
+TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheirTimeout) {
     m_desktop.startTestClient({"title=Patient"});
-    const auto window = element("Patient");
-    ASSERT_FALSE(window.isNull());
+    const WindowId window = id("Patient");
+    ASSERT_TRUE(window);
     auto grabber = XcbConnection::open(m_desktop.display());
     ASSERT_TRUE(grabber);
     xcb_grab_server(grabber->get());
-    // Once the grabber has an answer, the grab is in force.
     ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
                                                             std::chrono::steady_clock::now() + 2s));
-    m_ax->setMessagingTimeout(window, 250ms);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(m_ax->setSize(window, {300, 300}), AccessibilityError::cannotComplete);
+    EXPECT_EQ(m_windows->readPlacement(window, 250ms).failure(), WindowFailure::timedOut);
+    EXPECT_EQ(m_windows->readDesktop(250ms).failure(), WindowFailure::timedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     xcb_ungrab_server(grabber->get());
     xcb_flush(grabber->get());
-    EXPECT_TRUE(eventually([&] { return m_ax->size(window).code == 0; }));
+    EXPECT_TRUE(eventually([&] { return m_windows->readPlacement(window, 1s).hasValue(); }));
 }
 
-TEST_F(X11PlatformTest, LostConnectionFailsCallsInsteadOfCrashing) {
+TEST_F(X11PlatformTest, ABusyWindowManagerIsNotTakenForAMissingOne) {
+    ASSERT_TRUE(m_windows->isAvailable());
+    auto grabber = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(grabber);
+    xcb_grab_server(grabber->get());
+    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
+                                                            std::chrono::steady_clock::now() + 2s));
+    EXPECT_EQ(m_windows->windowManager(200ms).failure(), WindowFailure::timedOut);
+    EXPECT_TRUE(m_windows->checkAvailability());
+    xcb_ungrab_server(grabber->get());
+    xcb_flush(grabber->get());
+}
+
+TEST_F(X11PlatformTest, LostConnectionMakesWindowControlUnavailableAtOnce) {
     m_desktop.startTestClient({"title=Orphan"});
-    const auto window = element("Orphan");
-    ASSERT_FALSE(window.isNull());
+    const WindowId window = id("Orphan");
+    ASSERT_TRUE(window);
+    int changes = 0;
+    QObject::connect(m_windows, &WindowSystem::availabilityChanged, [&] { ++changes; });
     m_desktop.stopServer();
-    EXPECT_TRUE(eventually(
-        [&] { return m_platform->connection()->isBroken() || m_ax->size(window).code != 0; }));
-    EXPECT_FALSE(m_ax->isProcessTrusted());
-    EXPECT_EQ(m_ax->setSize(window, {300, 300}), AccessibilityError::cannotComplete);
-    EXPECT_EQ(m_ax->windows(m_ax->applicationElement(window.processIdentifier())).code,
-              AccessibilityError::cannotComplete);
-    EXPECT_TRUE(m_platform->workspace().runningApplications().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }, 5s));
+    EXPECT_FALSE(m_windows->isAvailable());
+    EXPECT_EQ(m_windows->place(window, {0, 0, 300, 300}, 1s).failure(), WindowFailure::unavailable);
+    EXPECT_EQ(m_windows->readDesktop(1s).failure(), WindowFailure::unavailable);
     EXPECT_TRUE(m_platform->screens().screens().isEmpty());
-}
-
-TEST_F(X11PlatformTest, WaitingForAFrameChangeEndsWhenTheWindowManagerReportsOne) {
-    m_desktop.startTestClient({"title=Watched"});
-    const auto window = element("Watched");
-    ASSERT_FALSE(window.isNull());
-    auto timed = [&](std::chrono::milliseconds limit) {
-        const auto started = std::chrono::steady_clock::now();
-        m_ax->waitForFrameChange(window, limit);
-        return std::chrono::steady_clock::now() - started;
-    };
-    place(window, {100, 100, 640, 480});
-    EXPECT_LT(timed(5s), 2s);
-    // Drain the notices of the three writes; then nothing changes and the wait runs out.
-    while (timed(300ms) < 250ms) {
-    }
-    EXPECT_GE(timed(100ms), 90ms);
 }

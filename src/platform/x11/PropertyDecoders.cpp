@@ -158,4 +158,36 @@ std::optional<std::uint32_t> decodeCardinal(std::span<const std::uint32_t> value
     return values[0];
 }
 
+std::optional<std::uint64_t> iconReadResumesAt(std::span<const std::uint32_t> values) {
+    std::uint64_t offset = 0;
+    const std::uint64_t total = values.size();
+    while (total - offset >= 2) {
+        const std::uint32_t width = values[offset];
+        const std::uint32_t height = values[offset + 1];
+        if (width < 1 || height < 1 || width > maximumIconEdge || height > maximumIconEdge)
+            return std::nullopt;
+        const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+        if (pixels > total - offset - 2)
+            return offset + 2 + pixels;
+        offset += 2 + pixels;
+    }
+    return std::nullopt;
+}
+
+std::optional<ApplicationIcon> betterIcon(std::optional<ApplicationIcon> a,
+                                          std::optional<ApplicationIcon> b,
+                                          std::uint32_t preferredEdge) {
+    if (!a || !b)
+        return a ? a : b;
+    const auto edge = [](const ApplicationIcon& icon) {
+        return std::uint32_t(std::min(icon.width, icon.height));
+    };
+    const bool aBigEnough = edge(*a) >= preferredEdge;
+    const bool bBigEnough = edge(*b) >= preferredEdge;
+    if (aBigEnough != bBigEnough)
+        return aBigEnough ? a : b;
+    const bool preferB = aBigEnough ? edge(*b) < edge(*a) : edge(*b) > edge(*a);
+    return preferB ? b : a;
+}
+
 } // namespace quadrel

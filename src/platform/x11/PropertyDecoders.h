@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowInfo.h"
 #include "split/ApplicationIcon.h"
 
 #include <QString>
@@ -14,8 +15,6 @@ namespace quadrel {
 // is untrusted input: lengths are capped, sizes use 64-bit arithmetic, and
 // text is cut and stripped of control characters.
 
-/// Longest title we keep, in characters; longer ones are cut.
-inline constexpr int maximumTitleLength = 512;
 /// Longest WM_CLASS part or application id we keep, in characters.
 inline constexpr int maximumClassLength = 256;
 /// Largest icon edge we accept, in pixels.
@@ -52,6 +51,14 @@ std::optional<WindowClass> decodeWindowClass(std::span<const char> bytes);
 /// block that does not fit. Prefers the smallest icon at least
 /// `preferredEdge` wide and high, else the largest.
 std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
+                                          std::uint32_t preferredEdge = preferredIconEdge);
+/// Where reading _NET_WM_ICON must go on when its blocks ran past what was
+/// read: the offset, in values, just after the first well-formed block that
+/// did not fit (a large icon before the smaller ones); none otherwise.
+std::optional<std::uint64_t> iconReadResumesAt(std::span<const std::uint32_t> values);
+/// The icon decodeIcon would choose of the two.
+std::optional<ApplicationIcon> betterIcon(std::optional<ApplicationIcon> a,
+                                          std::optional<ApplicationIcon> b,
                                           std::uint32_t preferredEdge = preferredIconEdge);
 
 /// The left, right, top and bottom widths of _NET_FRAME_EXTENTS or

@@ -39,6 +39,13 @@ namespace quadrel {
     X(_NET_WM_WINDOW_TYPE_SPLASH)                                                                  \
     X(_NET_WM_WINDOW_TYPE_DOCK)                                                                    \
     X(_NET_WM_WINDOW_TYPE_DESKTOP)                                                                 \
+    X(_NET_WM_WINDOW_TYPE_NOTIFICATION)                                                            \
+    X(_NET_WM_WINDOW_TYPE_POPUP_MENU)                                                              \
+    X(_NET_WM_WINDOW_TYPE_DROPDOWN_MENU)                                                           \
+    X(_NET_WM_WINDOW_TYPE_TOOLTIP)                                                                 \
+    X(_NET_WM_WINDOW_TYPE_COMBO)                                                                   \
+    X(_NET_WM_WINDOW_TYPE_DND)                                                                     \
+    X(_NET_WM_DESKTOP)                                                                             \
     X(_NET_WM_ALLOWED_ACTIONS)                                                                     \
     X(_NET_WM_ACTION_MOVE)                                                                         \
     X(_NET_WM_ACTION_RESIZE)                                                                       \

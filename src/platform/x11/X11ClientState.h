@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowInfo.h"
 #include "platform/x11/PropertyDecoders.h"
 #include "platform/x11/SizeHints.h"
 #include "split/Rect.h"
@@ -14,7 +15,20 @@
 namespace quadrel {
 
 /// What a window's type says about it.
-enum class X11WindowKind { normal, dialog, floating, dock, desktop };
+enum class X11WindowKind {
+    normal,
+    dialog,
+    floating,
+    dock,
+    desktop,
+    /// Menus, tooltips, notifications, drag icons: short-lived, never an application's window.
+    ephemeral,
+};
+
+/// WM_STATE's value for a minimized window (ICCCM).
+inline constexpr std::uint32_t iconicState = 3;
+/// _NET_WM_DESKTOP of a window shown on every workspace.
+inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
 /// The _NET_WM_STATE flags that matter here.
 enum X11WindowStateFlag : unsigned {
@@ -32,7 +46,14 @@ inline constexpr unsigned statesBlockingMoves =
 /// Everything read of one managed client window in one pass.
 struct X11ClientState {
     xcb_window_t window = XCB_WINDOW_NONE;
+    /// The process the window belongs to: the local process of the X client
+    /// that made it, else (no X-Resource extension) what _NET_WM_PID says,
+    /// else a negative stand-in for its X client.
     std::optional<std::int32_t> processIdentifier;
+    /// What the window itself says in _NET_WM_PID (untrusted).
+    std::optional<std::int32_t> declaredProcessIdentifier;
+    /// _NET_WM_DESKTOP: its workspace, allDesktops for every one; none when unset.
+    std::optional<std::uint32_t> desktop;
     std::optional<WindowClass> windowClass;
     /// _GTK_APPLICATION_ID, else _KDE_NET_WM_DESKTOP_FILE, cleaned and bounded.
     QString applicationId;
@@ -55,8 +76,12 @@ struct X11ClientState {
     Rect clientRect;
 
     bool isMinimized() const { return isIconic || (states & hiddenState); }
-    /// The subrole window control compares ("AXStandardWindow", "AXDialog", …).
-    QString subrole() const;
+    /// Its kind for window control: an untyped window with a parent is a dialog.
+    WindowKind windowKind() const;
+    /// On `currentDesktop` or on all of them (a window that names none counts as shown).
+    bool isOnDesktop(std::optional<std::uint32_t> currentDesktop) const;
+    /// The outer sizes it can take, from its size hints and decorations.
+    SizeConstraints constraints() const;
     /// The frame as the user sees it: decorations added, client-side shadows taken off.
     Rect outerFrame() const;
     /// The client rectangle that gives the window the outer frame `outer`.

@@ -28,6 +28,7 @@ enum ClientProperty : std::size_t {
     allowedActionsProperty,
     strutPartialProperty,
     strutProperty,
+    desktopProperty,
     propertyCount
 };
 constexpr std::size_t framePropertyCount = pidProperty;
@@ -72,6 +73,8 @@ PropertyRequest propertyRequest(std::size_t index) {
         return {X11Atom::_NET_WM_STRUT_PARTIAL, 0, 12};
     case strutProperty:
         return {X11Atom::_NET_WM_STRUT, 0, 4};
+    case desktopProperty:
+        return {X11Atom::_NET_WM_DESKTOP, 0, 1};
     case propertyCount:
         break;
     }
@@ -120,6 +123,13 @@ std::optional<X11WindowKind> decodeKind(std::span<const std::uint32_t> atoms,
             return X11WindowKind::dock;
         if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DESKTOP))
             return X11WindowKind::desktop;
+        if (atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_NOTIFICATION) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DROPDOWN_MENU) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_TOOLTIP) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_COMBO) ||
+            atom == c.atom(X11Atom::_NET_WM_WINDOW_TYPE_DND))
+            return X11WindowKind::ephemeral;
     }
     return std::nullopt;
 }
@@ -136,7 +146,7 @@ void decodeFullDetail(X11ClientState& state,
         return p[index] && p[index]->type != XCB_ATOM_NONE;
     };
     if (auto pid = decodeCardinal(values(pidProperty)); pid && *pid > 0 && *pid <= 0x7fffffff)
-        state.processIdentifier = static_cast<std::int32_t>(*pid);
+        state.declaredProcessIdentifier = static_cast<std::int32_t>(*pid);
     state.windowClass = decodeWindowClass(propertyBytes(p[classProperty].get()));
     for (ClientProperty idProperty : {applicationIdProperty, desktopFileProperty}) {
         if (state.applicationId.isEmpty())
@@ -168,6 +178,7 @@ void decodeFullDetail(X11ClientState& state,
     state.strut = decodeStrut(values(strutPartialProperty));
     if (!state.strut)
         state.strut = decodeStrut(values(strutProperty));
+    state.desktop = decodeCardinal(values(desktopProperty));
 }
 
 } // namespace
@@ -175,13 +186,16 @@ void decodeFullDetail(X11ClientState& state,
 X11DesktopReader::X11DesktopReader(std::shared_ptr<const XcbConnection> connection)
     : m_connection(std::move(connection)) {}
 
-std::optional<X11WindowManager> X11DesktopReader::readWindowManager(Deadline deadline) const {
+WindowResult<X11WindowManager> X11DesktopReader::readWindowManager(Deadline deadline) const {
     const XcbConnection& c = *m_connection;
     auto check = c.reply<xcb_get_property_reply_t>(
         requestProperty(c, c.root(), c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1), deadline);
+    if (!check)
+        return check.failure == WindowFailure::timedOut ? WindowFailure::timedOut
+                                                        : WindowFailure::unavailable;
     const auto checkWindow = decodeCardinal(propertyValues(check.reply.get()));
     if (!checkWindow || *checkWindow == XCB_WINDOW_NONE)
-        return std::nullopt;
+        return WindowFailure::unavailable;
     // The check window must name itself, or it is a leftover of a window manager that quit.
     auto selfCookie =
         requestProperty(c, *checkWindow, c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK), 1);
@@ -191,8 +205,10 @@ std::optional<X11WindowManager> X11DesktopReader::readWindowManager(Deadline dea
     auto self = c.reply<xcb_get_property_reply_t>(selfCookie, deadline);
     auto name = c.reply<xcb_get_property_reply_t>(nameCookie, deadline);
     auto supported = c.reply<xcb_get_property_reply_t>(supportedCookie, deadline);
+    if (self.failure == WindowFailure::timedOut || supported.failure == WindowFailure::timedOut)
+        return WindowFailure::timedOut;
     if (decodeCardinal(propertyValues(self.reply.get())) != checkWindow)
-        return std::nullopt;
+        return WindowFailure::unavailable;
     X11WindowManager manager;
     manager.name = decodeTitle(propertyBytes(name.reply.get()), std::nullopt, true);
     for (std::uint32_t atom : propertyValues(supported.reply.get()))
@@ -208,10 +224,12 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
     auto listCookie =
         requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST), maximumClients);
     auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
-    c.noteBatchSent(activeCookie.sequence);
+    auto desktopCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_CURRENT_DESKTOP), 1);
+    c.noteBatchSent(desktopCookie.sequence);
     auto stacking = c.reply<xcb_get_property_reply_t>(stackingCookie, deadline);
     auto list = c.reply<xcb_get_property_reply_t>(listCookie, deadline);
     auto active = c.reply<xcb_get_property_reply_t>(activeCookie, deadline);
+    auto desktop = c.reply<xcb_get_property_reply_t>(desktopCookie, deadline);
     if (!stacking && !list)
         return std::nullopt;
     X11ClientList result;
@@ -226,6 +244,7 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
     }
     result.activeWindow =
         decodeCardinal(propertyValues(active.reply.get())).value_or(XCB_WINDOW_NONE);
+    result.currentDesktop = decodeCardinal(propertyValues(desktop.reply.get()));
     return result;
 }
 
@@ -234,6 +253,12 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
     const XcbConnection& c = *m_connection;
     const std::size_t count = detail == Detail::full ? propertyCount : framePropertyCount;
     std::vector<ClientCookies> cookies(windows.size());
+    // A frame is read in several requests (geometry, position, extents): the
+    // server handles no other client between them, so they cannot straddle a
+    // change. The grab ends in the same batch.
+    const bool consistent = detail == Detail::frame && !windows.isEmpty();
+    if (consistent)
+        xcb_grab_server(c.get());
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const xcb_window_t window = windows[i];
         cookies[i].geometry = xcb_get_geometry(c.get(), window);
@@ -245,6 +270,8 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
             cookies[i].properties[p] = requestProperty(c, window, atom, request.maximumValues);
         }
     }
+    if (consistent)
+        xcb_ungrab_server(c.get());
     if (!cookies.empty())
         c.noteBatchSent(cookies.back().properties[count - 1].sequence);
     std::vector<X11ClientRead> result(windows.size());
@@ -252,15 +279,15 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
         auto geometry = c.reply<xcb_get_geometry_reply_t>(cookies[i].geometry, deadline);
         auto origin = c.reply<xcb_translate_coordinates_reply_t>(cookies[i].origin, deadline);
         std::array<XcbReply<xcb_get_property_reply_t>, propertyCount> properties;
-        AccessibilityErrorCode code = geometry ? origin.code : geometry.code;
+        WindowOutcome failure = geometry ? origin.failure : geometry.failure;
         for (std::size_t p = 0; p < count; ++p) {
             auto property = c.reply<xcb_get_property_reply_t>(cookies[i].properties[p], deadline);
-            if (!property && code == AccessibilityError::success)
-                code = property.code;
+            if (!property && !failure)
+                failure = property.failure;
             properties[p] = std::move(property.reply);
         }
-        result[i].code = code;
-        if (code != AccessibilityError::success)
+        result[i].failure = failure;
+        if (failure)
             continue;
         X11ClientState state;
         state.window = windows[i];
@@ -274,7 +301,6 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
                 .value_or(FrameExtents{});
         state.sizeHints = decodeSizeHints(propertyValues(properties[normalHintsProperty].get()));
         state.states = decodeStates(propertyValues(properties[stateProperty].get()), c);
-        constexpr std::uint32_t iconicState = 3;
         state.isIconic =
             decodeCardinal(propertyValues(properties[wmStateProperty].get())) == iconicState;
         if (detail == Detail::full)
@@ -284,35 +310,56 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
     return result;
 }
 
-std::vector<std::optional<std::int32_t>>
-X11DesktopReader::readCreators(const QList<xcb_window_t>& windows, Deadline deadline) const {
+X11DesktopReader::CreatorRequest X11DesktopReader::requestCreators() const {
     const XcbConnection& c = *m_connection;
-    std::vector<std::optional<std::int32_t>> result(windows.size());
+    CreatorRequest request;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.get(), &xcb_res_id);
-    if (windows.isEmpty() || !extension || !extension->present)
-        return result;
-    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (xcb_window_t window : windows) {
-        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        cookies.push_back(xcb_res_query_client_ids(c.get(), 1, &spec));
-    }
-    c.noteBatchSent(cookies.back().sequence);
-    for (size_t i = 0; i < cookies.size(); ++i) {
-        auto reply = c.reply<xcb_res_query_client_ids_reply_t>(cookies[i], deadline);
-        if (!reply)
+    if (!extension || !extension->present)
+        return request;
+    request.clients = xcb_res_query_clients(c.get());
+    // Client 0 stands for every client: one request answers for all of them.
+    const xcb_res_client_id_spec_t everyClient{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    request.processes = xcb_res_query_client_ids(c.get(), 1, &everyClient);
+    c.noteBatchSent(request.processes->sequence);
+    return request;
+}
+
+std::optional<X11ClientOwners> X11DesktopReader::readCreators(const CreatorRequest& request,
+                                                              Deadline deadline) const {
+    if (!request.clients || !request.processes)
+        return std::nullopt;
+    const XcbConnection& c = *m_connection;
+    auto clients = c.reply<xcb_res_query_clients_reply_t>(*request.clients, deadline);
+    auto processes = c.reply<xcb_res_query_client_ids_reply_t>(*request.processes, deadline);
+    if (!clients || !processes)
+        return std::nullopt;
+    X11ClientOwners owners;
+    auto client = xcb_res_query_clients_clients_iterator(clients.reply.get());
+    for (; client.rem && owners.clients.size() < 4096; xcb_res_client_next(&client))
+        owners.clients.push_back({client.data->resource_base, client.data->resource_mask});
+    auto id = xcb_res_query_client_ids_ids_iterator(processes.reply.get());
+    for (; id.rem; xcb_res_client_id_value_next(&id)) {
+        if (!(id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+            xcb_res_client_id_value_value_length(id.data) < 1)
             continue;
-        auto it = xcb_res_query_client_ids_ids_iterator(reply.reply.get());
-        for (; it.rem; xcb_res_client_id_value_next(&it)) {
-            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
-                xcb_res_client_id_value_value_length(it.data) < 1)
-                continue;
-            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-            if (pid > 0 && pid <= 0x7fffffff)
-                result[i] = static_cast<std::int32_t>(pid);
-        }
+        const std::uint32_t pid = *xcb_res_client_id_value_value(id.data);
+        if (pid > 0 && pid <= 0x7fffffff)
+            owners.processes.insert(id.data->spec.client, static_cast<std::int32_t>(pid));
     }
-    return result;
+    return owners;
+}
+
+std::optional<std::int32_t> X11ClientOwners::processOf(xcb_window_t window) const {
+    for (const auto& [base, mask] : clients) {
+        if ((window & ~mask) != base)
+            continue;
+        if (auto pid = processes.constFind(base); pid != processes.cend())
+            return *pid;
+        // A client of another machine: all its windows share a stand-in
+        // that no local process can have.
+        return -static_cast<std::int32_t>((base >> 16) & 0x7fff) - 1;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::optional<ApplicationIcon>>
@@ -327,9 +374,24 @@ X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadlin
         c.noteBatchSent(cookies.back().sequence);
     std::vector<std::optional<ApplicationIcon>> icons;
     icons.reserve(windows.size());
-    for (const auto& cookie : cookies) {
+    // Icons past a large one that did not fit in the first read: read on after it.
+    std::vector<std::pair<size_t, xcb_get_property_cookie_t>> rest;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        auto reply = c.reply<xcb_get_property_reply_t>(cookies[i], deadline);
+        const auto values = propertyValues(reply.reply.get());
+        icons.push_back(decodeIcon(values));
+        const auto resume = iconReadResumesAt(values);
+        if (reply && reply.reply->bytes_after > 0 && resume && *resume <= 0xffffffffu)
+            rest.emplace_back(i, xcb_get_property(c.get(), 0, windows[qsizetype(i)],
+                                                  c.atom(X11Atom::_NET_WM_ICON),
+                                                  XCB_GET_PROPERTY_TYPE_ANY, std::uint32_t(*resume),
+                                                  maximumIconValues));
+    }
+    if (!rest.empty())
+        c.noteBatchSent(rest.back().second.sequence);
+    for (const auto& [index, cookie] : rest) {
         auto reply = c.reply<xcb_get_property_reply_t>(cookie, deadline);
-        icons.push_back(decodeIcon(propertyValues(reply.reply.get())));
+        icons[index] = betterIcon(icons[index], decodeIcon(propertyValues(reply.reply.get())));
     }
     return icons;
 }

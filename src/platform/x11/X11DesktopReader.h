@@ -3,6 +3,9 @@
 #include "platform/x11/X11ClientState.h"
 #include "platform/x11/XcbConnection.h"
 
+#include <xcb/res.h>
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -16,6 +19,20 @@ namespace quadrel {
 struct X11ClientList {
     QList<xcb_window_t> topFirst;
     xcb_window_t activeWindow = XCB_WINDOW_NONE;
+    /// _NET_CURRENT_DESKTOP.
+    std::optional<std::uint32_t> currentDesktop;
+};
+
+/// Which X client made each window, and the local process of each client.
+struct X11ClientOwners {
+    /// Resource base and mask of every client.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> clients;
+    /// The local process of each client that has one, by resource base.
+    QHash<std::uint32_t, std::int32_t> processes;
+
+    /// The local process of the window's client; a negative stand-in for a
+    /// client of another machine; none when no client owns the window.
+    std::optional<std::int32_t> processOf(xcb_window_t window) const;
 };
 
 /// The EWMH window manager, as it announces itself.
@@ -24,10 +41,10 @@ struct X11WindowManager {
     QSet<xcb_atom_t> supported;
 };
 
-/// One client's state, or the code that says why it could not be read.
+/// One client's state, or why it could not be read.
 struct X11ClientRead {
     std::optional<X11ClientState> state;
-    AccessibilityErrorCode code = AccessibilityError::failure;
+    WindowOutcome failure = WindowFailure::refused;
 };
 
 /// Reads what the desktop publishes, in batches: every request of a call is
@@ -45,18 +62,27 @@ public:
     explicit X11DesktopReader(std::shared_ptr<const XcbConnection> connection);
 
     const XcbConnection& connection() const { return *m_connection; }
+    const std::shared_ptr<const XcbConnection>& sharedConnection() const { return m_connection; }
 
-    /// The window manager named by _NET_SUPPORTING_WM_CHECK; none without one.
-    std::optional<X11WindowManager> readWindowManager(Deadline deadline) const;
+    /// The window manager named by _NET_SUPPORTING_WM_CHECK: unavailable when
+    /// there is none, timedOut when the server did not answer in time.
+    WindowResult<X11WindowManager> readWindowManager(Deadline deadline) const;
     /// _NET_CLIENT_LIST_STACKING (else _NET_CLIENT_LIST) and _NET_ACTIVE_WINDOW.
     std::optional<X11ClientList> readClientList(Deadline deadline) const;
-    /// The state of each window, in the order given.
+    /// The state of each window, in the order given; a frame-detail read is
+    /// made under a server grab, so that its parts agree.
     std::vector<X11ClientRead> readClients(const QList<xcb_window_t>& windows, Detail detail,
                                            Deadline deadline) const;
-    /// The local process that created each window, from the X-Resource
-    /// extension: for clients that do not publish _NET_WM_PID.
-    std::vector<std::optional<std::int32_t>> readCreators(const QList<xcb_window_t>& windows,
-                                                          Deadline deadline) const;
+    /// The X-Resource requests that say which process made which window; send
+    /// them with other requests and read them with readCreators.
+    struct CreatorRequest {
+        std::optional<xcb_res_query_clients_cookie_t> clients;
+        std::optional<xcb_res_query_client_ids_cookie_t> processes;
+    };
+    CreatorRequest requestCreators() const;
+    /// None without the X-Resource extension or its answer.
+    std::optional<X11ClientOwners> readCreators(const CreatorRequest& request,
+                                                Deadline deadline) const;
     /// The best _NET_WM_ICON of each window, in the order given.
     std::vector<std::optional<ApplicationIcon>> readIcons(const QList<xcb_window_t>& windows,
                                                           Deadline deadline) const;

@@ -27,32 +27,35 @@ const X11ClientState* X11DesktopSnapshot::client(xcb_window_t window) const {
     return it == clients.cend() ? nullptr : &*it;
 }
 
-X11DesktopSnapshot
+void assignProcess(X11ClientState& state, const std::optional<X11ClientOwners>& owners) {
+    // The server knows which process made a window; what the window says in
+    // _NET_WM_PID is only a fallback (it names the process inside a sandbox,
+    // or one on another machine).
+    state.processIdentifier = owners ? owners->processOf(state.window) : std::nullopt;
+    if (!state.processIdentifier)
+        state.processIdentifier = state.declaredProcessIdentifier;
+}
+
+std::optional<X11DesktopSnapshot>
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
     X11DesktopSnapshot snapshot;
     const auto list = reader.readClientList(deadline);
-    if (!list) {
-        snapshot.takenAt = std::chrono::steady_clock::now();
-        return snapshot;
-    }
+    if (!list)
+        return std::nullopt;
     snapshot.activeWindow = list->activeWindow;
+    snapshot.currentDesktop = list->currentDesktop;
+    const auto creatorRequest = reader.requestCreators();
     const auto reads = reader.readClients(list->topFirst, X11DesktopReader::Detail::full, deadline);
+    const auto owners = reader.readCreators(creatorRequest, deadline);
     for (qsizetype i = 0; i < list->topFirst.size(); ++i) {
         if (!reads[i].state)
             continue;
+        X11ClientState state = *reads[i].state;
+        assignProcess(state, owners);
         snapshot.topFirst.append(list->topFirst[i]);
-        snapshot.clients.insert(list->topFirst[i], *reads[i].state);
+        snapshot.clients.insert(list->topFirst[i], std::move(state));
     }
-    // Clients that do not say which process they belong to: ask the server
-    // which local process created them.
-    QList<xcb_window_t> unowned;
-    for (xcb_window_t window : snapshot.topFirst)
-        if (!snapshot.clients[window].processIdentifier)
-            unowned.append(window);
-    const auto creators = reader.readCreators(unowned, deadline);
-    for (qsizetype i = 0; i < unowned.size(); ++i)
-        snapshot.clients[unowned[i]].processIdentifier = creators[i];
 
     // Icons: one per application, from its topmost window, fetched once.
     QList<xcb_window_t> iconWindows;

@@ -13,6 +13,7 @@ namespace quadrel {
 struct X11DesktopSnapshot {
     std::chrono::steady_clock::time_point takenAt;
     xcb_window_t activeWindow = XCB_WINDOW_NONE;
+    std::optional<std::uint32_t> currentDesktop;
     /// The clients that could be read, topmost first.
     QList<xcb_window_t> topFirst;
     QHash<xcb_window_t, X11ClientState> clients;
@@ -27,9 +28,15 @@ struct X11DesktopSnapshot {
     const X11ClientState* client(xcb_window_t window) const;
 };
 
+/// Sets the process of a client from the X clients' processes (when the
+/// server told them) or else from what the window says.
+void assignProcess(X11ClientState& state, const std::optional<X11ClientOwners>& owners);
+
 /// Reads the whole desktop in a constant number of round trips: the client
-/// list, every client in full, then the icons of the applications.
-X11DesktopSnapshot
+/// list; every client in full with the processes that made them; then the
+/// icons of applications not in `knownIcons`.
+/// None when the client list cannot be read.
+std::optional<X11DesktopSnapshot>
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons);
 

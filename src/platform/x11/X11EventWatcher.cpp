@@ -2,6 +2,8 @@
 
 #include <xcb/randr.h>
 
+#include <utility>
+
 namespace quadrel {
 
 X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* parent)
@@ -29,10 +31,7 @@ X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* paren
 X11EventWatcher::~X11EventWatcher() {
     if (!m_connection)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
+    m_stopping = true;
     // Wake the thread with a message to our own window.
     xcb_client_message_event_t wake{};
     wake.response_type = XCB_CLIENT_MESSAGE;
@@ -61,18 +60,33 @@ std::optional<xcb_timestamp_t> X11EventWatcher::serverTime(Deadline deadline) {
     return m_lastTime;
 }
 
-void X11EventWatcher::watchFrame(xcb_window_t window) {
+void X11EventWatcher::watch(const QList<xcb_window_t>& windows) {
     if (!m_connection)
         return;
+    QList<xcb_window_t> added;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_frameChanges.emplace(window, 0).second)
-            return;
+        for (xcb_window_t window : windows)
+            if (m_frameChanges.emplace(window, 0).second)
+                added.append(window);
     }
     // Our own selection on the window, beside its owner's and the window manager's.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection->get());
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (xcb_window_t window : std::as_const(added))
+        xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+    if (!added.isEmpty())
+        xcb_flush(m_connection->get());
+}
+
+X11EventWatcher::Changes X11EventWatcher::takeChanges() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_changes, {});
+}
+
+void X11EventWatcher::forget(const QList<xcb_window_t>& windows) {
+    std::lock_guard lock(m_mutex);
+    for (xcb_window_t window : windows)
+        m_frameChanges.erase(window);
 }
 
 std::uint64_t X11EventWatcher::frameChanges(xcb_window_t window) {
@@ -92,6 +106,35 @@ std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint
     return current();
 }
 
+void X11EventWatcher::noteScreensChanged() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_screenChanges;
+    }
+    emit screensChanged();
+}
+
+std::uint64_t X11EventWatcher::screenChanges() {
+    std::lock_guard lock(m_mutex);
+    return m_screenChanges;
+}
+
+std::uint64_t X11EventWatcher::activeWindowChanges() {
+    std::lock_guard lock(m_mutex);
+    return m_activeChanges;
+}
+
+std::uint64_t X11EventWatcher::waitForActiveWindowChange(std::uint64_t seen, Deadline deadline) {
+    std::unique_lock lock(m_mutex);
+    m_activeChanged.wait_until(lock, deadline, [&] { return m_activeChanges != seen || m_lost; });
+    return m_activeChanges;
+}
+
+bool X11EventWatcher::isLost() {
+    std::lock_guard lock(m_mutex);
+    return m_lost;
+}
+
 void X11EventWatcher::run() {
     const XcbConnection& c = *m_connection;
     for (;;) {
@@ -102,19 +145,17 @@ void X11EventWatcher::run() {
                 m_lost = true;
                 m_timeArrived.notify_all();
                 m_frameChanged.notify_all();
+                m_activeChanged.notify_all();
             }
             if (!m_stopping)
                 emit connectionLost();
             return;
         }
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-        }
+        if (m_stopping)
+            return;
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
-            emit screensChanged();
+            noteScreensChanged();
             continue;
         }
         if (type == XCB_CONFIGURE_NOTIFY || type == XCB_DESTROY_NOTIFY) {
@@ -124,6 +165,7 @@ void X11EventWatcher::run() {
             std::lock_guard lock(m_mutex);
             if (auto it = m_frameChanges.find(configure->window); it != m_frameChanges.end()) {
                 ++it->second;
+                m_changes.windows.insert(configure->window);
                 if (type == XCB_DESTROY_NOTIFY)
                     m_frameChanges.erase(it);
                 m_frameChanged.notify_all();
@@ -138,15 +180,43 @@ void X11EventWatcher::run() {
             m_lastTime = notify->time;
             ++m_timeGeneration;
             m_timeArrived.notify_all();
+        } else if (notify->window != c.root()) {
+            // A watched client changed; its states or decorations change its frame.
+            const bool frameChanged = notify->atom == c.atom(X11Atom::_NET_WM_STATE) ||
+                                      notify->atom == c.atom(X11Atom::_NET_FRAME_EXTENTS) ||
+                                      notify->atom == c.atom(X11Atom::WM_STATE);
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_frameChanges.find(notify->window); it != m_frameChanges.end()) {
+                m_changes.windows.insert(notify->window);
+                if (frameChanged) {
+                    ++it->second;
+                    m_frameChanged.notify_all();
+                }
+            }
         } else if (notify->atom == c.atom(X11Atom::_NET_ACTIVE_WINDOW)) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_activeChanges;
+                m_changes.desktop = true;
+                m_activeChanged.notify_all();
+            }
             emit activeWindowChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST) ||
                    notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST_STACKING)) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_changes.desktop = true;
+            }
             emit clientsChanged();
+        } else if (notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP)) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_changes.desktop = true;
+            }
+            noteScreensChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_WORKAREA) ||
-                   notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP) ||
                    notify->atom == c.atom(X11Atom::_GTK_WORKAREAS_D0)) {
-            emit screensChanged();
+            noteScreensChanged();
         }
     }
 }

@@ -2,8 +2,11 @@
 
 #include "platform/x11/XcbConnection.h"
 
+#include <QList>
 #include <QObject>
+#include <QSet>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -28,13 +31,34 @@ public:
     /// the server does not answer before `deadline`.
     std::optional<xcb_timestamp_t> serverTime(Deadline deadline);
 
-    /// Starts noting the ConfigureNotify events of a client window.
-    void watchFrame(xcb_window_t window);
+    /// Starts noting the changes of client windows: their frames and states
+    /// (ConfigureNotify, and PropertyNotify of its states and frame extents)
+    /// count as frame changes; any change marks the window changed.
+    void watch(const QList<xcb_window_t>& windows);
+    void watchFrame(xcb_window_t window) { watch({window}); }
+
+    /// What changed since the last call: the windows watched, and whether the
+    /// root's client list, active window or workspace did.
+    struct Changes {
+        bool desktop = false;
+        QSet<xcb_window_t> windows;
+    };
+    Changes takeChanges();
+    /// Forgets windows that are gone, or no longer clients.
+    void forget(const QList<xcb_window_t>& windows);
     /// How many frame changes of a watched window were noted so far.
     std::uint64_t frameChanges(xcb_window_t window);
     /// Waits until the count of `window` differs from `seen` or `deadline`
     /// passes; the count then.
     std::uint64_t waitForFrameChange(xcb_window_t window, std::uint64_t seen, Deadline deadline);
+    /// How many times the active window changed so far.
+    std::uint64_t activeWindowChanges();
+    /// Waits until that count differs from `seen` or `deadline` passes; the count then.
+    std::uint64_t waitForActiveWindowChange(std::uint64_t seen, Deadline deadline);
+    /// The connection to the display was lost.
+    bool isLost();
+    /// How many times monitors or usable areas changed so far.
+    std::uint64_t screenChanges();
 
 signals:
     void activeWindowChanged();
@@ -44,6 +68,7 @@ signals:
 
 private:
     void run();
+    void noteScreensChanged();
 
     std::shared_ptr<XcbConnection> m_connection;
     xcb_window_t m_helper = XCB_WINDOW_NONE;
@@ -54,7 +79,11 @@ private:
     xcb_timestamp_t m_lastTime = 0;
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
-    bool m_stopping = false;
+    std::uint64_t m_activeChanges = 0;
+    std::uint64_t m_screenChanges = 0;
+    Changes m_changes;
+    std::condition_variable m_activeChanged;
+    std::atomic<bool> m_stopping = false;
     bool m_lost = false;
     std::thread m_thread;
 };

@@ -70,26 +70,51 @@ XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline dead
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
             if (reply)
-                return {XcbReply<void>(reply), AccessibilityError::success};
+                return {XcbReply<void>(reply), std::nullopt};
             XcbReply<xcb_generic_error_t> owned(error);
             if (!error)
-                return {nullptr, AccessibilityError::cannotComplete};
+                return {nullptr, isBroken() ? WindowFailure::unavailable : WindowFailure::timedOut};
             const bool windowGone =
                 error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE;
-            return {nullptr,
-                    windowGone ? AccessibilityError::invalidElement : AccessibilityError::failure};
+            return {nullptr, windowGone ? WindowFailure::closed : WindowFailure::refused};
         }
         if (isBroken())
-            return {nullptr, AccessibilityError::cannotComplete};
+            return {nullptr, WindowFailure::unavailable};
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             xcb_discard_reply(m_connection, sequence);
-            return {nullptr, AccessibilityError::cannotComplete};
+            return {nullptr, WindowFailure::timedOut};
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        ::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left.count(), 5)));
+        waitForInput(deadline);
     }
+}
+
+void XcbConnection::waitForInput(Deadline deadline) const {
+    // One thread at a time sleeps on the socket; the others sleep until it has
+    // read something, since what it read may be their reply. Nobody wakes on a
+    // timer to look.
+    std::unique_lock lock(m_inputMutex);
+    if (m_someoneReading) {
+        const std::uint64_t seen = m_inputGeneration;
+        m_inputArrived.wait_until(lock, deadline,
+                                  [&] { return m_inputGeneration != seen || !m_someoneReading; });
+        return;
+    }
+    m_someoneReading = true;
+    lock.unlock();
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    ::poll(&descriptor, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    // Move what arrived into xcb's reply queue, where every waiting thread
+    // finds it. Events here are only errors of requests without a reply,
+    // which nobody waits for.
+    while (xcb_generic_event_t* stray = xcb_poll_for_event(m_connection))
+        std::free(stray);
+    lock.lock();
+    m_someoneReading = false;
+    ++m_inputGeneration;
+    m_inputArrived.notify_all();
 }
 
 void XcbConnection::noteBatchSent(unsigned int lastSequence) const {

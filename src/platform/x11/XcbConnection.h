@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccessibilityErrorCode.h"
+#include "platform/WindowFailure.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/XcbReply.h"
 
@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -18,12 +20,12 @@ namespace quadrel {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-/// A reply, or why there is none: invalidElement for BadWindow, cannotComplete
-/// when it did not come in time or the connection is gone, failure otherwise.
+/// A reply, or why there is none: closed for BadWindow, timedOut when it did
+/// not come in time, unavailable when the connection is gone, refused otherwise.
 template <typename Reply>
 struct XcbResult {
     XcbReply<Reply> reply;
-    AccessibilityErrorCode code = AccessibilityError::failure;
+    WindowOutcome failure = WindowFailure::refused;
 
     explicit operator bool() const { return reply != nullptr; }
 };
@@ -54,7 +56,7 @@ public:
     template <typename Reply, typename Cookie>
     XcbResult<Reply> reply(Cookie cookie, Deadline deadline) const {
         XcbResult<void> raw = waitForReply(cookie.sequence, deadline);
-        return {XcbReply<Reply>(static_cast<Reply*>(raw.reply.release())), raw.code};
+        return {XcbReply<Reply>(static_cast<Reply*>(raw.reply.release())), raw.failure};
     }
 
     /// Marks the end of a batch of requests: waiting for any of their replies
@@ -69,6 +71,8 @@ public:
 
 private:
     XcbConnection(xcb_connection_t* connection, xcb_window_t root, QByteArray displayName);
+    /// Sleeps until the server sent something or `deadline` passes.
+    void waitForInput(Deadline deadline) const;
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
@@ -77,6 +81,10 @@ private:
     mutable std::atomic<std::uint64_t> m_roundTrips{0};
     mutable std::atomic<unsigned int> m_lastBatchEnd{0};
     mutable std::atomic<unsigned int> m_countedUpTo{0};
+    mutable std::mutex m_inputMutex;
+    mutable std::condition_variable m_inputArrived;
+    mutable bool m_someoneReading = false;
+    mutable std::uint64_t m_inputGeneration = 0;
 };
 
 /// A property's value as bytes (format 8) or 32-bit values (format 32).

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/Accessibility.h"
-#include "platform/ApplicationWorkspace.h"
-#include "platform/ScreenProviding.h"
+#include "platform/Screens.h"
+#include "platform/WindowSystem.h"
 #include "split/WindowControlling.h"
 #include "split/WindowRecords.h"
-#include "window_control/AXElement.h"
 #include "window_control/WindowForegroundBringer.h"
 #include "window_control/WindowFrameSetter.h"
 #include "window_control/WindowKey.h"
@@ -16,24 +14,20 @@
 #include <QThreadPool>
 #include <QUuid>
 
-#include <chrono>
-#include <functional>
-
 namespace quadrel {
 
-/// Window control through the platform's accessibility service: discovers the
-/// arrangeable windows, gives each a stable identifier, moves them into
+/// Window control over the desktop's window system: discovers the windows
+/// that can be arranged, gives each a stable identifier, moves them into
 /// layouts with verification, brings them forward and undoes the last
-/// arrangement. Lives on the main thread for the whole run; accessibility calls
-/// run on its own worker threads, and it outlives every task it starts.
-class AccessibilityWindowClient : public WindowControlling {
+/// arrangement. Lives on the main thread for the whole run; requests to the
+/// desktop run on its own worker thread, and it outlives every task it starts.
+class WindowClient : public WindowControlling {
 public:
-    using Sleep = std::function<void(std::chrono::milliseconds)>;
+    /// How long one read of the whole desktop may take.
+    static constexpr std::chrono::milliseconds discoveryTimeout{2000};
 
-    /// `sleep` blocks a worker thread; it is replaceable so tests need not wait.
-    AccessibilityWindowClient(Accessibility& accessibility, ApplicationWorkspace& workspace,
-                              ScreenProviding& screens, Sleep sleep = blockingSleep);
-    ~AccessibilityWindowClient() override;
+    WindowClient(WindowSystem& windows, Screens& screens);
+    ~WindowClient() override;
 
     bool isTrusted() const override;
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
@@ -52,26 +46,23 @@ public:
     /// Sets the frames of the targets one after another off the main thread,
     /// saves the previous frames for undo and, on request, brings the placed
     /// windows forward.
-    QCoro::Task<ArrangementReport> applyFrames(QList<WindowFrameTarget<AXElementHandle>> targets,
+    QCoro::Task<ArrangementReport> applyFrames(QList<PlacementTarget> targets,
                                                bool raiseAfterwards);
 
     /// The frames the next undo would restore.
     const QList<UndoRecord>& undoRecords() const { return m_undoRecords; }
 
-    static void blockingSleep(std::chrono::milliseconds duration);
-
 private:
     std::optional<Rect> visibleFrameOf(const QUuid& windowID) const;
 
-    Accessibility& m_accessibility;
-    ApplicationWorkspace& m_workspace;
-    ScreenProviding& m_screens;
+    WindowSystem& m_windows;
+    Screens& m_screens;
     WindowFrameSetter m_frameSetter;
     WindowForegroundBringer m_foregroundBringer;
     QHash<QUuid, WindowRecord> m_records;
     QHash<WindowKey, QUuid> m_stableIdentifiers;
     QList<UndoRecord> m_undoRecords;
-    /// Scans run here in parallel; frame changes run here one task at a time.
+    /// Requests to the desktop run here, one task at a time.
     QThreadPool m_pool;
 };
 

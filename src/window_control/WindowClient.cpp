@@ -1,64 +1,59 @@
-#include "window_control/AccessibilityWindowClient.h"
+#include "window_control/WindowClient.h"
 
 #include "split/LayoutEngine.h"
 #include "window_control/BackgroundWork.h"
 #include "window_control/ScreenSnapshot.h"
 
 #include <QCoroFuture>
-#include <QThread>
 
 namespace quadrel {
 
 namespace {
 
-/// Enough threads that one application that does not answer holds up only its own scan.
-constexpr int scanThreads = 8;
+using Outcome = WindowFrameOutcome<WindowId>;
 
-using Outcome = WindowFrameOutcome<AXElementHandle>;
+/// What came of placing one window, with what undo needs of it.
+struct Placed {
+    Outcome outcome;
+    std::optional<WindowPlacement> original;
+};
 
 } // namespace
 
-AccessibilityWindowClient::AccessibilityWindowClient(Accessibility& accessibility,
-                                                     ApplicationWorkspace& workspace,
-                                                     ScreenProviding& screens, Sleep sleep)
-    : m_accessibility(accessibility)
-    , m_workspace(workspace)
+WindowClient::WindowClient(WindowSystem& windows, Screens& screens)
+    : m_windows(windows)
     , m_screens(screens)
-    , m_frameSetter(accessibility)
-    , m_foregroundBringer(accessibility, std::move(sleep)) {
-    m_pool.setMaxThreadCount(scanThreads);
+    , m_frameSetter(windows)
+    , m_foregroundBringer(windows) {
+    m_pool.setMaxThreadCount(1);
 }
 
-AccessibilityWindowClient::~AccessibilityWindowClient() {
+WindowClient::~WindowClient() {
     m_pool.waitForDone();
 }
 
-void AccessibilityWindowClient::blockingSleep(std::chrono::milliseconds duration) {
-    QThread::msleep(static_cast<unsigned long>(duration.count()));
+bool WindowClient::isTrusted() const {
+    return m_windows.isAvailable();
 }
 
-bool AccessibilityWindowClient::isTrusted() const {
-    return m_accessibility.isProcessTrusted();
+bool WindowClient::promptForAccess() {
+    return m_windows.checkAvailability();
 }
 
-bool AccessibilityWindowClient::promptForAccess() {
-    return m_accessibility.requestTrust();
+void WindowClient::openAccessibilitySettings() {
+    m_windows.openHelp();
 }
 
-void AccessibilityWindowClient::openAccessibilitySettings() {
-    m_workspace.openWindowControlHelp();
-}
-
-std::optional<Rect> AccessibilityWindowClient::visibleFrameOf(const QUuid& windowID) const {
+std::optional<Rect> WindowClient::visibleFrameOf(const QUuid& windowID) const {
     auto record = m_records.constFind(windowID);
     if (record == m_records.constEnd())
         return std::nullopt;
     return visibleFrameForWindow(record->descriptor.frame, captureScreens(m_screens));
 }
 
-QCoro::Task<ArrangementReport>
-AccessibilityWindowClient::arrangeWindows(QList<QUuid> windowIDs, SplitLayout layout,
-                                          SplitRatio ratio, bool raiseAfterwards, double gap) {
+QCoro::Task<ArrangementReport> WindowClient::arrangeWindows(QList<QUuid> windowIDs,
+                                                            SplitLayout layout, SplitRatio ratio,
+                                                            bool raiseAfterwards, double gap) {
     const int required = requiredWindowCount(layout);
     if (windowIDs.size() != required)
         co_return ArrangementReport::refused(RefusalSentence::chooseExactly(required));
@@ -79,17 +74,17 @@ AccessibilityWindowClient::arrangeWindows(QList<QUuid> windowIDs, SplitLayout la
     if (static_cast<size_t>(found.size()) < destinations.size())
         co_return ArrangementReport::refused(RefusalSentence::selectedWindowsClosed);
 
-    QList<WindowFrameTarget<AXElementHandle>> targets;
+    QList<PlacementTarget> targets;
     for (size_t i = 0; i < destinations.size(); ++i) {
         const WindowRecord& record = *found[static_cast<qsizetype>(i)];
-        targets.append({record.descriptor.applicationName, record.element, destinations[i]});
+        targets.append({record.descriptor.applicationName, record.window, destinations[i]});
     }
     ArrangementReport report = co_await applyFrames(std::move(targets), raiseAfterwards);
     co_return report;
 }
 
-QCoro::Task<ArrangementReport>
-AccessibilityWindowClient::arrangeFullScreen(QUuid windowID, bool raiseAfterwards, double gap) {
+QCoro::Task<ArrangementReport> WindowClient::arrangeFullScreen(QUuid windowID, bool raiseAfterwards,
+                                                               double gap) {
     const std::optional<Rect> area = visibleFrameOf(windowID);
     if (!area)
         co_return ArrangementReport::refused(RefusalSentence::targetDisplayUnavailable);
@@ -97,40 +92,48 @@ AccessibilityWindowClient::arrangeFullScreen(QUuid windowID, bool raiseAfterward
     if (!std::holds_alternative<Rect>(frame))
         co_return ArrangementReport::refused(RefusalSentence::invalidDimensions);
     const WindowRecord& record = m_records[windowID];
-    QList<WindowFrameTarget<AXElementHandle>> targets;
-    targets.append({record.descriptor.applicationName, record.element, std::get<Rect>(frame)});
+    QList<PlacementTarget> targets;
+    targets.append({record.descriptor.applicationName, record.window, std::get<Rect>(frame)});
     ArrangementReport report = co_await applyFrames(std::move(targets), raiseAfterwards);
     co_return report;
 }
 
-QCoro::Task<ArrangementReport>
-AccessibilityWindowClient::applyFrames(QList<WindowFrameTarget<AXElementHandle>> targets,
-                                       bool raiseAfterwards) {
+QCoro::Task<ArrangementReport> WindowClient::applyFrames(QList<PlacementTarget> targets,
+                                                         bool raiseAfterwards) {
     std::vector<Rect> destinations;
     for (const auto& target : std::as_const(targets))
         destinations.push_back(target.destination);
     const std::vector<FrameAnchor> anchors = anchorsFacingNeighbours(destinations);
 
     // GCC 12 mishandles temporaries inside a co_await expression: await named futures.
-    QFuture<QList<Outcome>> framesSet =
-        runInPool(m_pool, [setter = m_frameSetter, targets, anchors] {
-            QList<Outcome> results;
-            for (qsizetype i = 0; i < targets.size(); ++i) {
-                const auto& target = targets[i];
-                const std::optional<Rect> original = setter.readFrame(target.handle);
-                results.append({target.applicationName, target.handle, original,
-                                setter.setFrame(target.handle, target.destination,
-                                                anchors[static_cast<size_t>(i)])});
-            }
-            return results;
-        });
-    const QList<Outcome> outcomes = co_await framesSet;
+    QFuture<QList<Placed>> framesSet = runInPool(m_pool, [setter = m_frameSetter, targets,
+                                                          anchors] {
+        QList<Placed> results;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            const PlacementTarget& target = targets[i];
+            const std::optional<WindowPlacement> original = setter.readPlacement(target.handle);
+            Placed placed;
+            placed.outcome = {target.applicationName, target.handle,
+                              original ? std::optional(original->frame) : std::nullopt,
+                              setter.setFrame(target.handle, target.destination,
+                                              original ? original->constraints : SizeConstraints{},
+                                              anchors[static_cast<size_t>(i)])};
+            placed.original = original;
+            results.append(std::move(placed));
+        }
+        return results;
+    });
+    const QList<Placed> placed = co_await framesSet;
 
     ArrangementReport report;
+    QList<Outcome> outcomes;
     m_undoRecords.clear();
-    for (const Outcome& outcome : outcomes) {
-        if (outcome.originalFrame)
-            m_undoRecords.append({outcome.applicationName, outcome.handle, *outcome.originalFrame});
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const Outcome& outcome = placed[i].outcome;
+        outcomes.append(outcome);
+        if (const auto& original = placed[i].original)
+            m_undoRecords.append({outcome.applicationName, outcome.handle, original->frame,
+                                  original->state, original->constraints});
         if (outcome.failure)
             report.failures.append(outcome.applicationName + QStringLiteral(": ") +
                                    *outcome.failure);
@@ -138,27 +141,31 @@ AccessibilityWindowClient::applyFrames(QList<WindowFrameTarget<AXElementHandle>>
     report.arrangedCount = static_cast<int>(targets.size() - report.failures.size());
 
     if (raiseAfterwards) {
-        WindowForegroundBringer::Applications applications;
-        for (const RunningApplication& application : m_workspace.runningApplications())
-            applications.insert(application->processIdentifier(), application);
         QFuture<QStringList> broughtForward =
-            runInPool(m_pool, [bringer = m_foregroundBringer, outcomes, applications] {
-                return bringer.bringWindowsForward(outcomes, applications);
+            runInPool(m_pool, [bringer = m_foregroundBringer, outcomes] {
+                return bringer.bringWindowsForward(outcomes);
             });
         report.warnings = co_await broughtForward;
     }
     co_return report;
 }
 
-QCoro::Task<ArrangementReport> AccessibilityWindowClient::restoreLastArrangement() {
+QCoro::Task<ArrangementReport> WindowClient::restoreLastArrangement() {
     if (m_undoRecords.isEmpty())
         co_return ArrangementReport::refused(RefusalSentence::nothingToUndo);
     const QList<UndoRecord> records = m_undoRecords;
     QFuture<QList<std::optional<QString>>> restored =
-        runInPool(m_pool, [setter = m_frameSetter, records] {
+        runInPool(m_pool, [setter = m_frameSetter, windows = &m_windows, records] {
             QList<std::optional<QString>> results;
-            for (const UndoRecord& record : records)
-                results.append(setter.setFrame(record.element, record.frame));
+            for (const UndoRecord& record : records) {
+                std::optional<QString> failure =
+                    setter.setFrame(record.window, record.frame, record.constraints);
+                // A maximized (or full-screen, or shaded) window gets that state
+                // back once it stands where it was, exactly once.
+                if (!failure && !record.state.isPlain())
+                    windows->restoreState(record.window, record.state);
+                results.append(std::move(failure));
+            }
             return results;
         });
     const QList<std::optional<QString>> failures = co_await restored;

@@ -1,20 +1,18 @@
-#include "window_control/AccessibilityPermissionMonitor.h"
+#include "window_control/AvailabilityMonitor.h"
 
 #include <algorithm>
 
 namespace quadrel {
 
-AccessibilityPermissionMonitor::AccessibilityPermissionMonitor(
-    std::chrono::milliseconds checkInterval, int maximumChecks)
+AvailabilityMonitor::AvailabilityMonitor(std::chrono::milliseconds checkInterval, int maximumChecks)
     : m_checkInterval(checkInterval)
     , m_maximumChecks(std::max(maximumChecks, 0)) {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
 }
 
-void AccessibilityPermissionMonitor::start(std::function<bool()> isTrustedCheck,
-                                           std::function<void()> onGranted,
-                                           std::function<void()> onExpired) {
+void AvailabilityMonitor::start(std::function<bool()> isTrustedCheck,
+                                std::function<void()> onGranted, std::function<void()> onExpired) {
     stop();
     if (isTrustedCheck()) {
         onGranted();
@@ -28,14 +26,14 @@ void AccessibilityPermissionMonitor::start(std::function<bool()> isTrustedCheck,
     m_timer.start(m_maximumChecks == 0 ? std::chrono::milliseconds(0) : m_checkInterval);
 }
 
-void AccessibilityPermissionMonitor::stop() {
+void AvailabilityMonitor::stop() {
     m_timer.stop();
     m_isTrustedCheck = nullptr;
     m_onGranted = nullptr;
     m_onExpired = nullptr;
 }
 
-void AccessibilityPermissionMonitor::check() {
+void AvailabilityMonitor::check() {
     if (m_maximumChecks == 0) {
         finish(false);
         return;
@@ -47,7 +45,7 @@ void AccessibilityPermissionMonitor::check() {
         finish(false);
 }
 
-void AccessibilityPermissionMonitor::finish(bool granted) {
+void AvailabilityMonitor::finish(bool granted) {
     // Clear the state before calling back: the callback may start again.
     std::function<void()> callback = granted ? std::move(m_onGranted) : std::move(m_onExpired);
     stop();

@@ -12,9 +12,9 @@ namespace quadrel {
 /// After the user was asked for window control, checks every `checkInterval`
 /// whether it was granted, at most `maximumChecks` times, and then reports
 /// once: granted or expired. Main thread only.
-class AccessibilityPermissionMonitor : public PermissionMonitoring {
+class AvailabilityMonitor : public PermissionMonitoring {
 public:
-    explicit AccessibilityPermissionMonitor(
+    explicit AvailabilityMonitor(
         std::chrono::milliseconds checkInterval = std::chrono::milliseconds(500),
         int maximumChecks = 240);
 

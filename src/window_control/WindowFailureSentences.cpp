@@ -1,41 +1,40 @@
-#include "window_control/AccessibilitySentences.h"
+#include "window_control/WindowFailureSentences.h"
 
 #include <cmath>
 
 namespace quadrel {
 
-QString describeAccessibilityError(AccessibilityErrorCode code, const QString& action) {
-    switch (code) {
-    case AccessibilityError::notImplemented:
+QString describeFailure(WindowFailure failure, const QString& action) {
+    switch (failure) {
+    case WindowFailure::unsupported:
         return QStringLiteral("the application does not support having its window ") + action;
-    case AccessibilityError::actionUnsupported:
-    case AccessibilityError::attributeUnsupported:
+    case WindowFailure::refused:
         return QStringLiteral("the window could not be ") + action;
-    case AccessibilityError::cannotComplete:
+    case WindowFailure::timedOut:
         return QStringLiteral("the application did not respond while the window was being ") +
                action;
-    case AccessibilityError::invalidElement:
+    case WindowFailure::closed:
         return QStringLiteral("the window closed before it could be ") + action;
-    default:
-        return QStringLiteral("the window could not be %1 (%2)").arg(action).arg(code);
+    case WindowFailure::unavailable:
+        break;
     }
+    return QStringLiteral("the window could not be %1 (window control is unavailable)").arg(action);
 }
 
-QString describeFrameWriteError(AccessibilityErrorCode code) {
-    switch (code) {
-    case AccessibilityError::apiDisabled:
-        return QStringLiteral("Accessibility access is disabled");
-    case AccessibilityError::notImplemented:
+QString describeFrameWriteFailure(WindowFailure failure) {
+    switch (failure) {
+    case WindowFailure::unavailable:
+        return QStringLiteral("window control is unavailable");
+    case WindowFailure::unsupported:
         return QStringLiteral("the application does not implement window resizing");
-    case AccessibilityError::attributeUnsupported:
+    case WindowFailure::refused:
         return QStringLiteral("the window does not support resizing");
-    case AccessibilityError::cannotComplete:
+    case WindowFailure::timedOut:
         return QStringLiteral("the application did not respond");
-    case AccessibilityError::invalidElement:
-        return QStringLiteral("the window is no longer available");
-    default:
-        return QStringLiteral("window update failed (%1)").arg(code);
+    case WindowFailure::closed:
+        break;
     }
+    return QStringLiteral("the window is no longer available");
 }
 
 namespace {

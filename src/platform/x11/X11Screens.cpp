@@ -1,8 +1,10 @@
-#include "platform/x11/X11ScreenProvider.h"
+#include "platform/x11/X11Screens.h"
 
 #include "platform/x11/UsableAreas.h"
 
 #include <xcb/randr.h>
+
+#include <algorithm>
 
 namespace quadrel {
 
@@ -10,7 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto readTimeout = 1000ms;
-constexpr auto sharedListAge = 100ms;
 
 QString atomName(const XcbConnection& c, xcb_atom_t atom, Deadline deadline) {
     auto reply = c.reply<xcb_get_atom_name_reply_t>(xcb_get_atom_name(c.get(), atom), deadline);
@@ -38,18 +39,52 @@ bool coversDefinedMonitor(const xcb_randr_get_monitors_reply_t* reply,
 
 } // namespace
 
-X11ScreenProvider::X11ScreenProvider(std::shared_ptr<X11SnapshotCache> cache)
-    : m_cache(std::move(cache)) {}
+X11Screens::X11Screens(std::shared_ptr<const X11DesktopReader> reader,
+                       std::shared_ptr<X11EventWatcher> events, QObject* parent)
+    : Screens(parent)
+    , m_reader(std::move(reader))
+    , m_events(std::move(events)) {}
 
-QList<ScreenGeometry> X11ScreenProvider::screens() const {
+QString X11Screens::monitorName(xcb_atom_t atom, Deadline deadline) const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto known = m_names.constFind(atom); known != m_names.cend())
+            return *known;
+    }
+    const QString name = atomName(m_reader->connection(), atom, deadline);
+    std::lock_guard lock(m_mutex);
+    if (!name.isEmpty() && m_names.size() < 256)
+        m_names.insert(atom, name);
+    return name;
+}
+
+QList<ScreenGeometry> X11Screens::screens() const {
     QList<ScreenGeometry> result;
     for (const X11Monitor& monitor : monitors())
         result.append({monitor.frame, monitor.usableArea});
     return result;
 }
 
-QList<X11Monitor> X11ScreenProvider::monitors() const {
-    const XcbConnection& c = m_cache->reader().connection();
+QList<X11Monitor> X11Screens::monitors() const {
+    if (!m_events || m_events->isLost())
+        return readMonitors();
+    const std::uint64_t changes = m_events->screenChanges();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_kept && m_keptAt == changes)
+            return *m_kept;
+    }
+    QList<X11Monitor> monitors = readMonitors();
+    std::lock_guard lock(m_mutex);
+    if (!monitors.isEmpty()) {
+        m_kept = monitors;
+        m_keptAt = changes;
+    }
+    return monitors;
+}
+
+QList<X11Monitor> X11Screens::readMonitors() const {
+    const XcbConnection& c = m_reader->connection();
     if (c.isBroken())
         return {};
     const Deadline deadline = std::chrono::steady_clock::now() + readTimeout;
@@ -58,14 +93,22 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
     auto workAreaCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_WORKAREA), 4 * 64);
     auto desktopCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_CURRENT_DESKTOP), 1);
     auto gtkCookie = requestProperty(c, c.root(), c.atom(X11Atom::_GTK_WORKAREAS_D0), 4 * 64);
-    c.noteBatchSent(gtkCookie.sequence);
+    auto supportedCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_SUPPORTED), 1024);
+    c.noteBatchSent(supportedCookie.sequence);
     auto randrMonitors = c.reply<xcb_randr_get_monitors_reply_t>(monitorsCookie, deadline);
     auto geometry = c.reply<xcb_get_geometry_reply_t>(geometryCookie, deadline);
     auto workArea = c.reply<xcb_get_property_reply_t>(workAreaCookie, deadline);
     auto desktop = c.reply<xcb_get_property_reply_t>(desktopCookie, deadline);
     auto gtk = c.reply<xcb_get_property_reply_t>(gtkCookie, deadline);
+    auto supported = c.reply<xcb_get_property_reply_t>(supportedCookie, deadline);
     if (!geometry)
         return {};
+    // Per-monitor work areas count only while the running window manager says
+    // it keeps them: one that replaced it may leave them behind, stale.
+    const auto supportedAtoms = propertyValues(supported.reply.get());
+    const bool keepsMonitorWorkAreas =
+        std::find(supportedAtoms.begin(), supportedAtoms.end(),
+                  c.atom(X11Atom::_GTK_WORKAREAS_D0)) != supportedAtoms.end();
 
     WorkAreaSources sources;
     sources.root = {0, 0, double(geometry.reply->width), double(geometry.reply->height)};
@@ -74,7 +117,8 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
     const QList<Rect> workAreas = decodeRectangles(propertyValues(workArea.reply.get()));
     if (currentDesktop < std::uint32_t(workAreas.size()))
         sources.workArea = workAreas[currentDesktop];
-    if (currentDesktop == 0) {
+    if (!keepsMonitorWorkAreas) {
+    } else if (currentDesktop == 0) {
         if (gtk && gtk.reply->type != XCB_ATOM_NONE)
             sources.perMonitorWorkAreas = decodeRectangles(propertyValues(gtk.reply.get()));
     } else {
@@ -101,7 +145,7 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
             if (info->automatic && coversDefinedMonitor(randrMonitors.reply.get(), *info))
                 continue;
             X11Monitor monitor;
-            monitor.name = atomName(c, info->name, deadline);
+            monitor.name = monitorName(info->name, deadline);
             monitor.frame = {double(info->x), double(info->y), double(info->width),
                              double(info->height)};
             monitor.isPrimary = info->primary;
@@ -116,10 +160,12 @@ QList<X11Monitor> X11ScreenProvider::monitors() const {
         monitors.append({QStringLiteral("screen"), sources.root, sources.root, true});
 
     if (monitors.size() > 1 && !sources.perMonitorWorkAreas) {
-        const auto snapshot = m_cache->snapshot(sharedListAge, deadline);
-        for (xcb_window_t window : snapshot->topFirst)
-            if (const auto& strut = snapshot->client(window)->strut)
-                sources.struts.append(*strut);
+        if (const auto list = m_reader->readClientList(deadline)) {
+            for (const X11ClientRead& read :
+                 m_reader->readClients(list->topFirst, X11DesktopReader::Detail::full, deadline))
+                if (read.state && read.state->strut)
+                    sources.struts.append(*read.state->strut);
+        }
     }
     QList<Rect> frames;
     for (const X11Monitor& monitor : monitors)

@@ -1,5 +1,5 @@
+#include "window_control/AvailabilityMonitor.h"
 #include "support/RunTask.h"
-#include "window_control/AccessibilityPermissionMonitor.h"
 
 #include <QTimer>
 
@@ -27,7 +27,7 @@ struct MonitorHarness {
         waitUntil([] { return false; }, time);
     }
 
-    AccessibilityPermissionMonitor monitor;
+    AvailabilityMonitor monitor;
     int checks = 0;
     int granted = 0;
     int expired = 0;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/WindowSystem.h"
+#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/x11/X11DesktopReader.h"
+#include "platform/x11/X11DesktopSnapshot.h"
+#include "platform/x11/X11EventWatcher.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace quadrel {
+
+/// Window control over an EWMH window manager. Windows are managed clients;
+/// frames are outer frames (decorations included, client-side shadows
+/// excluded). Only readDesktop() reads every client; the other requests read
+/// what they need of the windows they name, in one batch each, and wait for
+/// the window manager's answers through the event watcher instead of polling.
+class X11WindowSystem : public WindowSystem {
+    Q_OBJECT
+
+public:
+    /// `events` gives server timestamps and change notices while it lives.
+    /// `entries` may still be loading; the first read that needs them waits.
+    X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
+                    std::shared_ptr<X11EventWatcher> events,
+                    std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
+                    QObject* parent = nullptr);
+
+    bool isAvailable() const override;
+    bool checkAvailability() override;
+    void openHelp() override;
+    std::int32_t currentProcessIdentifier() const override;
+
+    WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) override;
+    WindowResult<std::optional<WindowActivation>>
+    readActiveWindow(std::chrono::milliseconds timeout) override;
+    WindowResult<WindowPlacement> readPlacement(WindowId window,
+                                                std::chrono::milliseconds timeout) override;
+    WindowResult<Rect> place(WindowId window, const Rect& frame,
+                             std::chrono::milliseconds wait) override;
+    WindowOutcome restoreState(WindowId window, WindowState state) override;
+    WindowOutcome activate(WindowId window, std::chrono::milliseconds wait) override;
+    QList<WindowOutcome> raise(const QList<WindowId>& windows) override;
+    QList<WindowOutcome> iconify(const QList<WindowId>& windows) override;
+    QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override;
+
+    /// The running window manager: unavailable when there is none, timedOut
+    /// when it is there but the server did not answer in time.
+    WindowResult<X11WindowManager> windowManager(std::chrono::milliseconds timeout) const;
+    /// The next readDesktop() reads every window afresh (for measurements).
+    void forgetMirror();
+
+private:
+    /// Brings the mirror up to date from the changes noted since the last
+    /// read; false when it has to be read afresh.
+    bool updateMirror(Deadline deadline);
+    WindowResult<DesktopState> readWholeDesktop(Deadline deadline);
+    DesktopState describeDesktop(const X11DesktopSnapshot& snapshot) const;
+    WindowResult<X11ClientState> readClient(xcb_window_t window, X11DesktopReader::Detail detail,
+                                            Deadline deadline) const;
+    /// Which of the windows still exist: one batch.
+    QList<WindowOutcome> checkExist(const QList<WindowId>& windows, Deadline deadline) const;
+    std::optional<xcb_window_t> readActive(Deadline deadline) const;
+    bool supports(X11Atom atom) const;
+    void changeStates(xcb_window_t window, unsigned states, bool add) const;
+    void sendMoveResize(const X11ClientState& state, const Rect& outer) const;
+    void sendActivation(xcb_window_t window, Deadline deadline) const;
+    void noticeActivation();
+    void noticeClients();
+
+    std::shared_ptr<const XcbConnection> m_connection;
+    std::shared_ptr<const X11DesktopReader> m_reader;
+    std::shared_ptr<X11EventWatcher> m_events;
+    std::shared_future<DesktopEntryIndex> m_entries;
+    QString m_helpLocation;
+
+    mutable std::mutex m_mutex;
+    mutable std::optional<X11WindowManager> m_windowManager;
+    mutable std::chrono::steady_clock::time_point m_windowManagerReadAt;
+    /// The icons of the applications of the last read, by process.
+    QHash<std::int32_t, SharedApplicationIcon> m_icons;
+
+    // The desktop as the last read left it, kept current by the event
+    // watcher's notes: a read where nothing changed costs one round trip.
+    std::mutex m_readMutex;
+    std::optional<X11DesktopSnapshot> m_mirror;
+    std::optional<DesktopState> m_mirrorState;
+    /// Windows read before the watcher was sure to see their changes.
+    QSet<xcb_window_t> m_unconfirmed;
+
+    // Main thread only.
+    QTimer m_activationNotices;
+    QTimer m_clientNotices;
+    std::optional<WindowActivation> m_lastActivation;
+    QList<xcb_window_t> m_knownClients;
+};
+
+} // namespace quadrel
