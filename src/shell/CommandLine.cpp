@@ -84,7 +84,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     for (qsizetype i = 0; i < actions.size(); ++i)
         if (parser.isSet(actions[i])) {
             if (result.action) {
-                result.mode = Mode::error;
+                result = {Mode::error, std::nullopt, {}};
                 result.text = QStringLiteral("Give one action at a time.");
                 return result;
             }
