@@ -147,6 +147,10 @@ void AppModel::setWindows(QList<WindowDescriptor> windows) {
     emit stateChanged();
 }
 
+void AppModel::recheckPermission() {
+    setPermissionGranted(m_services.accessibilityClient.isTrusted());
+}
+
 void AppModel::setPermissionGranted(bool granted) {
     assign(m_permissionGranted, granted, &AppModel::permissionGrantedChanged);
 }

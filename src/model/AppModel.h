@@ -137,6 +137,15 @@ public:
     /// The listed windows of the suggestion, in its order.
     QList<WindowDescriptor> suggestionWindows() const;
     QString applicationDisplayName() const { return m_applicationDisplayName; }
+    LaunchAtLoginController& launchAtLogin() const { return m_services.launchAtLogin; }
+    /// The saved recipes, which the picker lists.
+    RecipeStore& recipeStore() const { return m_services.recipeStore; }
+    /// The picker panel, which the settings window hides when it opens.
+    PickerPresenting& pickerPresenter() const { return m_services.pickerPanelCoordinator; }
+    /// Window control, for what the views ask of it directly (its help page).
+    WindowControlling& windowControl() const { return m_services.accessibilityClient; }
+    /// Re-reads whether windows can be controlled, without asking or refreshing.
+    void recheckPermission();
 
     // Refresh and selection.
     /// Asks for a refresh; requests during a pass are coalesced into one more pass.
@@ -239,6 +248,9 @@ private:
     QCoro::Task<> runQuickSplit();
     QCoro::Task<> runApplyArrangement(SplitRecipe recipe, bool hidePickerOnSuccess, Source source);
     void startArrangement(ArrangementRequest request);
+    /// Window control will try the request: it is available and every chosen
+    /// window is still listed.
+    bool willBeAttempted(const ArrangementRequest& request) const;
     void reportOutcome(const ArrangementReport& report, const QStringList& followUps,
                        ArrangementKind kind);
     void rememberLastArrangement(const SplitRecipe& recipe);

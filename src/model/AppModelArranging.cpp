@@ -5,6 +5,7 @@
 #include "persistence/RecipeJson.h"
 #include "split/WindowControlling.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quadrel {
@@ -70,8 +71,12 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     WindowControlling& client = m_services.accessibilityClient;
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
 
+    // A request window control is bound to refuse must not start a new
+    // visibility record: that would forget what the previous split hid, while
+    // its saved frames stay, and Undo could no longer show those applications.
+    const bool underWay = willBeAttempted(request);
     const QStringList shownMessages =
-        visibility.showApplications(request.processIdentifiers).failures;
+        underWay ? visibility.showApplications(request.processIdentifiers).failures : QStringList{};
     // One co_await per statement: g++ 12 miscompiles co_await inside a conditional expression.
     ArrangementReport report;
     if (request.fullScreen) {
@@ -87,12 +92,14 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     const bool succeeded = report.failures.isEmpty() && report.arrangedCount >= 1;
     // After a failure, what was shown for the arrangement is hidden again and
     // nothing else is hidden.
-    const QStringList visibilityMessages =
-        succeeded ? visibility
-                        .hideOtherApplications(request.processIdentifiers, request.windows,
-                                               m_hideOtherApplicationsAfterSplit)
-                        .failures
-                  : visibility.abandonShownApplications().failures;
+    QStringList visibilityMessages;
+    if (succeeded)
+        visibilityMessages = visibility
+                                 .hideOtherApplications(request.processIdentifiers, request.windows,
+                                                        m_hideOtherApplicationsAfterSplit)
+                                 .failures;
+    else if (underWay)
+        visibilityMessages = visibility.abandonShownApplications().failures;
 
     setIsArranging(false);
     updateCanUndo();
@@ -107,6 +114,13 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     }
     if (request.hidePickerOnSuccess)
         m_services.pickerPanelCoordinator.hide();
+}
+
+bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
+    if (!m_services.accessibilityClient.isTrusted())
+        return false;
+    return std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
+                       [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; });
 }
 
 void AppModel::reportOutcome(const ArrangementReport& report, const QStringList& followUps,
@@ -208,7 +222,11 @@ QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerO
     if (!self)
         co_return;
     const QList<QUuid> ids = windowsMatching(recipe);
-    if (ids.size() == recipe.slotList.size()) {
+    if (!m_permissionGranted) {
+        setStatus(QStringLiteral("Window control is unavailable."), true);
+        if (source == Source::repeatLast) // started by a shortcut: show why nothing moved
+            m_services.pickerPanelCoordinator.show(*this);
+    } else if (ids.size() == recipe.slotList.size()) {
         setSelectedLayout(recipe.layout);
         setSelectedRatio(recipe.ratio);
         if (recipe.spacing) {

@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::performRefresh() {
     updateSuggestion();
     qCDebug(windowArrangementLog, "Discovered %lld eligible windows", count);
     if (wasAwaitingPermission)
-        setStatus(QStringLiteral("Accessibility access granted."), false);
+        setStatus(QStringLiteral("Window control available."), false);
     if (!stillAvailable)
         setStatus(QStringLiteral("A selected window is no longer available."), true);
 }
@@ -147,7 +147,7 @@ void AppModel::requestAccessibilityAccess() {
             if (!self)
                 return;
             self->setIsAwaitingPermission(false);
-            self->setStatus(QStringLiteral("Access is still off. Enable %1 in System Settings, "
+            self->setStatus(QStringLiteral("Window control is still unavailable. Open %1's help, "
                                            "then check again.")
                                 .arg(self->m_applicationDisplayName),
                             true);

@@ -11,6 +11,7 @@ namespace quadrel {
 
 class ApplicationVisibilityControlling;
 class ArrangementHistoryStoring;
+class LaunchAtLoginController;
 class PermissionMonitoring;
 class PickerPresenting;
 class RecentApplicationsProviding;
@@ -29,6 +30,8 @@ struct AppModelServices {
     /// The user's settings (INI); read once at construction, written on every assignment.
     QSettings& defaults;
     RecipeStore& recipeStore;
+    /// Held for the settings window; the model itself calls nothing on it.
+    LaunchAtLoginController& launchAtLogin;
     /// The only source of dates for history events and suggestions.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     /// The program's name in messages; empty means the application's display

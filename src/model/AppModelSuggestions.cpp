@@ -13,7 +13,7 @@ void AppModel::saveRecipe(const QString& name) {
     }
     const std::optional<SplitRecipe> recipe = makeRecipe(trimmed, m_selectedWindowIDs);
     if (!recipe) {
-        setStatus(QStringLiteral("All selected applications need a bundle identifier."), true);
+        setStatus(QStringLiteral("All selected applications need an application id."), true);
         return;
     }
     RecipeStore& store = m_services.recipeStore;

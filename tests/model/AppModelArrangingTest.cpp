@@ -3,6 +3,8 @@
 #include "persistence/RecipeJson.h"
 #include "support/LogCapture.h"
 
+#include <functional>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using Source = ArrangementEvent::Source;
@@ -139,8 +141,8 @@ TEST_F(AppModelArranging, AFailedSplitHidesAgainWhatItShowedAndRemembersNothing)
         EXPECT_EQ(history.events().size(), eventsBefore) << c.name;
         EXPECT_EQ(picker.hideCalls, 1) << c.name;
     }
-    // The frames that did move can still be put back.
-    EXPECT_FALSE(m.canUndo());
+    // The refusal left the frames saved by the partial split before it.
+    EXPECT_TRUE(m.canUndo());
     client.arrangeReports = {{1, {"Terminal: the window is no longer available"}, {}}};
     m.splitSelectedWindows(false);
     EXPECT_TRUE(m.canUndo());
@@ -257,6 +259,50 @@ TEST_F(AppModelArranging, RepeatReplaysTheLastSplitWithItsSpacing) {
     next.repeatLastSplit();
     EXPECT_EQ(status(), "error: Open every application in “Last Split” first.");
     EXPECT_EQ(client.arrangeCalls.size(), 1);
+
+    client.trusted = false;
+    next.repeatLastSplit();
+    EXPECT_EQ(status(), "error: Window control is unavailable.");
+    EXPECT_EQ(picker.showCalls, 2);
+    EXPECT_EQ(client.arrangeCalls.size(), 1);
+}
+
+TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
+    AppModel& m = refreshedModel();
+    m.setHideOtherApplicationsAfterSplit(true);
+    m.splitSelectedWindows(false); // editor and terminal; the browser is hidden
+    ASSERT_EQ(visibility.hidden, (QSet<std::int32_t>{30}));
+
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"window control gone",
+         [&] {
+             client.trusted = false;
+             m.splitSelectedWindows(false);
+             client.trusted = true;
+         }},
+        {"a chosen window closed",
+         [&] {
+             client.arrangeReports = {
+                 ArrangementReport::refused(RefusalSentence::selectedWindowsClosed)};
+             client.windows = {editor, terminal2, browser};
+             m.refreshWindows();
+             client.windows = {editor, terminal, terminal2, browser};
+             m.setSelectedWindowIDs({editor.id, terminal.id});
+             m.splitSelectedWindows(false);
+             m.refreshWindows();
+         }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        EXPECT_TRUE(m.canUndo()) << c.name;
+        EXPECT_EQ(visibility.showCalls.size(), 1) << c.name;
+    }
+    m.undoLastArrangement();
+    EXPECT_EQ(status(), "Restored 2 windows");
+    EXPECT_TRUE(visibility.hidden.isEmpty());
 }
 
 TEST_F(AppModelArranging, RecipeSlotsTakeOneDistinctWindowEach) {

@@ -224,7 +224,7 @@ TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
     monitor.poll();
     EXPECT_FALSE(m.isAwaitingPermission());
     EXPECT_EQ(ids(m.windows()), ids(client.windows));
-    EXPECT_EQ(status(), "Accessibility access granted.");
+    EXPECT_EQ(status(), "Window control available.");
 }
 
 TEST_F(AppModelRefresh, PollingThatRunsOutNamesTheProgram) {
@@ -233,7 +233,7 @@ TEST_F(AppModelRefresh, PollingThatRunsOutNamesTheProgram) {
     m.requestAccessibilityAccess();
     monitor.expire();
     EXPECT_FALSE(m.isAwaitingPermission());
-    EXPECT_EQ(status(), "error: Access is still off. Enable Quadrel in System Settings, then "
+    EXPECT_EQ(status(), "error: Window control is still unavailable. Open Quadrel's help, then "
                         "check again.");
 }
 

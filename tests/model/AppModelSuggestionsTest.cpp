@@ -63,12 +63,12 @@ TEST_F(AppModelSuggestions, SavingRefusesChoicesThatCannotBeDescribed) {
     client.windows = {legacy, editor, browser};
     AppModel& m = refreshedModel();
     m.saveRecipe("Work"); // the legacy window has no identifier
-    EXPECT_EQ(status(), "error: All selected applications need a bundle identifier.");
+    EXPECT_EQ(status(), "error: All selected applications need an application id.");
 
     m.setSelectedLayout(SplitLayout::threeColumns);
     m.setSelectedWindowIDs({editor.id, browser.id});
     m.saveRecipe("Work");
-    EXPECT_EQ(status(), "error: All selected applications need a bundle identifier.");
+    EXPECT_EQ(status(), "error: All selected applications need an application id.");
     EXPECT_TRUE(recipes->recipes().isEmpty());
 }
 

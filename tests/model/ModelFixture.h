@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/LaunchAtLoginController.h"
 #include "persistence/RecipeStore.h"
+#include "support/FakeLaunchAtLoginService.h"
 #include "support/FakePermissionMonitor.h"
 #include "support/FakePickerPresenter.h"
 #include "support/FakeRecentApplications.h"
@@ -53,6 +55,8 @@ protected:
     QTemporaryDir dataFolder;
     std::unique_ptr<RecipeStore> recipes =
         std::make_unique<RecipeStore>(dataFolder.filePath(QStringLiteral("recipes.json")));
+    FakeLaunchAtLoginService loginService;
+    LaunchAtLoginController launchAtLogin{loginService};
     std::unique_ptr<AppModel> model;
 
     ModelFixture() { client.windows = {editor, terminal, terminal2, browser}; }
@@ -67,6 +71,7 @@ protected:
             .pickerPanelCoordinator = picker,
             .defaults = settingsFile.settings(),
             .recipeStore = *recipes,
+            .launchAtLogin = launchAtLogin,
             .now = clock.function(),
         });
         return *model;

@@ -38,10 +38,14 @@ QCoro::Task<ArrangementReport> FakeWindowControl::arrange(int requested) {
         report = arrangeReports.front();
         arrangeReports.pop_front();
     }
-    // Every attempted window's previous frame is saved, moved or not.
+    // A refusal touches nothing and keeps the frames saved before; otherwise
+    // every attempted window's previous frame is saved, moved or not.
+    const bool refused = !trusted || (report.arrangedCount == 0 && report.failures.size() == 1);
+    if (!trusted)
+        report = ArrangementReport::refused(QStringLiteral("window control is unavailable"));
+    if (refused)
+        co_return report;
     m_savedCount = report.arrangedCount + static_cast<int>(report.failures.size());
-    if (report.arrangedCount == 0 && report.failures.size() == 1)
-        m_savedCount = 0; // refused before touching anything
     undoRecords = m_savedCount > 0;
     co_return report;
 }
