@@ -1,8 +1,10 @@
 #include "shell/QuadrelShell.h"
 
 #include "model/AppModel.h"
+#include "model/LaunchAtLoginController.h"
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/RecipeStore.h"
+#include "platform/XdgAutostartService.h"
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"
 #include "shell/AppIcon.h"
@@ -20,11 +22,13 @@
 #include "window_control/RecentApplicationTracker.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace quadrel {
 
@@ -51,6 +55,8 @@ struct QuadrelShell::Parts {
     std::unique_ptr<RecentApplicationTracker> tracker;
     std::unique_ptr<RecipeStore> recipes;
     std::unique_ptr<ArrangementHistoryStore> history;
+    std::unique_ptr<XdgAutostartService> autostart;
+    std::unique_ptr<LaunchAtLoginController> launchAtLogin;
     std::unique_ptr<X11PanelWindowing> windowing;
     std::unique_ptr<PickerPanelCoordinator> panel;
     std::unique_ptr<QSettings> defaults;
@@ -103,7 +109,7 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
     p.defaults = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
     p.model = std::make_unique<AppModel>(
         AppModelServices{*p.windowClient, *p.visibility, *p.permissionMonitor, *p.tracker,
-                         *p.history, *p.panel, *p.defaults, *p.recipes});
+                         *p.history, *p.panel, *p.defaults, *p.recipes, *p.launchAtLogin});
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
     p.shortcuts = std::make_unique<UnavailableGlobalShortcuts>();
