@@ -1,0 +1,137 @@
+#include "ui/PickerHeader.h"
+
+#include "ui/ProminentButton.h"
+#include "ui/Style.h"
+#include "ui/Symbols.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quadrel::ui {
+
+namespace {
+
+QToolButton* borderless(const QString& name, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+PickerHeader::PickerHeader(QWidget* parent)
+    : QWidget(parent)
+    , m_subtitle(new QLabel(this))
+    , m_refresh(
+          borderless(QStringLiteral("refresh-windows"), QStringLiteral("Refresh windows"), this))
+    , m_settings(borderless(QStringLiteral("open-settings"), QStringLiteral("Settings"), this))
+    , m_more(borderless(QStringLiteral("more-menu"), QStringLiteral("More"), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Split Windows"), this);
+    applyFont(title, TextStyle::headline);
+    applyFont(m_subtitle, TextStyle::caption);
+    makeSecondary(m_subtitle);
+    m_subtitle->setObjectName(QStringLiteral("choose-count"));
+    titles->addWidget(title);
+    titles->addWidget(m_subtitle);
+    row->addLayout(titles);
+    row->addStretch();
+
+    connect(m_refresh, &QToolButton::clicked, this, &PickerHeader::refreshRequested);
+    connect(m_settings, &QToolButton::clicked, this, &PickerHeader::settingsRequested);
+    row->addWidget(m_refresh);
+    row->addWidget(m_settings);
+
+    auto* menu = new QMenu(m_more);
+    menu->setObjectName(QStringLiteral("more-menu-items"));
+    m_repeat = menu->addAction(QStringLiteral("Repeat Last Split"));
+    m_repeat->setObjectName(QStringLiteral("repeat-last-split"));
+    menu->addSeparator();
+    m_about = menu->addAction(QStringLiteral("About Quadrel"));
+    m_about->setObjectName(QStringLiteral("about"));
+    m_quit = menu->addAction(QStringLiteral("Quit Quadrel"));
+    m_quit->setObjectName(QStringLiteral("quit"));
+    m_more->setMenu(menu);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    row->addWidget(m_more);
+
+    setRequiredWindowCount(2);
+    updateIcons();
+}
+
+void PickerHeader::setRequiredWindowCount(int count) {
+    m_subtitle->setText(QStringLiteral("Choose %1 windows").arg(count));
+}
+
+void PickerHeader::setRefreshing(bool refreshing) {
+    m_refresh->setEnabled(!refreshing);
+    if (refreshing && !m_spinTimer) {
+        m_spinTimer = startTimer(50);
+    } else if (!refreshing && m_spinTimer) {
+        killTimer(m_spinTimer);
+        m_spinTimer = 0;
+    }
+    updateIcons();
+}
+
+void PickerHeader::setCanRepeatLastSplit(bool enabled) {
+    m_repeat->setEnabled(enabled);
+}
+
+void PickerHeader::updateIcons() {
+    const QColor color = palette().color(QPalette::WindowText);
+    if (m_spinTimer) {
+        // A small progress indicator in place of the symbol.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap spinner(QSize(18, 18) * ratio);
+        spinner.setDevicePixelRatio(ratio);
+        spinner.fill(Qt::transparent);
+        QPainter painter(&spinner);
+        paintSpinner(painter, QRectF(2, 2, 14, 14), m_angle, secondary(palette()));
+        painter.end();
+        QIcon icon;
+        icon.addPixmap(spinner, QIcon::Normal);
+        icon.addPixmap(spinner, QIcon::Disabled);
+        m_refresh->setIcon(icon);
+    } else {
+        m_refresh->setIcon(symbol(QStringLiteral("arrow.clockwise"), color));
+    }
+    m_settings->setIcon(symbol(QStringLiteral("gearshape"), color));
+    m_more->setIcon(symbol(QStringLiteral("ellipsis.circle"), color));
+    const QColor menuColor = secondary(palette());
+    m_repeat->setIcon(symbol(QStringLiteral("repeat"), menuColor));
+    m_about->setIcon(symbol(QStringLiteral("info.circle"), menuColor));
+    m_quit->setIcon(symbol(QStringLiteral("power"), menuColor));
+}
+
+void PickerHeader::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateIcons();
+}
+
+void PickerHeader::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_spinTimer)
+        return QWidget::timerEvent(event);
+    m_angle = (m_angle + 30) % 360;
+    updateIcons();
+}
+
+} // namespace quadrel::ui

@@ -1,0 +1,48 @@
+#include "ui/SettingsView.h"
+
+#include "model/AppModel.h"
+#include "model/LaunchAtLoginController.h"
+#include "model/PickerPresenting.h"
+#include "ui/GeneralSettingsPage.h"
+#include "ui/ShortcutsSettingsPage.h"
+#include "ui/Style.h"
+#include "ui/Symbols.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quadrel {
+
+using namespace ui;
+
+SettingsView::SettingsView(AppModel& model, GlobalShortcuts& shortcuts, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_tabs(new QTabWidget(this))
+    , m_general(new GeneralSettingsPage(model, m_tabs)) {
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(QStringLiteral("Quadrel Settings"));
+    setFixedSize(520, 430);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    m_tabs->setObjectName(QStringLiteral("settings-tabs"));
+    m_tabs->addTab(m_general, symbol(QStringLiteral("gearshape"), iconColor),
+                   QStringLiteral("General"));
+    m_tabs->addTab(new ShortcutsSettingsPage(shortcuts, m_tabs),
+                   symbol(QStringLiteral("keyboard"), iconColor), QStringLiteral("Shortcuts"));
+    column->addWidget(m_tabs);
+}
+
+bool SettingsView::showingResetSuggestionsConfirmation() const {
+    return m_general->showingResetSuggestionsConfirmation();
+}
+
+void SettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_model.pickerPresenter().hide();
+    m_model.recheckPermission();
+    m_model.launchAtLogin().refreshStatus();
+}
+
+} // namespace quadrel

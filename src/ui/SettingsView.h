@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+
+namespace quadrel {
+
+class AppModel;
+class GlobalShortcuts;
+
+namespace ui {
+class GeneralSettingsPage;
+}
+
+/// The settings window's content: a "General" and a "Shortcuts" tab, fixed at
+/// 520 × 430. Each time it is shown it hides the picker panel, re-reads
+/// whether windows can be controlled and refreshes the launch-at-login status.
+class SettingsView : public QWidget {
+    Q_OBJECT
+
+public:
+    SettingsView(AppModel& model, GlobalShortcuts& shortcuts, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+    ui::GeneralSettingsPage* generalPage() const { return m_general; }
+    bool showingResetSuggestionsConfirmation() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppModel& m_model;
+    QTabWidget* m_tabs;
+    ui::GeneralSettingsPage* m_general;
+};
+
+} // namespace quadrel

@@ -1,0 +1,92 @@
+#include "ui/ShortcutRecorderRow.h"
+
+#include "ui/Style.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quadrel::ui {
+
+QString bindingFailureText(GlobalShortcuts::BindingResult result) {
+    switch (result) {
+    case GlobalShortcuts::BindingResult::bound:
+        return {};
+    case GlobalShortcuts::BindingResult::heldByAnotherProgram:
+        return QStringLiteral("Another program already uses this shortcut.");
+    case GlobalShortcuts::BindingResult::needsNonModifierKey:
+        return QStringLiteral("Use one key together with modifiers, such as Ctrl+Alt+S.");
+    case GlobalShortcuts::BindingResult::unavailable:
+        return QStringLiteral("Global shortcuts are unavailable on this desktop.");
+    }
+    return {};
+}
+
+ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QString& identifier,
+                                         QWidget* parent)
+    : QWidget(parent)
+    , m_shortcuts(shortcuts)
+    , m_identifier(identifier)
+    , m_editor(new QKeySequenceEdit(this))
+    , m_clear(new QToolButton(this))
+    , m_error(new QLabel(this)) {
+    setObjectName(QStringLiteral("shortcut-row-") + identifier);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    m_editor->setObjectName(QStringLiteral("shortcut-") + identifier);
+    m_clear->setObjectName(QStringLiteral("clear-shortcut-") + identifier);
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(symbol(QStringLiteral("edit-clear"), secondary(palette())));
+    row->addWidget(m_editor, 1);
+    row->addWidget(m_clear);
+    column->addLayout(row);
+
+    m_error->setObjectName(QStringLiteral("shortcut-error-") + identifier);
+    applyFont(m_error, TextStyle::caption);
+    setTextColor(m_error, errorRed(palette()));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    connect(m_editor, &QKeySequenceEdit::editingFinished, this, [this] {
+        const QKeySequence keys = m_editor->keySequence();
+        // One combination only: the first one typed.
+        const QKeySequence first = keys.isEmpty() ? QKeySequence() : QKeySequence(keys[0]);
+        apply(first.toString(QKeySequence::PortableText));
+    });
+    connect(m_clear, &QToolButton::clicked, this, [this] { apply({}); });
+    connect(&m_shortcuts, &GlobalShortcuts::bindingChanged, this, [this](const QString& changed) {
+        if (changed == m_identifier)
+            reload();
+    });
+    reload();
+}
+
+void ShortcutRecorderRow::reload() {
+    const QSignalBlocker blocker(m_editor);
+    m_editor->setKeySequence(
+        QKeySequence::fromString(m_shortcuts.binding(m_identifier), QKeySequence::PortableText));
+}
+
+void ShortcutRecorderRow::apply(const QString& sequence) {
+    if (sequence == m_shortcuts.binding(m_identifier)) {
+        m_error->hide();
+        return reload();
+    }
+    const GlobalShortcuts::BindingResult result = m_shortcuts.setBinding(m_identifier, sequence);
+    const QString failure = bindingFailureText(result);
+    m_error->setText(failure);
+    m_error->setVisible(!failure.isEmpty());
+    reload();
+}
+
+} // namespace quadrel::ui

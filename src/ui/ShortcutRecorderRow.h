@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/GlobalShortcuts.h"
+
+#include <QWidget>
+
+class QKeySequenceEdit;
+class QLabel;
+class QToolButton;
+
+namespace quadrel::ui {
+
+/// The sentence shown under a shortcut that could not be taken; empty for `bound`.
+QString bindingFailureText(GlobalShortcuts::BindingResult result);
+
+/// Records the key combination of one global shortcut: a key-sequence field
+/// with a clear button. A combination that cannot be used is reported in red
+/// under the field, and the previous binding stays.
+class ShortcutRecorderRow : public QWidget {
+    Q_OBJECT
+
+public:
+    ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QString& identifier,
+                        QWidget* parent = nullptr);
+
+    QKeySequenceEdit* editor() const { return m_editor; }
+    QToolButton* clearButton() const { return m_clear; }
+    QLabel* errorLabel() const { return m_error; }
+
+    /// Shows the stored binding again.
+    void reload();
+
+private:
+    void apply(const QString& sequence);
+
+    GlobalShortcuts& m_shortcuts;
+    QString m_identifier;
+    QKeySequenceEdit* m_editor;
+    QToolButton* m_clear;
+    QLabel* m_error;
+};
+
+} // namespace quadrel::ui

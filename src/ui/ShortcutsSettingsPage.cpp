@@ -1,0 +1,57 @@
+#include "ui/ShortcutsSettingsPage.h"
+
+#include "platform/GlobalShortcuts.h"
+#include "ui/ShortcutRecorderRow.h"
+#include "ui/Style.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quadrel::ui {
+
+namespace {
+
+QString shortcutTitle(const QString& identifier) {
+    if (identifier == QLatin1String("openPicker"))
+        return QStringLiteral("Open picker");
+    if (identifier == QLatin1String("quickSplit"))
+        return QStringLiteral("Quick split");
+    if (identifier == QLatin1String("repeatLastSplit"))
+        return QStringLiteral("Repeat last split");
+    return identifier;
+}
+
+} // namespace
+
+ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(14);
+
+    auto* box = new QGroupBox(QStringLiteral("Global Shortcuts"), this);
+    auto* form = new QFormLayout(box);
+    form->setLabelAlignment(Qt::AlignLeft);
+    form->setVerticalSpacing(10);
+    for (const QString& identifier : GlobalShortcuts::identifiers()) {
+        auto* row = new ShortcutRecorderRow(shortcuts, identifier, box);
+        auto* label = new QLabel(shortcutTitle(identifier), box);
+        label->setBuddy(row);
+        form->addRow(label, row);
+    }
+    column->addWidget(box);
+
+    auto* note = new QLabel(QStringLiteral("Shortcuts are intentionally unset until you choose "
+                                           "them, so Quadrel never takes over an existing system "
+                                           "shortcut."),
+                            this);
+    applyFont(note, TextStyle::caption);
+    makeSecondary(note);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch();
+}
+
+} // namespace quadrel::ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "persistence/SplitRecipe.h"
+#include "ui/PickerPresentation.h"
+#include "ui/SaveRecipeView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace quadrel {
+
+class AppModel;
+
+namespace ui {
+class ApplicationIconCache;
+class LayoutPicker;
+class PermissionView;
+class PickerFooter;
+class PickerHeader;
+class RecipeRow;
+class SaveRecipeView;
+class SuggestedSplitCard;
+class WindowList;
+} // namespace ui
+
+/// The picker: the windows to choose, the layout and ratio, the suggested
+/// split, the saved splits, the status line and Split. Reads everything from
+/// the model and calls the model's operations; of its own it keeps only
+/// whether the save sheet is open. Fixed at 420 × 560.
+///
+/// Keyboard: Up/Down move between window rows, Space toggles the focused row,
+/// 1–9 toggle the n-th listed window, Return splits, Ctrl+Z undoes, Escape
+/// hides the panel (panel presentation).
+class SplitPickerView : public QWidget {
+    Q_OBJECT
+
+public:
+    SplitPickerView(AppModel& model, PickerPresentation presentation, PickerActions actions,
+                    QWidget* parent = nullptr);
+    ~SplitPickerView() override;
+
+    PickerPresentation presentation() const { return m_presentation; }
+    bool showingSaveSheet() const { return m_saveSheet != nullptr; }
+    /// The open save sheet, if any.
+    ui::SaveRecipeView* saveSheet() const { return m_saveSheet; }
+    ui::WindowList* windowList() const { return m_windowList; }
+    ui::ApplicationIconCache& iconCache() const { return *m_icons; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildMainArea(QWidget* area);
+    void connectModel();
+    void installKeys();
+
+    void updateHeader();
+    void updatePermission();
+    void updateSuggestion();
+    void updateLayoutPicker();
+    void updateWindows();
+    void updateRecipes();
+    void updateRecipeAvailability();
+    void updateFooter();
+
+    void split();
+    void openSaveSheet();
+    void openSettings();
+    void showAbout();
+    void quit();
+    bool hidePickerOnSuccess() const;
+
+    AppModel& m_model;
+    PickerPresentation m_presentation;
+    PickerActions m_actions;
+    std::unique_ptr<ui::ApplicationIconCache> m_icons;
+    bool m_hasRefreshedOnShow = false;
+
+    ui::PickerHeader* m_header = nullptr;
+    QStackedWidget* m_body = nullptr;
+    ui::PermissionView* m_permission = nullptr;
+    QWidget* m_mainArea = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    ui::SuggestedSplitCard* m_suggestion = nullptr;
+    ui::LayoutPicker* m_layoutPicker = nullptr;
+    QLabel* m_windowCount = nullptr;
+    ui::WindowList* m_windowList = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QWidget* m_savedSection = nullptr;
+    QVBoxLayout* m_recipeColumn = nullptr;
+    QList<ui::RecipeRow*> m_recipeRows;
+    QList<SplitRecipe> m_shownRecipes;
+    ui::PickerFooter* m_footer = nullptr;
+    QPointer<ui::SaveRecipeView> m_saveSheet;
+};
+
+} // namespace quadrel
