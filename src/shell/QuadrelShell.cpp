@@ -7,7 +7,6 @@
 #include "platform/XdgAutostartService.h"
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"
-#include "shell/AppIcon.h"
 #include "shell/AppPresentationController.h"
 #include "shell/HotKeyService.h"
 #include "shell/PickerPanelCoordinator.h"
@@ -16,6 +15,8 @@
 #include "shell/TrayPresenter.h"
 #include "shell/UnavailableGlobalShortcuts.h"
 #include "shell/WindowActivation.h"
+#include "ui/AboutDialog.h"
+#include "ui/Symbols.h"
 #include "window_control/AccessibilityPermissionMonitor.h"
 #include "window_control/AccessibilityWindowClient.h"
 #include "window_control/ApplicationVisibilityController.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
@@ -121,7 +121,7 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
                                          [self] { self->showAbout(); },
                                          [] { QApplication::quit(); }};
     p.tray = std::make_unique<TrayPresenter>(
-        platform.screens(), appIcon(),
+        platform.screens(), QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
         [self](std::function<void()> dismiss) {
             PickerCommands commands;
             commands.openSettings = [self] { self->openSettings(); };
@@ -184,14 +184,7 @@ void QuadrelShell::openSettings() {
 }
 
 void QuadrelShell::showAbout() {
-    auto* about = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quadrel"),
-                                  QStringLiteral("<b>Quadrel %1</b><p>Tiles the windows you "
-                                                 "choose: two or three side by side or "
-                                                 "stacked.</p>")
-                                      .arg(QStringLiteral(QUADREL_VERSION)),
-                                  QMessageBox::Close);
-    about->setObjectName(QStringLiteral("about-dialog"));
-    about->setIconPixmap(appIcon().pixmap(64, 64));
+    auto* about = new ui::AboutDialog;
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
     activateWhenMapped(*about, *m->windowing);

@@ -1,32 +1,24 @@
 #include "shell/ShellViews.h"
 
-#include "model/AppModel.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "ui/SettingsView.h"
+#include "ui/SplitPickerView.h"
 
 namespace quadrel {
 
-namespace {
-
-QWidget* placeholder(const QString& title) {
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->addWidget(new QLabel(title));
-    return view;
+QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands) {
+    PickerActions actions;
+    actions.openSettings = std::move(commands.openSettings);
+    actions.dismiss = std::move(commands.dismiss);
+    actions.activateApplication = std::move(commands.activateApplication);
+    actions.openHelp = std::move(commands.openHelp);
+    actions.quit = std::move(commands.quit);
+    return new SplitPickerView(model,
+                               inPanel ? PickerPresentation::panel : PickerPresentation::menuBar,
+                               std::move(actions));
 }
 
-} // namespace
-
-QWidget* makePickerView(AppModel& model, bool, PickerCommands) {
-    model.refreshWindows();
-    auto* view = placeholder(QStringLiteral("Split Windows"));
-    view->setFixedSize(420, 560);
-    return view;
-}
-
-QWidget* makeSettingsView(AppModel&, GlobalShortcuts&) {
-    return placeholder(QStringLiteral("Settings"));
+QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts) {
+    return new SettingsView(model, shortcuts);
 }
 
 } // namespace quadrel

@@ -12,7 +12,6 @@ namespace quadrel {
 
 namespace {
 
-
 /// A click on the icon this soon after the popup closed is the click that closed it.
 constexpr qint64 reopenGuardMs = 300;
 
