@@ -59,7 +59,9 @@ bool QuadrelSession::start(const QStringList& arguments) {
     kill();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment());
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Its log goes to a file, readable at any moment without an event loop.
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(m_home.filePath("quadrel.log"), QIODevice::Append);
     m_process->start(QStringLiteral(QUADREL_EXECUTABLE), arguments);
     return m_process->waitForStarted(10000);
 }
@@ -81,7 +83,6 @@ int QuadrelSession::waitForExit(int timeoutMs) {
         return -1;
     if (!m_process->waitForFinished(timeoutMs))
         return -1;
-    log();
     return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
 }
 
@@ -96,10 +97,9 @@ qint64 QuadrelSession::processId() const {
     return m_process ? m_process->processId() : 0;
 }
 
-QString QuadrelSession::log() {
-    if (m_process)
-        m_log += QString::fromUtf8(m_process->readAllStandardError());
-    return m_log;
+QString QuadrelSession::log() const {
+    QFile file(m_home.filePath("quadrel.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 DesktopProbe::DesktopProbe(const QByteArray& display)

@@ -35,14 +35,13 @@ public:
     /// Kills the long-running instance at once (SIGKILL).
     void kill();
     qint64 processId() const;
-    /// What the instance wrote to standard error so far.
-    QString log();
+    /// What the instances started with `start` wrote to standard error so far.
+    QString log() const;
 
 private:
     const TestDesktop& m_desktop;
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_process;
-    QString m_log;
 };
 
 /// What the tests read of the desktop, over a connection of their own.

@@ -64,13 +64,6 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(eventually([&] { return !this->panel(); }));
     EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
-    if (!waitForPanel(5s)) {
-        desktop.run(
-            "sh",
-            {"-c",
-             "xwininfo -root -tree | grep -i quadrel >&2; xprop -root _NET_ACTIVE_WINDOW >&2"});
-        qWarning() << quadrel.log() << processRuns(quadrel.processId());
-    }
     ASSERT_TRUE(waitForPanel(5s));
     const QList<xcb_window_t> terminals = probe->clientsOf("xterm");
     ASSERT_FALSE(terminals.isEmpty());
