@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSettings>
 #include <QTextStream>
 #include <QThread>
@@ -49,16 +50,16 @@ long residentKiB(qint64 pid) {
     return statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS");
 }
 
-/// Context switches of every thread of a process: each is a wake-up.
-long wakeups(qint64 pid) {
-    long total = 0;
+/// Context switches of each thread of a process, by thread: each is a wake-up.
+QHash<QString, long> wakeups(qint64 pid) {
+    QHash<QString, long> perThread;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString status = tasks.filePath(task + QStringLiteral("/status"));
-        total += statusField(status, "voluntary_ctxt_switches") +
-                 statusField(status, "nonvoluntary_ctxt_switches");
+        perThread[task] = statusField(status, "voluntary_ctxt_switches") +
+                          statusField(status, "nonvoluntary_ctxt_switches");
     }
-    return total;
+    return perThread;
 }
 
 struct Desktop {
@@ -153,11 +154,17 @@ int main(int argc, char** argv) {
     out << "resident memory after 100 picker openings: " << residentKiB(quadrel.processId())
         << " KiB\n";
 
-    const long before = wakeups(quadrel.processId());
+    // Idle threads of the thread pool expire after 30 s; the measurement starts after that.
+    QThread::sleep(35);
+    const QHash<QString, long> before = wakeups(quadrel.processId());
     QThread::sleep(idleSeconds);
-    const long after = wakeups(quadrel.processId());
-    out << "wake-ups while idle: " << (after - before) << " in " << idleSeconds << " s ("
-        << double(after - before) / idleSeconds << " per second)\n";
+    const QHash<QString, long> after = wakeups(quadrel.processId());
+    long woken = 0;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        woken += it.value() - before.value(it.key(), 0);
+    out << "wake-ups while idle: " << woken << " in " << idleSeconds << " s ("
+        << double(woken) / idleSeconds << " per second; threads " << before.size() << " then "
+        << after.size() << ")\n";
     out.flush();
     return 0;
 }
