@@ -89,6 +89,10 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
     parts->recipes = std::make_unique<RecipeStore>();
     parts->history = std::make_unique<ArrangementHistoryStore>(
         ArrangementHistoryStore::defaultFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
+    parts->autostart = std::make_unique<XdgAutostartService>(
+        QCoreApplication::applicationFilePath(),
+        [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    parts->launchAtLogin = std::make_unique<LaunchAtLoginController>(*parts->autostart);
 
     X11EventWatcher* events = &platform.events();
     parts->windowing = std::make_unique<X11PanelWindowing>(x11->connection(), display, [events] {
