@@ -3,10 +3,12 @@
 #include "persistence/PersistenceLog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +17,15 @@ namespace quadrel {
 namespace {
 
 constexpr int maximumKeptCopyAttempts = 1000;
+// QSaveFile names its temporary file after the real one: "<name>.XXXXXX".
+constexpr int temporarySuffixLength = 6;
+// A temporary file this young may belong to a save still under way in another
+// Quadrel (on another display, writing the same file).
+constexpr qint64 leftoverMinimumAgeSeconds = 10;
+
+bool isAsciiLetterOrDigit(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
 
 std::optional<QString> createFolder(const QString& folder) {
     std::error_code error;
@@ -27,7 +38,34 @@ std::optional<QString> createFolder(const QString& folder) {
 } // namespace
 
 StoreFile::StoreFile(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath)) {
+    removeLeftoverTemporaryFiles();
+}
+
+bool StoreFile::isTemporaryFileName(const QString& fileName, const QString& storeFileName) {
+    if (fileName.size() != storeFileName.size() + 1 + temporarySuffixLength ||
+        !fileName.startsWith(storeFileName) || fileName[storeFileName.size()] != u'.')
+        return false;
+    const QStringView suffix = QStringView(fileName).sliced(storeFileName.size() + 1);
+    return std::all_of(suffix.begin(), suffix.end(), isAsciiLetterOrDigit);
+}
+
+void StoreFile::removeLeftoverTemporaryFiles() const {
+    const QFileInfo store(m_filePath);
+    const QDir folder = store.absoluteDir();
+    const QDateTime youngest = QDateTime::currentDateTimeUtc().addSecs(-leftoverMinimumAgeSeconds);
+    const QFileInfoList candidates =
+        folder.entryInfoList({store.fileName() + QStringLiteral(".*")},
+                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (!isTemporaryFileName(candidate.fileName(), store.fileName()) || candidate.isSymLink() ||
+            candidate.lastModified() > youngest)
+            continue;
+        if (QFile::remove(candidate.absoluteFilePath()))
+            qCInfo(persistenceLog).noquote() << "Removed" << candidate.absoluteFilePath()
+                                             << "left behind by an interrupted save";
+    }
+}
 
 StoreFile::ReadResult StoreFile::readAll() const {
     if (!QFileInfo::exists(m_filePath))

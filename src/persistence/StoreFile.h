@@ -12,7 +12,8 @@ namespace quadrel {
 /// atomically on every write. When the store could not make sense of what it
 /// read, the first later write first keeps that file beside the original under
 /// a name that never replaces an earlier kept copy, so nothing the user saved
-/// is lost by starting over.
+/// is lost by starting over. Opening it removes the temporary files that
+/// earlier saves left behind when the program was killed mid-way.
 class StoreFile {
 public:
     /// No file exists at the path.
@@ -24,6 +25,10 @@ public:
     using ReadResult = std::variant<Missing, QByteArray, ReadFailure>;
 
     explicit StoreFile(QString filePath);
+
+    /// The names of this file's temporary files while it is being replaced:
+    /// the file's name, a dot and six letters or digits.
+    static bool isTemporaryFileName(const QString& fileName, const QString& storeFileName);
 
     const QString& filePath() const { return m_filePath; }
 
@@ -42,6 +47,7 @@ public:
 
 private:
     std::optional<QString> keepUnreadableFile();
+    void removeLeftoverTemporaryFiles() const;
 
     QString m_filePath;
     bool m_needsKeeping = false;

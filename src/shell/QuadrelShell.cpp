@@ -5,6 +5,7 @@
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/RecipeStore.h"
 #include "platform/XdgAutostartService.h"
+#include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"
 #include "shell/AppPresentationController.h"
@@ -13,7 +14,6 @@
 #include "shell/SettingsWindow.h"
 #include "shell/ShellViews.h"
 #include "shell/TrayPresenter.h"
-#include "shell/UnavailableGlobalShortcuts.h"
 #include "shell/WindowActivation.h"
 #include "ui/AboutDialog.h"
 #include "ui/Symbols.h"
@@ -116,7 +116,7 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
                          *p.history, *p.panel, *p.defaults, *p.recipes, *p.launchAtLogin});
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
-    p.shortcuts = std::make_unique<UnavailableGlobalShortcuts>();
+    p.shortcuts = std::make_unique<X11GlobalShortcuts>(*p.defaults, display);
     p.hotKeys =
         std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
     p.settingsWindow = std::make_unique<SettingsWindow>(

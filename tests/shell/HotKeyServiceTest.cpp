@@ -1,6 +1,6 @@
 #include "shell/HotKeyService.h"
 #include "model/ModelFixture.h"
-#include "shell/UnavailableGlobalShortcuts.h"
+#include "support/FakeGlobalShortcuts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +14,7 @@ namespace {
 
 class HotKeyServiceTest : public ModelFixture {
 protected:
-    UnavailableGlobalShortcuts shortcuts;
+    FakeGlobalShortcuts shortcuts;
     int pickerShown = 0;
 
     void release(const QString& identifier) { emit shortcuts.released(identifier); }

@@ -1,0 +1,272 @@
+#include "TestDesktop.h"
+
+#include "platform/x11/X11GlobalShortcuts.h"
+#include "support/TemporarySettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#define XK_MISCELLANY
+#include <X11/keysymdef.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quadrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Result = GlobalShortcuts::BindingResult;
+
+const QString openPicker = QStringLiteral("openPicker");
+const QString quickSplit = QStringLiteral("quickSplit");
+const QString repeatLastSplit = QStringLiteral("repeatLastSplit");
+
+constexpr std::uint16_t controlMask = XCB_MOD_MASK_CONTROL;
+constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2; // where Xvfb's keymap puts it
+const std::vector<std::uint16_t> lockStates{0, XCB_MOD_MASK_LOCK, numLockMask,
+                                            XCB_MOD_MASK_LOCK | numLockMask};
+
+/// Runs the event loop for `duration`, or until `done` holds.
+bool spin(std::chrono::milliseconds duration, const std::function<bool()>& done = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < duration.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done && done())
+            return true;
+    }
+    return false;
+}
+
+/// Another program on the same display, grabbing keys on its own connection.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QByteArray& display)
+        : m_connection(xcb_connect(display.constData(), nullptr))
+        , m_symbols(xcb_key_symbols_alloc(m_connection)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~OtherProgram() {
+        xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
+        const xcb_keycode_t first = codes ? codes[0] : 0;
+        std::free(codes);
+        return first;
+    }
+
+    /// Grabs the key with exactly these modifiers; whether the server allowed it.
+    bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode(keysym),
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+
+    /// Whether nobody else holds the key under any of the lock states: each
+    /// grab is tried, then given back.
+    bool canGrabEvery(xcb_keysym_t keysym, std::uint16_t modifiers,
+                      const std::vector<std::uint16_t>& locks) {
+        bool all = true;
+        for (std::uint16_t lock : locks) {
+            if (grab(keysym, modifiers | lock))
+                xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers | lock);
+            else
+                all = false;
+        }
+        xcb_flush(m_connection);
+        return all;
+    }
+
+    /// The modifier and lock state of the keyboard now.
+    std::uint16_t keyboardState() {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+        const std::uint16_t mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_key_symbols_t* m_symbols;
+    xcb_window_t m_root = 0;
+};
+
+class GlobalShortcutsOverX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    }
+
+    std::unique_ptr<X11GlobalShortcuts> start() {
+        auto shortcuts =
+            std::make_unique<X11GlobalShortcuts>(settings.settings(), desktop.display());
+        spy = std::make_unique<QSignalSpy>(shortcuts.get(), &GlobalShortcuts::released);
+        return shortcuts;
+    }
+
+    void xdotool(const QStringList& arguments) {
+        ASSERT_EQ(desktop.run(QStringLiteral("xdotool"), arguments), 0)
+            << arguments.join(' ').toStdString();
+    }
+
+    /// The identifiers released so far, after giving late events time to come.
+    QStringList releasedAfterSettling() {
+        spin(300ms);
+        QStringList identifiers;
+        for (const QList<QVariant>& arguments : std::as_const(*spy))
+            identifiers << arguments.at(0).toString();
+        return identifiers;
+    }
+
+    test::TestDesktop desktop{false};
+    test::TemporarySettings settings;
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+TEST_F(GlobalShortcutsOverX11, aPressOrAHoldFiresOnceOnRelease) {
+    settings.settings().setValue(QStringLiteral("shortcuts/quickSplit"),
+                                 QStringLiteral("Ctrl+Alt+P"));
+    auto shortcuts = start();
+    EXPECT_EQ(shortcuts->state(quickSplit), Result::bound);
+
+    // Nothing bound to it: nothing fires.
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList());
+
+    EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("ctrl+f9")), Result::bound);
+    EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Ctrl+F9"));
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+
+    // Held well past the server's auto-repeat delay: still once, when let go.
+    spy->clear();
+    xdotool({"keydown", "ctrl+F9", "sleep", "0.5"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList()) << "fired before the key was released";
+    xdotool({"sleep", "1", "keyup", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+
+    spy->clear();
+    xdotool({"key", "ctrl+alt+p", "F9", "ctrl+shift+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{quickSplit});
+    EXPECT_EQ(settings.reopened()->value("shortcuts/openPicker").toString(), "Ctrl+F9");
+}
+
+TEST_F(GlobalShortcutsOverX11, firesWithCapsLockAndNumLockOn) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(repeatLastSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    OtherProgram probe(desktop.display());
+    xdotool({"key", "Num_Lock", "Caps_Lock"});
+    ASSERT_EQ(probe.keyboardState() & (numLockMask | XCB_MOD_MASK_LOCK),
+              numLockMask | XCB_MOD_MASK_LOCK);
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{repeatLastSplit});
+}
+
+TEST_F(GlobalShortcutsOverX11, aCombinationHeldByAnotherProgramKeepsThePreviousAndGrabsNothing) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    QSignalSpy changes(shortcuts.get(), &GlobalShortcuts::bindingChanged);
+
+    // The other program holds only the Num Lock variant, so our first grabs
+    // succeed before one fails: they must all be given back.
+    OtherProgram other(desktop.display());
+    ASSERT_TRUE(other.grab(XK_F10, controlMask | numLockMask));
+    EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F10")),
+              Result::heldByAnotherProgram);
+    EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Ctrl+F9"));
+    EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(settings.reopened()->value("shortcuts/openPicker").toString(), "Ctrl+F9");
+
+    OtherProgram probe(desktop.display());
+    EXPECT_TRUE(probe.canGrabEvery(XK_F10, controlMask,
+                                   {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | numLockMask}));
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+}
+
+TEST_F(GlobalShortcutsOverX11, aStoredCombinationHeldAtStartStaysStoredAndIsReported) {
+    OtherProgram other(desktop.display());
+    ASSERT_TRUE(other.grab(XK_F11, controlMask));
+    settings.settings().setValue(QStringLiteral("shortcuts/quickSplit"),
+                                 QStringLiteral("Ctrl+F11"));
+    auto shortcuts = start();
+    EXPECT_EQ(shortcuts->binding(quickSplit), QStringLiteral("Ctrl+F11"));
+    EXPECT_EQ(shortcuts->state(quickSplit), Result::heldByAnotherProgram);
+    EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
+    EXPECT_EQ(settings.reopened()->value("shortcuts/quickSplit").toString(), "Ctrl+F11");
+}
+
+TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    EXPECT_EQ(shortcuts->setBinding(quickSplit, QString()), Result::bound);
+    EXPECT_EQ(shortcuts->binding(quickSplit), QString());
+    EXPECT_FALSE(settings.reopened()->contains("shortcuts/quickSplit"));
+
+    OtherProgram probe(desktop.display());
+    EXPECT_TRUE(probe.canGrabEvery(XK_F9, controlMask, lockStates));
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList());
+}
+
+TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    QSignalSpy changes(shortcuts.get(), &GlobalShortcuts::bindingChanged);
+    EXPECT_EQ(shortcuts->setBinding(quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    EXPECT_EQ(shortcuts->binding(openPicker), QString());
+    EXPECT_EQ(changes.count(), 2);
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{quickSplit});
+}
+
+TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    OtherProgram probe(desktop.display());
+    const xcb_keycode_t before = probe.keycode(XK_F9);
+    // F9 moves to a key of its own; the old key makes nothing.
+    ASSERT_EQ(desktop.run("xmodmap", {"-e", "keycode 250 = F9", "-e",
+                                      QStringLiteral("keycode %1 = NoSymbol").arg(before)}),
+              0);
+    spin(300ms);
+    xdotool({"key", "ctrl+F9"});
+    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+    EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
+}
+
+TEST(GlobalShortcutsWithoutDisplay, keepTheStoredBindingsAndSayWhy) {
+    test::TemporarySettings settings;
+    settings.settings().setValue(QStringLiteral("shortcuts/openPicker"), QStringLiteral("Ctrl+F9"));
+    X11GlobalShortcuts shortcuts(settings.settings(), QByteArrayLiteral(":4095"));
+    EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
+    EXPECT_EQ(shortcuts.state(openPicker), Result::unavailable);
+    EXPECT_EQ(shortcuts.setBinding(quickSplit, QStringLiteral("Ctrl+F10")), Result::unavailable);
+    EXPECT_EQ(shortcuts.binding(quickSplit), QString());
+
+    // Checked before the desktop is asked anything.
+    for (const char* sequence : {"Ctrl+Alt", "Ctrl+A, Ctrl+B", "Ctrl+NoSuchKey"})
+        EXPECT_EQ(shortcuts.setBinding(openPicker, QString::fromUtf8(sequence)),
+                  Result::needsNonModifierKey)
+            << sequence;
+    EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
+
+    EXPECT_EQ(shortcuts.setBinding(openPicker, QString()), Result::bound);
+    EXPECT_FALSE(settings.reopened()->contains("shortcuts/openPicker"));
+}
+
+} // namespace
+} // namespace quadrel
