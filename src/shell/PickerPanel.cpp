@@ -64,6 +64,11 @@ void PickerPanel::paintEvent(QPaintEvent*) {
     painter.drawPath(outline);
 }
 
+void PickerPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    setContent(nullptr);
+}
+
 void PickerPanel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();

@@ -34,6 +34,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// The content goes with the panel: the next showing builds its own, and
+    /// nothing of a hidden picker keeps working in the background.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;

@@ -30,6 +30,8 @@ void TrayPopup::setContent(QWidget* content) {
 
 void TrayPopup::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
+    // The next opening builds its own picker; nothing of this one keeps working.
+    setContent(nullptr);
     emit closed();
 }
 

@@ -50,6 +50,7 @@ TEST_F(PickerPanelTest, OnePanelForLifeWithFreshContentOnEveryShow) {
     coordinator.show(model); // while shown: rebuilt, never a second panel
     coordinator.hide();
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->content(), nullptr) << "a hidden picker is let go";
     coordinator.show(model);
     EXPECT_EQ(coordinator.panel(), panel);
     ASSERT_EQ(built.size(), 3);
