@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
     out << "start to first-launch panel mapped, median of 5: " << median(startTimes) << " ms\n";
 
     QuadrelSession quadrel(desk.desktop);
+    {
+        QSettings settings(quadrel.configFile(), QSettings::IniFormat);
+        settings.setValue("shortcuts/openPicker", "Ctrl+Alt+P");
+    }
     quadrel.start();
     desk.waitForPanel(true);
     desk.key("Escape");
@@ -138,6 +142,18 @@ int main(int argc, char** argv) {
         desk.key("Escape");
         desk.waitForPanel(false);
     }
+    QList<double> shortcutTimes;
+    for (int run = 0; run < 10; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        desk.key("ctrl+alt+p");
+        desk.waitForPanel(true);
+        shortcutTimes << clock.nsecsElapsed() / 1e6;
+        desk.key("Escape");
+        desk.waitForPanel(false);
+    }
+    out << "shortcut pressed (xdotool key) to panel mapped, median of 10: " << median(shortcutTimes)
+        << " ms\n";
     out << "`quadrel --open-picker` to panel mapped, median of 10: " << median(commandTimes)
         << " ms\n";
     out << "open-picker request to panel mapped, median of 10: " << median(handOverTimes)

@@ -146,6 +146,8 @@ QuadrelShell::~QuadrelShell() {
     m->settingsWindow.reset();
     m->hotKeys.reset();
     m->panel->hide();
+    // The panel's last picker was let go with deleteLater: gone before the model goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void QuadrelShell::finishLaunching() {
