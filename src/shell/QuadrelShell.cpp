@@ -44,6 +44,12 @@ QString settingsFilePath() {
            QStringLiteral("/Quadrel/Quadrel.conf");
 }
 
+/// The installed help page (quadrel/help.html in the XDG data folders); empty when not installed.
+QString helpPage() {
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("quadrel/help.html"));
+}
+
 } // namespace
 
 /// Every long-lived object, in the order it is built (and torn down in reverse).
@@ -75,7 +81,7 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
         return nullptr;
     }
     auto parts = std::make_unique<Parts>();
-    parts->platform = X11Platform::open(display);
+    parts->platform = X11Platform::open(display, helpPage());
     if (!parts->platform) {
         qCCritical(shellLog) << "Could not connect to the X display" << display;
         return nullptr;

@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Result = GlobalShortcuts::BindingResult;
+using Released = std::vector<std::string>;
 
 const QString openPicker = QStringLiteral("openPicker");
 const QString quickSplit = QStringLiteral("quickSplit");
@@ -122,11 +123,11 @@ protected:
     }
 
     /// The identifiers released so far, after giving late events time to come.
-    QStringList releasedAfterSettling() {
+    std::vector<std::string> releasedAfterSettling() {
         spin(300ms);
-        QStringList identifiers;
+        std::vector<std::string> identifiers;
         for (const QList<QVariant>& arguments : std::as_const(*spy))
-            identifiers << arguments.at(0).toString();
+            identifiers.push_back(arguments.at(0).toString().toStdString());
         return identifiers;
     }
 
@@ -143,23 +144,23 @@ TEST_F(GlobalShortcutsOverX11, aPressOrAHoldFiresOnceOnRelease) {
 
     // Nothing bound to it: nothing fires.
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList());
+    EXPECT_EQ(releasedAfterSettling(), Released{});
 
     EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("ctrl+f9")), Result::bound);
     EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Ctrl+F9"));
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
 
     // Held well past the server's auto-repeat delay: still once, when let go.
     spy->clear();
     xdotool({"keydown", "ctrl+F9", "sleep", "0.5"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList()) << "fired before the key was released";
+    EXPECT_EQ(releasedAfterSettling(), Released{}) << "fired before the key was released";
     xdotool({"sleep", "1", "keyup", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
 
     spy->clear();
     xdotool({"key", "ctrl+alt+p", "F9", "ctrl+shift+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{quickSplit});
+    EXPECT_EQ(releasedAfterSettling(), Released{quickSplit.toStdString()});
     EXPECT_EQ(settings.reopened()->value("shortcuts/openPicker").toString(), "Ctrl+F9");
 }
 
@@ -171,7 +172,7 @@ TEST_F(GlobalShortcutsOverX11, firesWithCapsLockAndNumLockOn) {
     ASSERT_EQ(probe.keyboardState() & (numLockMask | XCB_MOD_MASK_LOCK),
               numLockMask | XCB_MOD_MASK_LOCK);
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{repeatLastSplit});
+    EXPECT_EQ(releasedAfterSettling(), Released{repeatLastSplit.toStdString()});
 }
 
 TEST_F(GlobalShortcutsOverX11, aCombinationHeldByAnotherProgramKeepsThePreviousAndGrabsNothing) {
@@ -194,7 +195,7 @@ TEST_F(GlobalShortcutsOverX11, aCombinationHeldByAnotherProgramKeepsThePreviousA
     EXPECT_TRUE(probe.canGrabEvery(XK_F10, controlMask,
                                    {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | numLockMask}));
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
 }
 
 TEST_F(GlobalShortcutsOverX11, aStoredCombinationHeldAtStartStaysStoredAndIsReported) {
@@ -219,7 +220,7 @@ TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
     OtherProgram probe(desktop.display());
     EXPECT_TRUE(probe.canGrabEvery(XK_F9, controlMask, lockStates));
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList());
+    EXPECT_EQ(releasedAfterSettling(), Released{});
 }
 
 TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
@@ -230,7 +231,16 @@ TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
     EXPECT_EQ(shortcuts->binding(openPicker), QString());
     EXPECT_EQ(changes.count(), 2);
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{quickSplit});
+    EXPECT_EQ(releasedAfterSettling(), Released{quickSplit.toStdString()});
+}
+
+TEST_F(GlobalShortcutsOverX11, rebindingToAnotherNameOfTheSameKeyKeepsItGrabbed) {
+    auto shortcuts = start();
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+Shift+1")), Result::bound);
+    // On a US keyboard "!" is Shift with the key of "1".
+    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+!")), Result::bound);
+    xdotool({"key", "ctrl+shift+1"});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
 }
 
 TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
@@ -244,7 +254,7 @@ TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
               0);
     spin(300ms);
     xdotool({"key", "ctrl+F9"});
-    EXPECT_EQ(releasedAfterSettling(), QStringList{openPicker});
+    EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
     EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
 }
 

@@ -142,8 +142,14 @@ GlobalShortcuts::BindingResult X11GlobalShortcuts::setBinding(const QString& ide
         emit stateChanged(previousOwner);
     }
     current = m_bindings.contains(identifier) ? &m_bindings[identifier] : nullptr;
-    if (current && m_grabber)
+    if (current && m_grabber) {
+        // Two symbols can share a key ("Ctrl+Shift+1" and "Ctrl+!"): keep what
+        // the new binding holds.
+        std::erase_if(current->grabs, [&](const X11KeyGrabber::Grab& grab) {
+            return std::ranges::find(replacement.grabs, grab) != replacement.grabs.end();
+        });
         m_grabber->ungrab(current->grabs);
+    }
     if (m_held && m_held->first == identifier)
         m_held.reset();
     m_bindings.insert(identifier, std::move(replacement));
