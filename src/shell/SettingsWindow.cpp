@@ -13,7 +13,8 @@ SettingsWindow::SettingsWindow(PanelWindowing& windowing, ContentFactory makeCon
     , m_windowing(windowing)
     , m_makeContent(std::move(makeContent)) {
     setObjectName(QStringLiteral("settings-window"));
-    setWindowTitle(QStringLiteral("Quadrel Settings"));
+    // The toolkit adds " — Quadrel".
+    setWindowTitle(QStringLiteral("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
