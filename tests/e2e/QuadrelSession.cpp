@@ -30,9 +30,11 @@ QuadrelSession::~QuadrelSession() {
 
 QProcessEnvironment QuadrelSession::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS",
-                             "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+    for (const char* name :
+         {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
         environment.remove(QString::fromLatin1(name));
+    // No session bus, and none started on the side: it would outlive the test.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     environment.insert("DISPLAY", QString::fromLocal8Bit(m_desktop.display()));
     environment.insert("HOME", m_home.path());
     environment.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     home = &testHome;
     qputenv("DISPLAY", testDesktop.display());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no bus started on the side
     qputenv("HOME", testHome.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", testHome.filePath(".config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", testHome.filePath(".local/share").toLocal8Bit());
