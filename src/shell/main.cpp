@@ -1,11 +1,15 @@
-#include "platform/x11/WindowManagerSupport.h"
 #include "platform/x11/X11Platform.h"
-#include "window_control/RecentApplicationTracker.h"
-#include "window_control/WindowClient.h"
+#include "shell/CommandLine.h"
+#include "shell/Diagnose.h"
+#include "shell/QuadrelShell.h"
+#include "shell/SingleInstance.h"
 
-#include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 
@@ -13,78 +17,110 @@ using namespace quadrel;
 
 namespace {
 
-QString rectText(const Rect& rect) {
-    return toString(rect);
+void describeApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Quadrel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quadrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
 }
 
-/// What a user attaches to a bug report: the window manager, the screens and
-/// the windows the picker would list, one tab-separated fact per line.
-int diagnose() {
-    QTextStream out(stdout);
+/// The display Quadrel works on, or none (after saying why) when it cannot.
+std::optional<QByteArray> reachableDisplay() {
     QTextStream err(stderr);
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         err << "Quadrel needs an X11 display, and DISPLAY is not set.\n";
-        return 1;
+        return std::nullopt;
     }
-    const auto platform = X11Platform::open(display, {}, X11Platform::Events::unwatched);
-    if (!platform) {
+    if (!XcbConnection::open(display)) {
         err << "Quadrel could not connect to the X display " << display << ".\n";
-        return 1;
+        return std::nullopt;
     }
-    const auto manager = platform->windowSystem().windowManager(std::chrono::seconds(1));
-    if (manager.failure() == WindowFailure::timedOut) {
-        err << "The window manager on display " << display
-            << " is not answering, so Quadrel cannot arrange windows there now.\n";
-        return 1;
-    }
-    if (!manager) {
-        err << "No EWMH window manager is running on display " << display
-            << ", so Quadrel cannot arrange windows there.\n";
-        return 1;
-    }
-    const bool controllable = platform->windowSystem().isAvailable();
-    out << "wm\t" << (manager->name.isEmpty() ? QStringLiteral("-") : manager->name) << '\t'
-        << (controllable ? "control available" : "control unavailable") << '\n';
-    out << supportsLine(readWindowManagerSupport(platform->connection()->get(),
-                                                 platform->connection()->root()))
-        << '\n';
-    for (const X11Monitor& monitor : platform->screens().monitors())
-        out << "screen\t" << rectText(monitor.frame) << "\tusable " << rectText(monitor.usableArea)
-            << '\t' << (monitor.isPrimary ? "primary" : "-") << '\n';
+    return display;
+}
 
-    RecentApplicationTracker tracker(platform->windowSystem());
-    WindowClient client(platform->windowSystem(), platform->screens());
-    const QList<WindowDescriptor> windows =
-        QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));
-    for (const WindowDescriptor& window : windows)
-        out << "window\t" << window.processIdentifier << '\t'
-            << window.bundleIdentifier.value_or(QStringLiteral("-")) << '\t'
-            << window.applicationName << '\t' << rectText(window.frame) << '\t'
-            << (window.isFocused ? "focused" : "-") << '\t' << window.title << '\n';
-    return 0;
+/// Hands an action to the running instance, starting one first when none runs.
+int handOver(ShellAction action, const QByteArray& display) {
+    const QString socket = SingleInstance::socketPathFor(display);
+    if (SingleInstance::send(socket, action))
+        return 0;
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
+        QTextStream(stderr) << "Quadrel could not be started.\n";
+        return 1;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15000) {
+        QThread::msleep(100);
+        if (SingleInstance::send(socket, action))
+            return 0;
+    }
+    QTextStream(stderr) << "Quadrel did not answer in time.\n";
+    return 1;
+}
+
+int runApplication(int argc, char** argv, const QByteArray& display) {
+    // Windows are arranged through X11 (XWayland in a Wayland session), so
+    // the toolkit talks X11 too, whatever the environment prefers.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    describeApplication();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quadrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUADREL_APP_ID));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::socketPathFor(display));
+    switch (instance.claim()) {
+    case SingleInstance::Claim::anotherRuns:
+        if (SingleInstance::send(SingleInstance::socketPathFor(display), ShellAction::reopen))
+            return 0;
+        QTextStream(stderr) << "Quadrel is already running but did not answer.\n";
+        return 1;
+    case SingleInstance::Claim::failed:
+        QTextStream(stderr) << "Quadrel could not make sure it runs only once; starting anyway.\n";
+        break;
+    case SingleInstance::Claim::primary:
+        break;
+    }
+
+    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(display);
+    if (!shell) {
+        QTextStream(stderr) << "Quadrel could not connect to the X display " << display << ".\n";
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);
+    shell->finishLaunching();
+    return application.exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quadrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
+    describeApplication();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = CommandLine::parse(arguments);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tiles the windows you choose: two or three side by side or stacked."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption diagnoseOption(
-        QStringLiteral("diagnose"),
-        QStringLiteral("Print the window manager, the screens and the windows Quadrel can "
-                       "arrange, tab-separated, for a bug report."));
-    parser.addOption(diagnoseOption);
-    parser.process(application);
-
-    if (parser.isSet(diagnoseOption))
+    switch (command.mode) {
+    case CommandLine::Mode::help:
+    case CommandLine::Mode::version:
+        QTextStream(stdout) << command.text;
+        return 0;
+    case CommandLine::Mode::error:
+        QTextStream(stderr) << command.text << "\nTry 'quadrel --help'.\n";
+        return 1;
+    case CommandLine::Mode::diagnose: {
+        QCoreApplication application(argc, argv);
         return diagnose();
-    parser.showHelp(0);
+    }
+    case CommandLine::Mode::action: {
+        QCoreApplication application(argc, argv);
+        const std::optional<QByteArray> display = reachableDisplay();
+        return display ? handOver(*command.action, *display) : 1;
+    }
+    case CommandLine::Mode::start:
+        break;
+    }
+    const std::optional<QByteArray> display = reachableDisplay();
+    return display ? runApplication(argc, argv, *display) : 1;
 }

@@ -28,6 +28,8 @@ public:
 
     X11WindowSystem& windowSystem() const { return *m_windowSystem; }
     X11Screens& screens() const { return *m_screens; }
+    /// The watcher of the desktop's changes; null when opened unwatched.
+    X11EventWatcher* events() const { return m_watcher.get(); }
 
 private:
     X11Platform() = default;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/PanelWindowing.h"
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+namespace quadrel {
+
+/// The panel's needs over X11 and EWMH: _NET_WM_STATE (above, sticky, skip
+/// taskbar and pager) and _NET_WM_DESKTOP 0xFFFFFFFF set before mapping,
+/// _NET_ACTIVE_WINDOW with a fresh server timestamp, and the owner of
+/// _NET_WM_CM_S<screen> telling whether a compositor runs. Works on the
+/// toolkit's own connection, so that its requests follow the toolkit's
+/// creation and mapping of the same window in order.
+class X11PanelWindowing : public PanelWindowing {
+public:
+    /// The server's current time, none when it cannot be had in time.
+    using ServerTime = std::function<std::optional<xcb_timestamp_t>()>;
+
+    /// `displayName` names the screen (":0.1" is screen 1) whose root and
+    /// compositor are meant.
+    X11PanelWindowing(xcb_connection_t* toolkitConnection, const QByteArray& displayName,
+                      ServerTime serverTime);
+
+    void prepareFloating(quintptr window) override;
+    void activate(quintptr window) override;
+    bool isCompositing() const override;
+    std::optional<QPoint> pointerPosition() const override;
+
+private:
+    xcb_atom_t intern(const char* name) const;
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    ServerTime m_serverTime;
+    xcb_atom_t m_state = XCB_ATOM_NONE;
+    xcb_atom_t m_above = XCB_ATOM_NONE;
+    xcb_atom_t m_sticky = XCB_ATOM_NONE;
+    xcb_atom_t m_skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t m_skipPager = XCB_ATOM_NONE;
+    xcb_atom_t m_desktop = XCB_ATOM_NONE;
+    xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t m_compositor = XCB_ATOM_NONE;
+};
+
+} // namespace quadrel

@@ -1,0 +1,97 @@
+#include "shell/CommandLine.h"
+
+#include "shell/Session.h"
+
+#include <QCommandLineParser>
+
+namespace quadrel {
+
+namespace {
+
+struct ActionOption {
+    ShellAction action;
+    const char* description;
+};
+
+constexpr ActionOption actionOptions[] = {
+    {ShellAction::openPicker, "Show the picker of the running Quadrel (starting it first)."},
+    {ShellAction::quickSplit,
+     "Put the two most recently used applications side by side, through the running Quadrel."},
+    {ShellAction::repeatLastSplit, "Repeat the last split, through the running Quadrel."},
+};
+
+QString helpFooter() {
+    return QStringLiteral(
+               "\nWithout options, Quadrel starts in the system tray (or, when it already runs, "
+               "shows its picker).\n\n"
+               "Your desktop's own keyboard settings can bind the actions, for example in "
+               "GNOME:\n"
+               "  Settings > Keyboard > Custom Shortcuts > Add: command 'quadrel --quick-split'\n"
+               "or in i3: bindsym $mod+s exec --no-startup-id quadrel --quick-split\n\n") +
+           QString::fromLatin1(waylandNote) + QLatin1Char('\n');
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Tiles the windows you choose: two or three side by side or stacked."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and end."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Show the version and end."));
+    const QCommandLineOption diagnoseOption(
+        QStringLiteral("diagnose"),
+        QStringLiteral("Print the window manager, the screens and the windows Quadrel can "
+                       "arrange, tab-separated, for a bug report."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    parser.addOption(diagnoseOption);
+    QList<QCommandLineOption> actions;
+    for (const ActionOption& option : actionOptions) {
+        actions.append(QCommandLineOption(QString::fromLatin1(wireName(option.action)),
+                                          QString::fromLatin1(option.description)));
+        parser.addOption(actions.back());
+    }
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.mode = Mode::error;
+        result.text = parser.errorText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.mode = Mode::error;
+        result.text = QStringLiteral("Unexpected argument '%1'.")
+                          .arg(parser.positionalArguments().front().left(80));
+        return result;
+    }
+    if (parser.isSet(helpOption)) {
+        result.mode = Mode::help;
+        result.text = parser.helpText() + helpFooter();
+        return result;
+    }
+    if (parser.isSet(versionOption)) {
+        result.mode = Mode::version;
+        result.text = QStringLiteral("quadrel " QUADREL_VERSION "\n");
+        return result;
+    }
+    if (parser.isSet(diagnoseOption)) {
+        result.mode = Mode::diagnose;
+        return result;
+    }
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        if (parser.isSet(actions[i])) {
+            if (result.action) {
+                result = {Mode::error, std::nullopt, {}};
+                result.text = QStringLiteral("Give one action at a time.");
+                return result;
+            }
+            result.mode = Mode::action;
+            result.action = actionOptions[i].action;
+        }
+    return result;
+}
+
+} // namespace quadrel

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quadrel {
+
+/// What a user attaches to a bug report: the window manager, the screens and
+/// the windows the picker would list, one tab-separated fact per line on
+/// standard output. Needs a QCoreApplication. Returns the exit status.
+int diagnose();
+
+} // namespace quadrel

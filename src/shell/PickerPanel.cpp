@@ -1,0 +1,81 @@
+#include "shell/PickerPanel.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVBoxLayout>
+
+namespace quadrel {
+
+PickerPanel::PickerPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("picker-panel"));
+    setWindowTitle(QStringLiteral("Quadrel"));
+    setAccessibleName(QStringLiteral("Quadrel"));
+    // Chosen before the native window exists: it decides the window's visual.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(width, height);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setTranslucent(false);
+}
+
+void PickerPanel::setContent(QWidget* content) {
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        content->setFixedSize(width, height);
+        layout()->addWidget(content);
+        content->show();
+    }
+}
+
+void PickerPanel::setTranslucent(bool translucent) {
+    m_translucent = translucent;
+    if (translucent) {
+        clearMask();
+    } else {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
+    update();
+}
+
+void PickerPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor backdrop = palette().color(QPalette::Window);
+    if (m_translucent)
+        backdrop.setAlphaF(0.92);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                           cornerRadius);
+    painter.fillPath(outline, backdrop);
+    QColor edge = palette().color(QPalette::Mid);
+    edge.setAlphaF(0.6);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(outline);
+}
+
+void PickerPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    setContent(nullptr);
+}
+
+void PickerPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit escapePressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace quadrel

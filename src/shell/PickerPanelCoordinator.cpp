@@ -1,0 +1,71 @@
+#include "shell/PickerPanelCoordinator.h"
+
+#include "platform/PanelWindowing.h"
+#include "platform/Screens.h"
+#include "shell/PickerPanel.h"
+#include "shell/WindowActivation.h"
+#include "shell/WindowPlacement.h"
+
+#include <QGuiApplication>
+
+namespace quadrel {
+
+PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
+                                               ContentFactory makeContent, QObject* parent)
+    : QObject(parent)
+    , m_windowing(windowing)
+    , m_screens(screens)
+    , m_makeContent(std::move(makeContent)) {
+    // Hidden while another application has the focus, as a floating panel is.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationInactive)
+                    hide();
+            });
+}
+
+PickerPanelCoordinator::~PickerPanelCoordinator() = default;
+
+bool PickerPanelCoordinator::isVisible() const {
+    return m_panel && m_panel->isVisible();
+}
+
+void PickerPanelCoordinator::createPanel() {
+    m_panel = std::make_unique<PickerPanel>();
+    connect(m_panel.get(), &PickerPanel::escapePressed, this, &PickerPanelCoordinator::hide);
+    // The native window exists from here on; the desktop's properties go on
+    // it before it is first mapped.
+    m_panel->winId();
+}
+
+void PickerPanelCoordinator::show(AppModel& model) {
+    if (!m_panel)
+        createPanel();
+    m_panel->setTranslucent(m_windowing.isCompositing());
+    m_panel->setContent(m_makeContent ? m_makeContent(model) : nullptr);
+    place();
+    const bool wasVisible = m_panel->isVisible();
+    if (!wasVisible)
+        m_windowing.prepareFloating(m_panel->winId());
+    m_panel->show();
+    m_panel->raise();
+    activateWhenMapped(*m_panel, m_windowing);
+    if (QWidget* content = m_panel->content())
+        content->setFocus(Qt::ActiveWindowFocusReason);
+    emit shown();
+}
+
+void PickerPanelCoordinator::hide() {
+    if (m_panel)
+        m_panel->hide();
+}
+
+void PickerPanelCoordinator::place() {
+    const QSize size(PickerPanel::width, PickerPanel::height);
+    const std::optional<QPoint> origin =
+        centredPanelOrigin(m_screens.screens(), m_windowing.pointerPosition(), size);
+    if (origin)
+        m_panel->move(*origin);
+}
+
+} // namespace quadrel

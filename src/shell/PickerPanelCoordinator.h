@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/PickerPresenting.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace quadrel {
+
+class PanelWindowing;
+class PickerPanel;
+class Screens;
+
+/// Owns the one floating picker panel: created on the first `show`, then
+/// reused for the life of the process. Every `show` fills it with fresh
+/// content, centres it on the usable area of the screen under the pointer and
+/// gives it the keyboard focus; it hides on `hide`, on Escape and when another
+/// application takes the focus. Main thread only.
+class PickerPanelCoordinator : public QObject, public PickerPresenting {
+    Q_OBJECT
+
+public:
+    /// Builds the panel's content for the model (the picker in its panel presentation).
+    using ContentFactory = std::function<QWidget*(AppModel&)>;
+
+    PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
+                           ContentFactory makeContent, QObject* parent = nullptr);
+    ~PickerPanelCoordinator() override;
+
+    void show(AppModel& model) override;
+    void hide() override;
+
+    /// The panel, none before the first `show`.
+    PickerPanel* panel() const { return m_panel.get(); }
+    bool isVisible() const;
+
+signals:
+    /// The panel is on the screen and has been asked for the focus.
+    void shown();
+
+private:
+    void createPanel();
+    void place();
+
+    PanelWindowing& m_windowing;
+    Screens& m_screens;
+    ContentFactory m_makeContent;
+    std::unique_ptr<PickerPanel> m_panel;
+};
+
+} // namespace quadrel

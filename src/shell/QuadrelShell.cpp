@@ -1,0 +1,208 @@
+#include "shell/QuadrelShell.h"
+
+#include "model/AppModel.h"
+#include "model/LaunchAtLoginController.h"
+#include "persistence/ArrangementHistoryStore.h"
+#include "persistence/RecipeStore.h"
+#include "platform/XdgAutostartService.h"
+#include "platform/x11/X11GlobalShortcuts.h"
+#include "platform/x11/X11PanelWindowing.h"
+#include "platform/x11/X11Platform.h"
+#include "shell/AppPresentationController.h"
+#include "shell/HotKeyService.h"
+#include "shell/PickerPanelCoordinator.h"
+#include "shell/SettingsWindow.h"
+#include "shell/ShellViews.h"
+#include "shell/TrayPresenter.h"
+#include "shell/WindowActivation.h"
+#include "ui/AboutDialog.h"
+#include "ui/Symbols.h"
+#include "window_control/ApplicationVisibilityController.h"
+#include "window_control/AvailabilityMonitor.h"
+#include "window_control/RecentApplicationTracker.h"
+#include "window_control/WindowClient.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace quadrel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(shellLog, QUADREL_APP_ID ".shell")
+
+using namespace std::chrono_literals;
+
+/// ~/.config/Quadrel/Quadrel.conf (the XDG config folder).
+QString settingsFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quadrel/Quadrel.conf");
+}
+
+/// The installed help page (quadrel/help.html in the XDG data folders); empty when not installed.
+QString helpPage() {
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("quadrel/help.html"));
+}
+
+} // namespace
+
+/// Every long-lived object, in the order it is built (and torn down in reverse).
+struct QuadrelShell::Parts {
+    std::unique_ptr<X11Platform> platform;
+    std::unique_ptr<WindowClient> windowClient;
+    std::unique_ptr<ApplicationVisibilityController> visibility;
+    std::unique_ptr<AvailabilityMonitor> permissionMonitor;
+    std::unique_ptr<RecentApplicationTracker> tracker;
+    std::unique_ptr<RecipeStore> recipes;
+    std::unique_ptr<ArrangementHistoryStore> history;
+    std::unique_ptr<XdgAutostartService> autostart;
+    std::unique_ptr<LaunchAtLoginController> launchAtLogin;
+    std::unique_ptr<X11PanelWindowing> windowing;
+    std::unique_ptr<PickerPanelCoordinator> panel;
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppPresentationController> presentation;
+    std::unique_ptr<GlobalShortcuts> shortcuts;
+    std::unique_ptr<HotKeyService> hotKeys;
+    std::unique_ptr<SettingsWindow> settingsWindow;
+    std::unique_ptr<TrayPresenter> tray;
+};
+
+std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        qCCritical(shellLog) << "The toolkit is not connected to an X display.";
+        return nullptr;
+    }
+    auto parts = std::make_unique<Parts>();
+    parts->platform = X11Platform::open(display, helpPage());
+    if (!parts->platform) {
+        qCCritical(shellLog) << "Could not connect to the X display" << display;
+        return nullptr;
+    }
+    X11Platform& platform = *parts->platform;
+    parts->windowClient =
+        std::make_unique<WindowClient>(platform.windowSystem(), platform.screens());
+    parts->visibility = std::make_unique<ApplicationVisibilityController>(platform.windowSystem());
+    parts->permissionMonitor = std::make_unique<AvailabilityMonitor>(500ms, 240);
+    parts->tracker = std::make_unique<RecentApplicationTracker>(platform.windowSystem());
+    parts->recipes = std::make_unique<RecipeStore>();
+    parts->history = std::make_unique<ArrangementHistoryStore>(
+        ArrangementHistoryStore::defaultFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
+    parts->autostart = std::make_unique<XdgAutostartService>(
+        QCoreApplication::applicationFilePath(),
+        [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    parts->launchAtLogin = std::make_unique<LaunchAtLoginController>(*parts->autostart);
+
+    X11EventWatcher* events = platform.events();
+    parts->windowing = std::make_unique<X11PanelWindowing>(
+        x11->connection(), display, [events]() -> std::optional<xcb_timestamp_t> {
+            if (!events)
+                return std::nullopt;
+            return events->serverTime(std::chrono::steady_clock::now() + 200ms);
+        });
+    auto shell = std::unique_ptr<QuadrelShell>(new QuadrelShell(std::move(parts)));
+    Parts& p = *shell->m;
+    QuadrelShell* self = shell.get();
+
+    p.panel = std::make_unique<PickerPanelCoordinator>(
+        *p.windowing, platform.screens(), [self](AppModel& model) {
+            PickerCommands commands;
+            commands.openSettings = [self] { self->openSettings(); };
+            commands.dismiss = [self] { self->m->panel->hide(); };
+            commands.quit = [] { QApplication::quit(); };
+            return makePickerView(model, true, commands);
+        });
+    p.defaults = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
+    p.model = std::make_unique<AppModel>(
+        AppModelServices{*p.windowClient, *p.visibility, *p.permissionMonitor, *p.tracker,
+                         *p.history, *p.panel, *p.defaults, *p.recipes, *p.launchAtLogin});
+    p.presentation =
+        std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
+    p.shortcuts = std::make_unique<X11GlobalShortcuts>(*p.defaults, display);
+    p.hotKeys =
+        std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
+    p.settingsWindow = std::make_unique<SettingsWindow>(
+        *p.windowing, [self] { return makeSettingsView(*self->m->model, *self->m->shortcuts); });
+    TrayPresenter::Commands trayCommands{[self] { self->openSettings(); },
+                                         [self] { self->showAbout(); },
+                                         [] { QApplication::quit(); }};
+    p.tray = std::make_unique<TrayPresenter>(
+        platform.screens(), QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
+        [self](std::function<void()> dismiss) {
+            PickerCommands commands;
+            commands.openSettings = [self] { self->openSettings(); };
+            commands.dismiss = std::move(dismiss);
+            commands.quit = [] { QApplication::quit(); };
+            return makePickerView(*self->m->model, false, commands);
+        },
+        trayCommands);
+    return shell;
+}
+
+QuadrelShell::QuadrelShell(std::unique_ptr<Parts> parts)
+    : m(std::move(parts)) {}
+
+QuadrelShell::~QuadrelShell() {
+    // Views go before the model they show.
+    m->tray.reset();
+    m->settingsWindow.reset();
+    m->hotKeys.reset();
+    m->panel->hide();
+    // The panel's last picker was let go with deleteLater: gone before the model goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QuadrelShell::finishLaunching() {
+    m->tray->show();
+    const bool hasTray = TrayPresenter::isTrayAvailable();
+    if (!hasTray)
+        qCInfo(shellLog) << "No system tray is available; the picker opens as a floating panel "
+                            "(the icon appears when a tray starts).";
+    m->presentation->showInitialPickerIfNeeded();
+    // Without a tray the panel is the only way in.
+    if (!hasTray && !m->panel->isVisible())
+        showPicker();
+}
+
+void QuadrelShell::perform(ShellAction action) {
+    switch (action) {
+    case ShellAction::reopen:
+        m->presentation->handleReopen();
+        break;
+    case ShellAction::openPicker:
+        showPicker();
+        break;
+    case ShellAction::quickSplit:
+        m->model->quickSplit();
+        break;
+    case ShellAction::repeatLastSplit:
+        m->model->repeatLastSplit();
+        break;
+    }
+}
+
+void QuadrelShell::showPicker() {
+    m->tray->closePicker();
+    m->panel->show(*m->model);
+}
+
+void QuadrelShell::openSettings() {
+    m->panel->hide();
+    m->settingsWindow->present();
+}
+
+void QuadrelShell::showAbout() {
+    auto* about = new ui::AboutDialog;
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    activateWhenMapped(*about, *m->windowing);
+}
+
+} // namespace quadrel

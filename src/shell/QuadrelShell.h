@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/ShellAction.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <memory>
+
+namespace quadrel {
+
+/// The running application: builds every long-lived object once, in order,
+/// over the X11 desktop, and keeps them until the process ends. The one place
+/// that knows which implementation stands behind each interface.
+class QuadrelShell : public QObject {
+    Q_OBJECT
+
+public:
+    /// Needs a QApplication on the xcb platform connected to `display`; null
+    /// (with the reason logged) when the desktop cannot be reached.
+    static std::unique_ptr<QuadrelShell> create(const QByteArray& display);
+    ~QuadrelShell() override;
+
+    /// Puts the icon in the tray and, on the very first launch (or when there
+    /// is no tray to open the picker from), shows the picker panel.
+    void finishLaunching();
+    /// Carries out what another start of Quadrel asked for.
+    void perform(ShellAction action);
+
+private:
+    struct Parts;
+    explicit QuadrelShell(std::unique_ptr<Parts> parts);
+
+    void showPicker();
+    void openSettings();
+    void showAbout();
+
+    std::unique_ptr<Parts> m;
+};
+
+} // namespace quadrel

@@ -1,0 +1,24 @@
+#include "shell/ShellViews.h"
+
+#include "ui/SettingsView.h"
+#include "ui/SplitPickerView.h"
+
+namespace quadrel {
+
+QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands) {
+    PickerActions actions;
+    actions.openSettings = std::move(commands.openSettings);
+    actions.dismiss = std::move(commands.dismiss);
+    actions.activateApplication = std::move(commands.activateApplication);
+    actions.openHelp = std::move(commands.openHelp);
+    actions.quit = std::move(commands.quit);
+    return new SplitPickerView(model,
+                               inPanel ? PickerPresentation::panel : PickerPresentation::menuBar,
+                               std::move(actions));
+}
+
+QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts) {
+    return new SettingsView(model, shortcuts);
+}
+
+} // namespace quadrel

@@ -1,0 +1,103 @@
+#include "shell/TrayPresenter.h"
+
+#include "platform/Screens.h"
+#include "shell/TrayPopup.h"
+#include "shell/WindowPlacement.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace quadrel {
+
+namespace {
+
+/// A click on the icon this soon after the popup closed is the click that closed it.
+constexpr qint64 reopenGuardMs = 300;
+
+} // namespace
+
+TrayPresenter::TrayPresenter(Screens& screens, const QIcon& icon,
+                             ContentFactory makeContent, Commands commands, QObject* parent)
+    : QObject(parent)
+    , m_screens(screens)
+    , m_makeContent(std::move(makeContent))
+    , m_commands(std::move(commands))
+    , m_menu(std::make_unique<QMenu>())
+    , m_icon(std::make_unique<QSystemTrayIcon>(icon)) {
+    m_icon->setToolTip(QStringLiteral("Quadrel"));
+    m_menu->setObjectName(QStringLiteral("tray-menu"));
+    auto addCommand = [this](const QString& text, const QString& name, auto action) {
+        QAction* item = m_menu->addAction(text);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, action);
+    };
+    addCommand(QStringLiteral("Open Picker"), QStringLiteral("open-picker"),
+               [this] { openPicker(); });
+    addCommand(QStringLiteral("Settings…"), QStringLiteral("open-settings"), [this] {
+        closePicker();
+        if (m_commands.openSettings)
+            m_commands.openSettings();
+    });
+    m_menu->addSeparator();
+    addCommand(QStringLiteral("About Quadrel"), QStringLiteral("about"), [this] {
+        if (m_commands.about)
+            m_commands.about();
+    });
+    addCommand(QStringLiteral("Quit Quadrel"), QStringLiteral("quit"), [this] {
+        if (m_commands.quit)
+            m_commands.quit();
+    });
+    m_icon->setContextMenu(m_menu.get());
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePicker();
+            });
+}
+
+TrayPresenter::~TrayPresenter() = default;
+
+void TrayPresenter::show() {
+    m_icon->show();
+}
+
+bool TrayPresenter::isTrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayPresenter::isPickerOpen() const {
+    return m_popup && m_popup->isVisible();
+}
+
+void TrayPresenter::togglePicker() {
+    if (isPickerOpen()) {
+        closePicker();
+        return;
+    }
+    if (m_sinceClosed.isValid() && m_sinceClosed.elapsed() < reopenGuardMs)
+        return;
+    openPicker();
+}
+
+void TrayPresenter::openPicker() {
+    if (!m_popup) {
+        m_popup = std::make_unique<TrayPopup>();
+        connect(m_popup.get(), &TrayPopup::closed, this, [this] { m_sinceClosed.start(); });
+    }
+    m_popup->setContent(m_makeContent ? m_makeContent([this] { closePicker(); }) : nullptr);
+    QRect anchor = m_icon->geometry();
+    if (!anchor.isValid())
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    m_popup->move(trayPopupOrigin(m_screens.screens(), anchor, m_popup->sizeHint()));
+    m_popup->show();
+    m_popup->activateWindow();
+    m_sinceClosed.invalidate();
+}
+
+void TrayPresenter::closePicker() {
+    if (m_popup)
+        m_popup->hide();
+}
+
+} // namespace quadrel

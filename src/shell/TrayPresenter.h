@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace quadrel {
+
+class Screens;
+class TrayPopup;
+
+/// Quadrel's icon in the system tray. A click opens the picker in a popup
+/// next to the icon (a second click, a click elsewhere or Escape closes it);
+/// the context menu offers the picker, the settings, About and Quit.
+class TrayPresenter : public QObject {
+    Q_OBJECT
+
+public:
+    /// Builds the popup's picker; `dismiss` closes the popup.
+    using ContentFactory = std::function<QWidget*(std::function<void()> dismiss)>;
+    struct Commands {
+        std::function<void()> openSettings;
+        std::function<void()> about;
+        std::function<void()> quit;
+    };
+
+    TrayPresenter(Screens& screens, const QIcon& icon, ContentFactory makeContent,
+                  Commands commands, QObject* parent = nullptr);
+    ~TrayPresenter() override;
+
+    /// Puts the icon in the tray (now, or once a tray appears).
+    void show();
+    /// Whether the desktop has a tray to hold the icon now.
+    static bool isTrayAvailable();
+
+    /// Opens the picker next to the icon, or closes it when it is open.
+    void togglePicker();
+    void openPicker();
+    void closePicker();
+    bool isPickerOpen() const;
+    /// The popup; none before the picker was first opened.
+    TrayPopup* popup() const { return m_popup.get(); }
+    QSystemTrayIcon& icon() const { return *m_icon; }
+
+private:
+    Screens& m_screens;
+    ContentFactory m_makeContent;
+    Commands m_commands;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<TrayPopup> m_popup;
+    /// Since the popup last closed: the click on the icon that closed it must not reopen it.
+    QElapsedTimer m_sinceClosed;
+};
+
+} // namespace quadrel

@@ -1,0 +1,55 @@
+#include "E2eFixture.h"
+
+#include <QThread>
+
+namespace quadrel::test {
+
+using namespace std::chrono_literals;
+
+E2eTest::E2eTest(const QString& screen)
+    : desktop(true, screen) {}
+
+void E2eTest::SetUp() {
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    probe = std::make_unique<DesktopProbe>(desktop.display());
+    desktop.start("trayer",
+                  {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                   "--SetDockType", "true", "--SetPartialStrut", "true", "--expand", "true"});
+    xterm = desktop.start("xterm", {"-geometry", "80x24+40+80", "-title", "terminal"});
+    xclock = desktop.start("xclock", {"-geometry", "300x300+700+300"});
+    ASSERT_TRUE(eventually(
+        [&] {
+            return !probe->clientsOf("trayer").isEmpty() && !probe->clientsOf("xterm").isEmpty() &&
+                   !probe->clientsOf("xclock").isEmpty();
+        },
+        15s));
+}
+
+bool E2eTest::xdotool(const QStringList& arguments) {
+    return desktop.run("xdotool", arguments) == 0;
+}
+
+std::optional<xcb_window_t> E2eTest::panel() const {
+    return probe->viewableClient("quadrel", QSize(420, 560));
+}
+
+std::optional<xcb_window_t> E2eTest::waitForPanel(std::chrono::milliseconds timeout) {
+    std::optional<xcb_window_t> found;
+    eventually([&] { return (found = panel()).has_value(); }, timeout);
+    return found;
+}
+
+bool E2eTest::quitFromTrayMenu() {
+    const std::optional<Rect> icon = probe->trayIconGeometry("quadrel");
+    if (!icon)
+        return false;
+    const int x = int(icon->x + icon->width / 2);
+    const int y = int(icon->y + icon->height / 2);
+    if (!xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"}))
+        return false;
+    // The menu takes a moment to map; its last item is "Quit Quadrel".
+    QThread::msleep(500);
+    return xdotool({"key", "Up", "Return"});
+}
+
+} // namespace quadrel::test

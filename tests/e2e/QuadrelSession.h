@@ -1,0 +1,73 @@
+#pragma once
+
+#include "x11/TestDesktop.h"
+
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+
+namespace quadrel::test {
+
+/// The real quadrel program for one test: a fresh home with its own XDG
+/// folders, on a given test desktop. Kills what is still running at the end.
+class QuadrelSession {
+public:
+    explicit QuadrelSession(const TestDesktop& desktop);
+    ~QuadrelSession();
+
+    QProcessEnvironment environment() const;
+    QString home() const { return m_home.path(); }
+    QString configFile() const;
+    QString recipesFile() const;
+    QString autostartEntry() const;
+
+    /// Starts the long-running instance (with `arguments`); false when it could not start.
+    bool start(const QStringList& arguments = {});
+    /// Runs another start of quadrel to its end; its exit status, or -1.
+    int run(const QStringList& arguments, int timeoutMs = 20000);
+    /// Waits for the long-running instance to end; its exit status, or -1.
+    int waitForExit(int timeoutMs = 10000);
+    /// Kills the long-running instance at once (SIGKILL).
+    void kill();
+    qint64 processId() const;
+    /// What the instances started with `start` wrote to standard error so far.
+    QString log() const;
+
+private:
+    const TestDesktop& m_desktop;
+    QTemporaryDir m_home;
+    std::unique_ptr<QProcess> m_process;
+};
+
+/// What the tests read of the desktop, over a connection of their own.
+class DesktopProbe {
+public:
+    explicit DesktopProbe(const QByteArray& display);
+    const XcbConnection& connection() const { return *m_connection; }
+
+    /// The viewable top-level client of WM_CLASS instance `instance` and
+    /// exactly `size`, if there is one.
+    std::optional<xcb_window_t> viewableClient(const QByteArray& instance, QSize size) const;
+    /// The window's rectangle in root coordinates.
+    Rect rootGeometry(xcb_window_t window) const;
+    xcb_window_t activeWindow() const;
+    /// Where the viewable window of WM_CLASS instance `instance` sits inside
+    /// trayer's panel; none when no such icon is embedded there.
+    std::optional<Rect> trayIconGeometry(const QByteArray& instance) const;
+    /// The client windows of a WM_CLASS instance, top-level clients only.
+    QList<xcb_window_t> clientsOf(const QByteArray& instance) const;
+
+private:
+    QByteArray instanceOf(xcb_window_t window) const;
+    QList<xcb_window_t> children(xcb_window_t window) const;
+    bool isViewable(xcb_window_t window) const;
+
+    std::shared_ptr<XcbConnection> m_connection;
+};
+
+} // namespace quadrel::test

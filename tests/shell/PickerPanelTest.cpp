@@ -1,0 +1,98 @@
+#include "shell/PickerPanel.h"
+#include "ShellFakes.h"
+#include "model/ModelFixture.h"
+#include "shell/PickerPanelCoordinator.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+class PickerPanelTest : public ModelFixture {
+protected:
+    FakePanelWindowing windowing;
+    FakeScreens screens;
+    QList<QPointer<QWidget>> built;
+    PickerPanelCoordinator coordinator{windowing, screens, [this](AppModel&) {
+                                           auto* content = new QWidget;
+                                           built.append(content);
+                                           return content;
+                                       }};
+    AppModel& model = makeModel();
+
+    PickerPanelTest() { screens.list = twoMonitors(); }
+};
+
+} // namespace
+
+TEST_F(PickerPanelTest, HideBeforeAnyShowIsHarmless) {
+    coordinator.hide();
+    EXPECT_EQ(coordinator.panel(), nullptr);
+    EXPECT_TRUE(built.isEmpty());
+}
+
+TEST_F(PickerPanelTest, OnePanelForLifeWithFreshContentOnEveryShow) {
+    coordinator.show(model);
+    PickerPanel* panel = coordinator.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(420, 560));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Marked as floating before it was first mapped.
+    EXPECT_EQ(windowing.prepared, QList<quintptr>{panel->winId()});
+
+    coordinator.show(model); // while shown: rebuilt, never a second panel
+    coordinator.hide();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->content(), nullptr) << "a hidden picker is let go";
+    coordinator.show(model);
+    EXPECT_EQ(coordinator.panel(), panel);
+    ASSERT_EQ(built.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(built[0].isNull());
+    EXPECT_TRUE(built[1].isNull());
+    EXPECT_EQ(panel->content(), built[2].data());
+    // Marked again for the second mapping (a window manager drops the states of an unmapped
+    // window).
+    EXPECT_EQ(windowing.prepared.size(), 2);
+}
+
+TEST_F(PickerPanelTest, CentresOnTheScreenUnderThePointerAtEveryShow) {
+    windowing.pointer = QPoint(2500, 500);
+    coordinator.show(model);
+    EXPECT_EQ(coordinator.panel()->pos(), QPoint(2350, 212));
+    windowing.pointer = QPoint(10, 10);
+    coordinator.show(model);
+    EXPECT_EQ(coordinator.panel()->pos(), QPoint(750, 275));
+}
+
+TEST_F(PickerPanelTest, DrawsOpaqueAndMaskedWithoutACompositor) {
+    windowing.compositing = false;
+    coordinator.show(model);
+    PickerPanel* panel = coordinator.panel();
+    EXPECT_FALSE(panel->isTranslucent());
+    EXPECT_FALSE(panel->mask().isEmpty());
+    // Corners cut off, the middle of every edge kept.
+    EXPECT_FALSE(panel->mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(panel->mask().contains(QPoint(419, 559)));
+    EXPECT_TRUE(panel->mask().contains(QPoint(210, 0)));
+    EXPECT_TRUE(panel->mask().contains(QPoint(0, 280)));
+
+    coordinator.hide();
+    windowing.compositing = true; // a compositor started meanwhile
+    coordinator.show(model);
+    EXPECT_TRUE(panel->isTranslucent());
+    EXPECT_TRUE(panel->mask().isEmpty());
+}
+
+TEST_F(PickerPanelTest, EscapeHidesIt) {
+    coordinator.show(model);
+    QTest::keyClick(coordinator.panel(), Qt::Key_Escape);
+    EXPECT_FALSE(coordinator.panel()->isVisible());
+}

@@ -1,0 +1,90 @@
+#include "shell/TrayPresenter.h"
+#include "ShellFakes.h"
+#include "shell/TrayPopup.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+class TrayPresenterTest : public ::testing::Test {
+protected:
+    FakeScreens screens;
+    QList<QPointer<QWidget>> built;
+    std::function<void()> dismiss;
+    QStringList commands;
+    TrayPresenter tray{screens,
+                       QIcon(),
+                       [this](std::function<void()> close) {
+                           dismiss = std::move(close);
+                           auto* content = new QWidget;
+                           content->setFixedSize(420, 560);
+                           built.append(content);
+                           return content;
+                       },
+                       {[this] { commands << "settings"; }, [this] { commands << "about"; },
+                        [this] { commands << "quit"; }}};
+
+    TrayPresenterTest() { screens.list = twoMonitors(); }
+};
+
+} // namespace
+
+TEST_F(TrayPresenterTest, TheMenuOffersThePickerSettingsAboutAndQuit) {
+    EXPECT_EQ(tray.icon().toolTip(), "Quadrel");
+    QMenu* menu = tray.icon().contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Open Picker", "Settings…", "About Quadrel", "Quit Quadrel"}));
+
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->text() != "Open Picker")
+            action->trigger();
+    EXPECT_EQ(commands, (QStringList{"settings", "about", "quit"}));
+    menu->actions().front()->trigger();
+    EXPECT_TRUE(tray.isPickerOpen());
+}
+
+TEST_F(TrayPresenterTest, AClickTogglesAFreshPickerAndTheClosingClickDoesNotReopenIt) {
+    tray.togglePicker();
+    ASSERT_TRUE(tray.isPickerOpen());
+    EXPECT_EQ(tray.popup()->content(), built.back().data());
+
+    // The picker closes itself after a split.
+    dismiss();
+    EXPECT_FALSE(tray.isPickerOpen());
+    // The click on the icon that closed the popup arrives right after: it must not reopen it.
+    tray.togglePicker();
+    EXPECT_FALSE(tray.isPickerOpen());
+
+    QTest::qWait(350);
+    tray.togglePicker();
+    ASSERT_TRUE(tray.isPickerOpen());
+    EXPECT_EQ(built.size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(built.front().isNull());
+    tray.togglePicker();
+    EXPECT_FALSE(tray.isPickerOpen());
+}
+
+TEST_F(TrayPresenterTest, ThePopupStaysInsideTheUsableAreaOfItsScreen) {
+    tray.openPicker();
+    const QRect popup = tray.popup()->frameGeometry();
+    bool inside = false;
+    for (const ScreenGeometry& screen : screens.list) {
+        const Rect& area = screen.visibleFrame;
+        inside = inside || (popup.left() >= area.left() && popup.top() >= area.top() &&
+                            popup.right() < area.right() && popup.bottom() < area.bottom());
+    }
+    EXPECT_TRUE(inside) << popup.x() << "," << popup.y();
+}
