@@ -48,12 +48,6 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         {"fluxbox", "DockStrutsShrinkTheUsableArea",
          "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
          "a dock's struts"},
-        {"xfwm4", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed: the window manager withdraws "
-         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
-        {"marco", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed: the window manager withdraws "
-         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
         {"*", "UndoPutsBackTheFrameTheWindowHadWhenSplit",
          "the frame saved for undo is read from the last listing (up to a second old), "
          "not from the server"},

@@ -259,8 +259,8 @@ DesktopState X11WindowSystem::describeDesktop(const X11DesktopSnapshot& snapshot
         info.frame = client.outerFrame();
         info.constraints = client.constraints();
         info.state = windowState(client.states);
-        info.canMove = client.canMove.value_or(true);
-        info.canResize = client.canResize.value_or(true) && !client.sizeHints.hasFixedSize();
+        info.canMove = client.isMovable();
+        info.canResize = client.isResizable();
         desktop.windows.append(std::move(info));
     }
     if (snapshot.activeWindow != XCB_WINDOW_NONE)
