@@ -48,9 +48,6 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         {"fluxbox", "DockStrutsShrinkTheUsableArea",
          "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
          "a dock's struts"},
-        {"*", "UndoPutsBackTheFrameTheWindowHadWhenSplit",
-         "the frame saved for undo is read from the last listing (up to a second old), "
-         "not from the server"},
     };
     for (const Fault& fault : faults)
         if ((fault.manager == std::string("*") || manager == fault.manager) &&
