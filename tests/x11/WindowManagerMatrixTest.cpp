@@ -45,9 +45,6 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         {"fluxbox", "NeverReportsAShapedWindowArrangedWhereItIsNot",
          "under load a window is now and then reported arranged where it is not: the frame is "
          "verified before fluxbox has finished with it"},
-        {"fluxbox", "DockStrutsShrinkTheUsableArea",
-         "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
-         "a dock's struts"},
     };
     for (const Fault& fault : faults)
         if ((fault.manager == std::string("*") || manager == fault.manager) &&
@@ -342,7 +339,7 @@ TEST_P(WindowManagerMatrix, DockStrutsShrinkTheUsableArea) {
     m_desktop->startTestClient({"class=Panel,title=Panel,type=dock,pos=0,0,size=60x1080,"
                                 "strut=60,0,0,0"});
     // A dock runs long before anyone splits: give the window manager the
-    // moment it takes to leave the dock out (fluxbox never does).
+    // moment it takes to leave the dock out (fluxbox takes a while).
     eventually([&] { return m_probe->workArea() == Rect{60, 0, 1860, 1080}; });
     m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
     const QList<QUuid> ids = idsOf({"Notes"});
