@@ -176,8 +176,13 @@ TEST_P(WindowManagerMatrix, ArrangesAWindowAndATerminalSideBySideAndUndoes) {
     m_desktop->start("xterm", {"-T", "Terminal", "-geometry", "80x24+500+500"});
     const QList<QUuid> ids = idsOf({"Terminal", "Notes"});
     ASSERT_EQ(ids.size(), 2);
-    const auto notesBefore = m_probe->visibleFrame("Notes");
-    const auto terminalBefore = m_probe->visibleFrame("Terminal");
+    // Listed is not yet framed: under load the window manager may still be at it.
+    std::optional<Rect> notesBefore, terminalBefore;
+    ASSERT_TRUE(eventually([&] {
+        notesBefore = m_probe->visibleFrame("Notes");
+        terminalBefore = m_probe->visibleFrame("Terminal");
+        return notesBefore && terminalBefore;
+    }));
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
@@ -204,8 +209,13 @@ TEST_P(WindowManagerMatrix, NeverReportsAShapedWindowArrangedWhereItIsNot) {
     m_desktop->start("xeyes", {"-geometry", "300x200+900+500"});
     const QList<QUuid> ids = idsOf({"Notes", "xeyes"});
     ASSERT_EQ(ids.size(), 2);
-    const auto notesBefore = m_probe->visibleFrame("Notes");
-    const auto eyesBefore = m_probe->visibleFrame("xeyes");
+    // Listed is not yet framed: under load the window manager may still be at it.
+    std::optional<Rect> notesBefore, eyesBefore;
+    ASSERT_TRUE(eventually([&] {
+        notesBefore = m_probe->visibleFrame("Notes");
+        eyesBefore = m_probe->visibleFrame("xeyes");
+        return notesBefore && eyesBefore;
+    }));
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
