@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <vector>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -34,18 +35,8 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         const char* testCase;
         const char* fault;
     };
-    static constexpr Fault faults[] = {
-        {"fluxbox", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "undo reports every window restored while fluxbox leaves the re-maximized window 2 px "
-         "smaller and, now and then, the other window 22 px taller: the frame is verified "
-         "before the window manager has finished with it"},
-        {"fluxbox", "ArrangesAWindowAndATerminalSideBySideAndUndoes",
-         "now and then a window ends 22 px taller than asked and is reported arranged: the "
-         "frame is verified before fluxbox has finished with it"},
-        {"fluxbox", "NeverReportsAShapedWindowArrangedWhereItIsNot",
-         "under load a window is now and then reported arranged where it is not: the frame is "
-         "verified before fluxbox has finished with it"},
-    };
+    // None known at present; add {manager or "*", case, fault} entries here.
+    static const std::vector<Fault> faults;
     for (const Fault& fault : faults)
         if ((fault.manager == std::string("*") || manager == fault.manager) &&
             testCase == fault.testCase)
@@ -201,6 +192,24 @@ TEST_P(WindowManagerMatrix, ArrangesAWindowAndATerminalSideBySideAndUndoes) {
     const auto undone = runTask(windows().restoreLastArrangement(), 30s);
     ASSERT_TRUE(undone);
     expectReportIsTrue(*undone, {{"Notes", *notesBefore}, {"Terminal", *terminalBefore}});
+}
+
+TEST_P(WindowManagerMatrix, NeverReportsArrangedAWindowThatDoesNotStayWherePut) {
+    // Grows itself right after every size it is given: the frame it is put at
+    // matches for a moment only.
+    m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
+    m_desktop->startTestClient({"class=Viewer,title=Restless,pos=900,500,size=400x300,grow=22"});
+    const QList<QUuid> ids = idsOf({"Notes", "Restless"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    const Rect restless = settledFrame(*m_probe->client("Restless"));
+    EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
+    QStringList failures = report->failures;
+    failures.removeIf([](const QString& failure) { return !failure.contains("remained at"); });
+    EXPECT_EQ(failures.size(), 1) << report->failures.join("; ").toStdString() << " restless at "
+                                  << toString(restless).toStdString();
 }
 
 TEST_P(WindowManagerMatrix, NeverReportsAShapedWindowArrangedWhereItIsNot) {
