@@ -40,14 +40,18 @@ QStringList WindowForegroundBringer::bringForward(
     const QList<WindowForegroundTarget<WindowId>>& targets) const {
     if (targets.isEmpty())
         return {};
-    QList<QStringList> reasons;
     QList<WindowId> windows;
+    for (const auto& target : targets)
+        windows.append(target.handle);
+    // Raise before activating: some window managers (xfwm4) take a plain
+    // raise as the application asking for focus and hand it over a moment
+    // later, which would take it from the window activated last.
+    const QList<WindowOutcome> raised = m_windows->raise(windows);
+    QList<QStringList> reasons;
     for (const auto& target : targets) {
         const WindowOutcome activated = m_windows->activate(target.handle, activationWait);
         reasons.append(activated ? activationSentences(*activated) : QStringList());
-        windows.append(target.handle);
     }
-    const QList<WindowOutcome> raised = m_windows->raise(windows);
     QStringList sentences;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         if (i < raised.size() && raised[i])

@@ -10,7 +10,8 @@
 // skip-taskbar, huge-title (16 MB of WM_NAME and _NET_WM_NAME),
 // lying-icon (claims 65535 × 65535 pixels but holds a few),
 // icon=N (an honest N × N icon), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
-// (destroys itself once the window manager changes its size).
+// (destroys itself once the window manager changes its size), grow=N (asks to be
+// N px taller whenever the window manager gives it a size it did not ask for).
 #include <xcb/xcb.h>
 
 #include <cctype>
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     std::vector<xcb_window_t> windows;
     std::vector<bool> closeOnMove;
+    std::vector<int> growth;
     std::vector<std::pair<int, int>> sizes;
     for (const WindowSpec& spec : specs) {
         const auto size = numbers(spec.get("size", "400x300"));
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
         xcb_map_window(c, w);
         windows.push_back(w);
         closeOnMove.push_back(spec.has("close-on-move"));
+        growth.push_back(std::atoi(spec.get("grow", "0").c_str()));
         sizes.emplace_back(int(size[0]), int(size[1]));
     }
     xcb_flush(c);
@@ -234,6 +237,15 @@ int main(int argc, char** argv) {
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
             for (size_t i = 0; i < windows.size(); ++i) {
+                const std::pair<int, int> size(configure->width, configure->height);
+                if (windows[i] == configure->window && growth[i] != 0 && size != sizes[i]) {
+                    // Ask for a little more height than given, as an application
+                    // that rounds its size up would, and take that as its own.
+                    sizes[i] = {size.first, size.second + growth[i]};
+                    const uint32_t height = uint32_t(sizes[i].second);
+                    xcb_configure_window(c, windows[i], XCB_CONFIG_WINDOW_HEIGHT, &height);
+                    xcb_flush(c);
+                }
                 if (windows[i] != configure->window || !closeOnMove[i])
                     continue;
                 if (std::pair<int, int>(configure->width, configure->height) != sizes[i]) {

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <vector>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -34,30 +35,8 @@ std::optional<std::string> knownFault(const std::string& manager, const std::str
         const char* testCase;
         const char* fault;
     };
-    static constexpr Fault faults[] = {
-        {"fluxbox", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "undo reports every window restored while fluxbox leaves the re-maximized window 2 px "
-         "smaller and, now and then, the other window 22 px taller: the frame is verified "
-         "before the window manager has finished with it"},
-        {"fluxbox", "ArrangesAWindowAndATerminalSideBySideAndUndoes",
-         "now and then a window ends 22 px taller than asked and is reported arranged: the "
-         "frame is verified before fluxbox has finished with it"},
-        {"fluxbox", "NeverReportsAShapedWindowArrangedWhereItIsNot",
-         "under load a window is now and then reported arranged where it is not: the frame is "
-         "verified before fluxbox has finished with it"},
-        {"fluxbox", "DockStrutsShrinkTheUsableArea",
-         "the usable area comes from _NET_WORKAREA alone, which fluxbox does not shrink for "
-         "a dock's struts"},
-        {"xfwm4", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed: the window manager withdraws "
-         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
-        {"marco", "ArrangesAMaximizedWindowAndGivesItBackOnUndo",
-         "a maximized window is not listed: the window manager withdraws "
-         "_NET_WM_ACTION_RESIZE while it is maximized, which discovery takes as not resizable"},
-        {"*", "UndoPutsBackTheFrameTheWindowHadWhenSplit",
-         "the frame saved for undo is read from the last listing (up to a second old), "
-         "not from the server"},
-    };
+    // None known at present; add {manager or "*", case, fault} entries here.
+    static const std::vector<Fault> faults;
     for (const Fault& fault : faults)
         if ((fault.manager == std::string("*") || manager == fault.manager) &&
             testCase == fault.testCase)
@@ -188,8 +167,13 @@ TEST_P(WindowManagerMatrix, ArrangesAWindowAndATerminalSideBySideAndUndoes) {
     m_desktop->start("xterm", {"-T", "Terminal", "-geometry", "80x24+500+500"});
     const QList<QUuid> ids = idsOf({"Terminal", "Notes"});
     ASSERT_EQ(ids.size(), 2);
-    const auto notesBefore = m_probe->visibleFrame("Notes");
-    const auto terminalBefore = m_probe->visibleFrame("Terminal");
+    // Listed is not yet framed: under load the window manager may still be at it.
+    std::optional<Rect> notesBefore, terminalBefore;
+    ASSERT_TRUE(eventually([&] {
+        notesBefore = m_probe->visibleFrame("Notes");
+        terminalBefore = m_probe->visibleFrame("Terminal");
+        return notesBefore && terminalBefore;
+    }));
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
@@ -210,14 +194,37 @@ TEST_P(WindowManagerMatrix, ArrangesAWindowAndATerminalSideBySideAndUndoes) {
     expectReportIsTrue(*undone, {{"Notes", *notesBefore}, {"Terminal", *terminalBefore}});
 }
 
+TEST_P(WindowManagerMatrix, NeverReportsArrangedAWindowThatDoesNotStayWherePut) {
+    // Grows itself right after every size it is given: the frame it is put at
+    // matches for a moment only.
+    m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
+    m_desktop->startTestClient({"class=Viewer,title=Restless,pos=900,500,size=400x300,grow=22"});
+    const QList<QUuid> ids = idsOf({"Notes", "Restless"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    const Rect restless = settledFrame(*m_probe->client("Restless"));
+    EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
+    QStringList failures = report->failures;
+    failures.removeIf([](const QString& failure) { return !failure.contains("remained at"); });
+    EXPECT_EQ(failures.size(), 1) << report->failures.join("; ").toStdString() << " restless at "
+                                  << toString(restless).toStdString();
+}
+
 TEST_P(WindowManagerMatrix, NeverReportsAShapedWindowArrangedWhereItIsNot) {
     // xeyes sets its outline with the SHAPE extension.
     m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
     m_desktop->start("xeyes", {"-geometry", "300x200+900+500"});
     const QList<QUuid> ids = idsOf({"Notes", "xeyes"});
     ASSERT_EQ(ids.size(), 2);
-    const auto notesBefore = m_probe->visibleFrame("Notes");
-    const auto eyesBefore = m_probe->visibleFrame("xeyes");
+    // Listed is not yet framed: under load the window manager may still be at it.
+    std::optional<Rect> notesBefore, eyesBefore;
+    ASSERT_TRUE(eventually([&] {
+        notesBefore = m_probe->visibleFrame("Notes");
+        eyesBefore = m_probe->visibleFrame("xeyes");
+        return notesBefore && eyesBefore;
+    }));
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
@@ -351,7 +358,7 @@ TEST_P(WindowManagerMatrix, DockStrutsShrinkTheUsableArea) {
     m_desktop->startTestClient({"class=Panel,title=Panel,type=dock,pos=0,0,size=60x1080,"
                                 "strut=60,0,0,0"});
     // A dock runs long before anyone splits: give the window manager the
-    // moment it takes to leave the dock out (fluxbox never does).
+    // moment it takes to leave the dock out (fluxbox takes a while).
     eventually([&] { return m_probe->workArea() == Rect{60, 0, 1860, 1080}; });
     m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
     const QList<QUuid> ids = idsOf({"Notes"});

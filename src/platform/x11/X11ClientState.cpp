@@ -23,6 +23,18 @@ WindowKind X11ClientState::windowKind() const {
     return WindowKind::normal;
 }
 
+bool X11ClientState::isMovable() const {
+    return canMove.value_or(true) ||
+           (states & (fullscreenState | maximizedVerticalState | maximizedHorizontalState));
+}
+
+bool X11ClientState::isResizable() const {
+    if (sizeHints.hasFixedSize())
+        return false;
+    return canResize.value_or(true) ||
+           (states & (fullscreenState | maximizedVerticalState | maximizedHorizontalState));
+}
+
 bool X11ClientState::isOnDesktop(std::optional<std::uint32_t> currentDesktop) const {
     return !desktop || !currentDesktop || *desktop == allDesktops || *desktop == *currentDesktop;
 }

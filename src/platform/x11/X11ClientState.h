@@ -76,6 +76,11 @@ struct X11ClientState {
     Rect clientRect;
 
     bool isMinimized() const { return isIconic || (states & hiddenState); }
+    /// Whether it can be moved, and resized. Window managers withdraw both
+    /// actions while a window is maximized or full screen (xfwm4, Marco), but
+    /// placing a window takes it out of those states first.
+    bool isMovable() const;
+    bool isResizable() const;
     /// Its kind for window control: an untyped window with a parent is a dialog.
     WindowKind windowKind() const;
     /// On `currentDesktop` or on all of them (a window that names none counts as shown).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <utility>
 
 namespace quadrel {
 
@@ -23,6 +24,8 @@ constexpr std::uint32_t northWestGravity = 1;
 constexpr auto requestTimeout = 500ms;
 // How long the window manager has to take a window out of a maximized state.
 constexpr auto stateChangeTimeout = 500ms;
+// How long a frame that matches must stay unchanged to count as reached.
+constexpr auto frameSettling = 60ms;
 // Notices that come closer together than this are answered once.
 constexpr auto noticeCoalescing = 20ms;
 // How long an answer about the window manager stands.
@@ -259,8 +262,8 @@ DesktopState X11WindowSystem::describeDesktop(const X11DesktopSnapshot& snapshot
         info.frame = client.outerFrame();
         info.constraints = client.constraints();
         info.state = windowState(client.states);
-        info.canMove = client.canMove.value_or(true);
-        info.canResize = client.canResize.value_or(true) && !client.sizeHints.hasFixedSize();
+        info.canMove = client.isMovable();
+        info.canResize = client.isResizable();
         desktop.windows.append(std::move(info));
     }
     if (snapshot.activeWindow != XCB_WINDOW_NONE)
@@ -362,15 +365,26 @@ WindowResult<Rect> X11WindowSystem::place(WindowId id, const Rect& frame,
     std::uint64_t seen = m_events ? m_events->frameChanges(window) : 0;
     FrameExtents sentWith = read->frameExtents;
     sendMoveResize(read.value(), target);
+    bool changeSeen = false;
     for (;;) {
-        if (m_events)
+        if (m_events && !std::exchange(changeSeen, false))
             seen = m_events->waitForFrameChange(window, seen, deadline);
         read = readClient(window, Detail::frame, after(requestTimeout));
         if (!read)
             return *read.failure();
-        if (read->outerFrame() == target || std::chrono::steady_clock::now() >= deadline ||
-            !m_events)
+        if (std::chrono::steady_clock::now() >= deadline || !m_events)
             return read->outerFrame();
+        if (read->outerFrame() == target) {
+            // Some window managers (fluxbox) and applications answer in steps:
+            // the frame is reached once it has stayed put for a moment.
+            const std::uint64_t settled =
+                m_events->waitForFrameChange(window, seen, after(frameSettling));
+            if (settled == seen)
+                return target;
+            seen = settled;
+            changeSeen = true;
+            continue;
+        }
         // The decorations changed under the request (a window leaving its
         // maximized state gets its borders back): ask again with the new ones.
         if (read->frameExtents != sentWith) {
