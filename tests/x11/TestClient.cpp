@@ -7,7 +7,7 @@
 // title, size=WxH, pos=X,Y, type=normal|dialog|utility|dock|none,
 // transient=<index of an earlier window>, min=WxH, max=WxH, inc=WxH, base=WxH,
 // gravity=N, gtk-extents=L,R,T,B, strut=L,R,T,B, pid=N (0: none),
-// skip-taskbar, huge-title (16 MB of WM_NAME and _NET_WM_NAME),
+// skip-taskbar, no-input (takes no keyboard focus), huge-title (16 MB of WM_NAME and _NET_WM_NAME),
 // lying-icon (claims 65535 × 65535 pixels but holds a few),
 // icon=N (an honest N × N icon), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
 // (destroys itself once the window manager changes its size), grow=N (asks to be
@@ -204,6 +204,9 @@ int main(int argc, char** argv) {
             setCardinals(c, w, "_NET_WM_STRUT", XCB_ATOM_CARDINAL,
                          {uint32_t(s[0]), uint32_t(s[1]), uint32_t(s[2]), uint32_t(s[3])});
         }
+        if (spec.has("no-input"))
+            // WM_HINTS with InputHint set and input false, as a clock has.
+            setCardinals(c, w, "WM_HINTS", XCB_ATOM_WM_HINTS, {1, 0, 0, 0, 0, 0, 0, 0, 0});
         if (spec.has("skip-taskbar"))
             setCardinals(c, w, "_NET_WM_STATE", XCB_ATOM_ATOM,
                          {atom(c, "_NET_WM_STATE_SKIP_TASKBAR")});

@@ -263,6 +263,18 @@ TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
     EXPECT_EQ(m_windows->activate(0x7fffff, 1s), WindowFailure::closed);
 }
 
+TEST_F(X11PlatformTest, AWindowThatTakesNoInputIsAskedForButNotWaitedFor) {
+    m_desktop.startTestClient({"class=Clock,title=Clock,no-input"});
+    m_desktop.startTestClient({"class=Editor,title=Editor"});
+    const WindowId clock = id("Clock"), editor = id("Editor");
+    ASSERT_TRUE(clock && editor);
+    ASSERT_EQ(m_windows->activate(editor, 1s), std::nullopt);
+    // It can never become the active window, so that is no failure (it used
+    // to end in "the owning application did not become active" after every split).
+    EXPECT_EQ(m_windows->activate(clock, 1s), std::nullopt);
+    EXPECT_NE(desktop().activeWindow, clock);
+}
+
 TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
     QStringList many;
     for (int i = 0; i < 20; ++i)

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -458,6 +459,24 @@ void X11WindowSystem::sendActivation(xcb_window_t window, Deadline deadline) con
                                   {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
 }
 
+bool X11WindowSystem::acceptsFocus(xcb_window_t window, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
+    const auto hintsCookie = requestProperty(c, window, XCB_ATOM_WM_HINTS, 9);
+    const auto protocolsCookie = requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64);
+    c.noteBatchSent(protocolsCookie.sequence);
+    const auto hints = c.reply<xcb_get_property_reply_t>(hintsCookie, deadline);
+    const auto protocols = c.reply<xcb_get_property_reply_t>(protocolsCookie, deadline);
+    if (!hints || !protocols)
+        return true;
+    const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
+    const bool refusesInput = hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
+    if (!refusesInput)
+        return true;
+    const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
+    return std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+}
+
 QList<WindowOutcome> X11WindowSystem::checkExist(const QList<WindowId>& windows,
                                                  Deadline deadline) const {
     const XcbConnection& c = *m_connection;
@@ -484,6 +503,12 @@ WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds w
         return exists;
     std::uint64_t seen = m_events ? m_events->activeWindowChanges() : 0;
     sendActivation(window, deadline);
+    if (!acceptsFocus(window, deadline)) {
+        // A clock or a panel that takes no input: the window manager may
+        // still bring it forward, but it never becomes the active window.
+        xcb_flush(m_connection->get());
+        return std::nullopt;
+    }
     for (;;) {
         const auto active = readActive(deadline);
         if (active == window)

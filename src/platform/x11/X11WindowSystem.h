@@ -71,6 +71,9 @@ private:
     void changeStates(xcb_window_t window, unsigned states, bool add) const;
     void sendMoveResize(const X11ClientState& state, const Rect& outer) const;
     void sendActivation(xcb_window_t window, Deadline deadline) const;
+    /// Whether the window takes keyboard focus at all (ICCCM: the input hint,
+    /// or WM_TAKE_FOCUS); one that does not can never become the active window.
+    bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
     void noticeActivation();
     void noticeClients();
 
