@@ -1,5 +1,7 @@
 #include "platform/x11/WindowManagerSupport.h"
 
+#include "platform/x11/XcbReply.h"
+
 #include <QSet>
 
 #include <cstdlib>
@@ -11,12 +13,6 @@ namespace {
 
 // More atoms than any window manager announces; a longer list is cut here.
 constexpr std::uint32_t maximumAnnounced = 4096;
-
-struct FreeDeleter {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
@@ -53,15 +49,16 @@ QList<WindowManagerFeature> readWindowManagerSupport(xcb_connection_t* connectio
     QList<WindowManagerFeature> features;
     QList<xcb_atom_t> atoms;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        XcbReply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr));
         atoms.append(atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE));
         features.append({names[i], false});
     }
-    Reply<xcb_intern_atom_reply_t> supported(
+    XcbReply<xcb_intern_atom_reply_t> supported(
         xcb_intern_atom_reply(connection, supportedCookie, nullptr));
     if (!supported || supported->atom == XCB_ATOM_NONE)
         return features;
-    Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, root, supported->atom, XCB_ATOM_ATOM, 0, maximumAnnounced),
         nullptr));

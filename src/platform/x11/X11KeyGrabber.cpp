@@ -1,5 +1,8 @@
 #include "platform/x11/X11KeyGrabber.h"
 
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
+
 #include <QLoggingCategory>
 
 // xkb.h names a member `explicit`, a keyword of C++.
@@ -28,31 +31,18 @@ constexpr std::uint8_t badAccess = 10;
 constexpr int symbolColumns = 4;
 
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> owned(T* reply) {
-    return Reply<T>(reply, &std::free);
+XcbReply<T> owned(T* reply) {
+    return XcbReply<T>(reply);
 }
 
 } // namespace
 
 std::unique_ptr<X11KeyGrabber> X11KeyGrabber::open(const QByteArray& displayName) {
-    int screenNumber = 0;
-    xcb_connection_t* connection =
-        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    // A connection of its own: key events for our grabs come to it alone.
+    const std::optional<DisplayConnection> display = connectToDisplay(displayName);
+    if (!display)
         return nullptr;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<X11KeyGrabber>(new X11KeyGrabber(connection, screens.data->root));
+    return std::unique_ptr<X11KeyGrabber>(new X11KeyGrabber(display->connection, display->root));
 }
 
 X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, xcb_window_t root)
@@ -201,7 +191,7 @@ void X11KeyGrabber::reloadMapping() {
     readModifierMap();
 }
 
-std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> X11KeyGrabber::nextEvent() {
+XcbReply<xcb_generic_event_t> X11KeyGrabber::nextEvent() {
     return owned(xcb_poll_for_event(m_connection));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/XcbReply.h"
+
 #include "platform/x11/KeyCombination.h"
 #include "platform/x11/ModifierMasks.h"
 
@@ -56,7 +58,7 @@ public:
     void reloadMapping();
 
     /// The next event already received or readable without blocking; null when none.
-    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> nextEvent();
+    XcbReply<xcb_generic_event_t> nextEvent();
 
     const ModifierMasks& modifierMasks() const { return m_masks; }
 

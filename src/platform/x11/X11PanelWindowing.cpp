@@ -1,5 +1,7 @@
 #include "platform/x11/X11PanelWindowing.h"
 
+#include "platform/x11/XcbReply.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -14,12 +16,6 @@ namespace quadrel {
 namespace {
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 /// The screen part of a display name (":0.1" gives 1), 0 when it names none.
 int screenOf(const QByteArray& displayName) {
@@ -57,7 +53,7 @@ X11PanelWindowing::X11PanelWindowing(xcb_connection_t* toolkitConnection,
 
 xcb_atom_t X11PanelWindowing::intern(const char* name) const {
     const auto cookie = xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -67,7 +63,7 @@ void X11PanelWindowing::prepareFloating(quintptr window) {
     // and keeps the ones it does not know, so ours are added to what is there.
     std::vector<xcb_atom_t> states;
     const auto cookie = xcb_get_property(m_connection, 0, id, m_state, XCB_ATOM_ATOM, 0, 64);
-    if (Reply<xcb_get_property_reply_t> current{
+    if (XcbReply<xcb_get_property_reply_t> current{
             xcb_get_property_reply(m_connection, cookie, nullptr)};
         current && current->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
@@ -107,7 +103,7 @@ void X11PanelWindowing::activate(quintptr window) {
 bool X11PanelWindowing::isCompositing() const {
     if (m_compositor == XCB_ATOM_NONE)
         return false;
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_compositor), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
@@ -115,7 +111,7 @@ bool X11PanelWindowing::isCompositing() const {
 std::optional<QPoint> X11PanelWindowing::pointerPosition() const {
     if (m_root == XCB_NONE)
         return std::nullopt;
-    Reply<xcb_query_pointer_reply_t> pointer(
+    XcbReply<xcb_query_pointer_reply_t> pointer(
         xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
     if (!pointer || !pointer->same_screen)
         return std::nullopt;

@@ -11,23 +11,31 @@
 
 namespace quadrel {
 
-std::shared_ptr<XcbConnection> XcbConnection::open(const QByteArray& displayName) {
+std::optional<DisplayConnection> connectToDisplay(const QByteArray& displayName) {
     int screenNumber = 0;
     xcb_connection_t* connection =
         xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return nullptr;
+        return std::nullopt;
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     if (!it.rem) {
         xcb_disconnect(connection);
-        return nullptr;
+        return std::nullopt;
     }
-    return std::shared_ptr<XcbConnection>(new XcbConnection(
-        connection, it.data->root, displayName.isEmpty() ? qgetenv("DISPLAY") : displayName));
+    return DisplayConnection{connection, it.data->root};
+}
+
+std::shared_ptr<XcbConnection> XcbConnection::open(const QByteArray& displayName) {
+    const std::optional<DisplayConnection> display = connectToDisplay(displayName);
+    if (!display)
+        return nullptr;
+    return std::shared_ptr<XcbConnection>(
+        new XcbConnection(display->connection, display->root,
+                          displayName.isEmpty() ? qgetenv("DISPLAY") : displayName));
 }
 
 XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_window_t root,

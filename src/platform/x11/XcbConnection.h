@@ -87,6 +87,15 @@ private:
     mutable std::uint64_t m_inputGeneration = 0;
 };
 
+/// A connection of its own to `displayName` (DISPLAY when empty) and the root
+/// window of the screen it names; none (nothing left open) when no X server
+/// answers. The caller disconnects it.
+struct DisplayConnection {
+    xcb_connection_t* connection;
+    xcb_window_t root;
+};
+std::optional<DisplayConnection> connectToDisplay(const QByteArray& displayName);
+
 /// A property's value as bytes (format 8) or 32-bit values (format 32).
 std::span<const char> propertyBytes(const xcb_get_property_reply_t* reply);
 std::span<const std::uint32_t> propertyValues(const xcb_get_property_reply_t* reply);
