@@ -160,6 +160,9 @@ pid_t TestDesktop::spawn(const QString& program, const QStringList& arguments, i
             ::setenv("DISPLAY", m_display.constData(), 1);
         if (!m_configHome.isEmpty())
             ::setenv("XDG_CONFIG_HOME", m_configHome.constData(), 1);
+        // A terminal's shell keeps the title the test gave it (an interactive
+        // bash renames an xterm to "user@host: folder" at its first prompt).
+        ::setenv("SHELL", "/bin/sh", 1);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
