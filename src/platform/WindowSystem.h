@@ -11,6 +11,14 @@
 
 namespace quadrel {
 
+/// A window and the frame it is asked to take.
+struct FramePlacement {
+    WindowId window = 0;
+    Rect frame;
+
+    friend bool operator==(const FramePlacement&, const FramePlacement&) = default;
+};
+
 /// What window control needs of a desktop, in its own words: read the
 /// windows, place them, activate and raise them, iconify and restore them.
 ///
@@ -43,12 +51,18 @@ public:
     virtual WindowResult<WindowPlacement> readPlacement(WindowId window,
                                                         std::chrono::milliseconds timeout) = 0;
 
-    /// Asks for the window to take `frame`, leaving maximized, full-screen or
-    /// shaded states first, and waits up to `wait` for the window manager to
-    /// put it there. Gives the frame the window stands at when the wait ends,
-    /// which is `frame` as soon as the window reached it.
-    virtual WindowResult<Rect> place(WindowId window, const Rect& frame,
-                                     std::chrono::milliseconds wait) = 0;
+    /// Asks for every window to take its frame, all at once, leaving
+    /// maximized, full-screen or shaded states first, and waits up to `wait`
+    /// for the window manager to put them there; the windows move together,
+    /// so the batch takes about as long as its slowest window. Gives, in the
+    /// order asked, the frame each window stands at when the wait ends, which
+    /// is its frame as soon as it reached it; a window that fails fails alone.
+    virtual QList<WindowResult<Rect>> place(const QList<FramePlacement>& placements,
+                                            std::chrono::milliseconds wait) = 0;
+    /// One window alone.
+    WindowResult<Rect> place(WindowId window, const Rect& frame, std::chrono::milliseconds wait) {
+        return place(QList<FramePlacement>{{window, frame}}, wait).front();
+    }
     /// Gives a window back the states it had before it was placed.
     virtual WindowOutcome restoreState(WindowId window, WindowState state) = 0;
 

@@ -106,23 +106,29 @@ QCoro::Task<ArrangementReport> WindowClient::applyFrames(QList<PlacementTarget> 
     const std::vector<FrameAnchor> anchors = anchorsFacingNeighbours(destinations);
 
     // GCC 12 mishandles temporaries inside a co_await expression: await named futures.
-    QFuture<QList<Placed>> framesSet = runInPool(m_pool, [setter = m_frameSetter, targets,
-                                                          anchors] {
-        QList<Placed> results;
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            const PlacementTarget& target = targets[i];
-            const std::optional<WindowPlacement> original = setter.readPlacement(target.handle);
-            Placed placed;
-            placed.outcome = {target.applicationName, target.handle,
-                              original ? std::optional(original->frame) : std::nullopt,
-                              setter.setFrame(target.handle, target.destination,
-                                              original ? original->constraints : SizeConstraints{},
-                                              anchors[static_cast<size_t>(i)])};
-            placed.original = original;
-            results.append(std::move(placed));
-        }
-        return results;
-    });
+    QFuture<QList<Placed>> framesSet =
+        runInPool(m_pool, [setter = m_frameSetter, targets, anchors] {
+            // Every frame as it was at the moment of the split, before any window moves.
+            QList<FrameRequest> requests;
+            QList<Placed> results;
+            for (qsizetype i = 0; i < targets.size(); ++i) {
+                const PlacementTarget& target = targets[i];
+                Placed placed;
+                placed.original = setter.readPlacement(target.handle);
+                placed.outcome = {target.applicationName, target.handle,
+                                  placed.original ? std::optional(placed.original->frame)
+                                                  : std::nullopt,
+                                  std::nullopt};
+                requests.append({target.handle, target.destination,
+                                 placed.original ? placed.original->constraints : SizeConstraints{},
+                                 anchors[static_cast<size_t>(i)]});
+                results.append(std::move(placed));
+            }
+            const QList<std::optional<QString>> failures = setter.setFrames(requests);
+            for (qsizetype i = 0; i < results.size(); ++i)
+                results[i].outcome.failure = failures[i];
+            return results;
+        });
     const QList<Placed> placed = co_await framesSet;
 
     ArrangementReport report;
@@ -156,16 +162,15 @@ QCoro::Task<ArrangementReport> WindowClient::restoreLastArrangement() {
     const QList<UndoRecord> records = m_undoRecords;
     QFuture<QList<std::optional<QString>>> restored =
         runInPool(m_pool, [setter = m_frameSetter, windows = &m_windows, records] {
-            QList<std::optional<QString>> results;
-            for (const UndoRecord& record : records) {
-                std::optional<QString> failure =
-                    setter.setFrame(record.window, record.frame, record.constraints);
-                // A maximized (or full-screen, or shaded) window gets that state
-                // back once it stands where it was, exactly once.
-                if (!failure && !record.state.isPlain())
-                    windows->restoreState(record.window, record.state);
-                results.append(std::move(failure));
-            }
+            QList<FrameRequest> requests;
+            for (const UndoRecord& record : records)
+                requests.append({record.window, record.frame, record.constraints, {}});
+            const QList<std::optional<QString>> results = setter.setFrames(requests);
+            // A maximized (or full-screen, or shaded) window gets that state
+            // back once it stands where it was, exactly once.
+            for (qsizetype i = 0; i < records.size(); ++i)
+                if (!results[i] && !records[i].state.isPlain())
+                    windows->restoreState(records[i].window, records[i].state);
             return results;
         });
     const QList<std::optional<QString>> failures = co_await restored;

@@ -43,7 +43,7 @@ public:
                                                      double gap) override;
     QCoro::Task<ArrangementReport> restoreLastArrangement() override;
 
-    /// Sets the frames of the targets one after another off the main thread,
+    /// Sets the frames of the targets, all together, off the main thread,
     /// saves the previous frames for undo and, on request, brings the placed
     /// windows forward.
     QCoro::Task<ArrangementReport> applyFrames(QList<PlacementTarget> targets,

@@ -2,6 +2,8 @@
 
 #include "window_control/WindowFailureSentences.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace quadrel {
@@ -50,30 +52,63 @@ Rect WindowFrameSetter::achievableTarget(const SizeConstraints& constraints,
             achievable.width, achievable.height};
 }
 
+QList<std::optional<QString>>
+WindowFrameSetter::setFrames(const QList<FrameRequest>& requests) const {
+    QList<std::optional<QString>> failures(requests.size());
+    QList<Rect> targets;
+    // The requests still to place, by index, and the last error each got.
+    QList<qsizetype> pending;
+    QHash<qsizetype, QString> lastErrors;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const FrameRequest& request = requests[i];
+        targets.append(achievableTarget(request.constraints, request.destination, request.anchor));
+        if (isFinite(targets[i]))
+            pending.append(i);
+        else
+            failures[i] = QStringLiteral("the requested frame could not be encoded");
+    }
+
+    for (int attempt = 0; attempt < maximumAttempts && !pending.isEmpty(); ++attempt) {
+        QList<FramePlacement> placements;
+        for (qsizetype i : std::as_const(pending))
+            placements.append({requests[i].window, targets[i]});
+        const QList<WindowResult<Rect>> reached = m_windows->place(placements, attemptWait);
+        QList<qsizetype> missed;
+        for (qsizetype p = 0; p < pending.size(); ++p) {
+            const qsizetype i = pending[p];
+            const WindowResult<Rect>* result = p < reached.size() ? &reached[p] : nullptr;
+            if (result && result->hasValue() && result->value() == targets[i])
+                continue;
+            if (const auto failure = result ? result->failure() : WindowFailure::timedOut)
+                lastErrors[i] = describeFrameWriteFailure(*failure);
+            missed.append(i);
+        }
+        pending = std::move(missed);
+    }
+
+    for (qsizetype i : std::as_const(pending)) {
+        const auto lastError = lastErrors.constFind(i);
+        const auto finalPlacement = readPlacement(requests[i].window);
+        if (!finalPlacement) {
+            failures[i] =
+                lastError != lastErrors.constEnd()
+                    ? *lastError
+                    : QStringLiteral("the application did not report its final window size");
+            continue;
+        }
+        QString sentence = QStringLiteral("the window remained at %1; requested %2")
+                               .arg(formatFrame(finalPlacement->frame), formatFrame(targets[i]));
+        if (lastError != lastErrors.constEnd())
+            sentence.prepend(*lastError + QStringLiteral("; "));
+        failures[i] = sentence;
+    }
+    return failures;
+}
+
 std::optional<QString> WindowFrameSetter::setFrame(WindowId window, const Rect& destination,
                                                    const SizeConstraints& constraints,
                                                    FrameAnchor anchor) const {
-    const Rect target = achievableTarget(constraints, destination, anchor);
-    if (!isFinite(target))
-        return QStringLiteral("the requested frame could not be encoded");
-    std::optional<QString> lastError;
-    for (int attempt = 0; attempt < maximumAttempts; ++attempt) {
-        const WindowResult<Rect> reached = m_windows->place(window, target, attemptWait);
-        if (reached && reached.value() == target)
-            return std::nullopt;
-        if (const auto failure = reached.failure())
-            lastError = describeFrameWriteFailure(*failure);
-    }
-
-    const auto finalPlacement = readPlacement(window);
-    if (!finalPlacement)
-        return lastError.value_or(
-            QStringLiteral("the application did not report its final window size"));
-    QString sentence = QStringLiteral("the window remained at %1; requested %2")
-                           .arg(formatFrame(finalPlacement->frame), formatFrame(target));
-    if (lastError)
-        sentence.prepend(*lastError + QStringLiteral("; "));
-    return sentence;
+    return setFrames({{window, destination, constraints, anchor}}).front();
 }
 
 } // namespace quadrel

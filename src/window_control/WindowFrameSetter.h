@@ -25,12 +25,20 @@ struct FrameAnchor {
 /// window lies only to its right, the bottom edge when another lies only below.
 std::vector<FrameAnchor> anchorsFacingNeighbours(const std::vector<Rect>& destinations);
 
-/// Reads and changes the frame of one window, off the main thread.
+/// One window to put at a destination, with what it can take.
+struct FrameRequest {
+    WindowId window = 0;
+    Rect destination;
+    SizeConstraints constraints;
+    FrameAnchor anchor;
+};
+
+/// Reads and changes the frames of windows, off the main thread.
 class WindowFrameSetter {
 public:
     static constexpr int maximumAttempts = 12;
-    /// How long one attempt waits for the window to stand where it was asked
-    /// to (four checks of 25 ms, ended early by the window manager's answer).
+    /// How long one attempt waits for the windows to stand where they were
+    /// asked to (four checks of 25 ms, ended early by the window manager's answer).
     static constexpr std::chrono::milliseconds attemptWait{100};
     static constexpr std::chrono::milliseconds readTimeout{500};
 
@@ -44,8 +52,13 @@ public:
     static Rect achievableTarget(const SizeConstraints& constraints, const Rect& destination,
                                  FrameAnchor anchor);
 
-    /// Places the window and checks that it stands exactly at the frame it can
-    /// take for `destination`; up to 12 attempts. None when placed, else the reason.
+    /// Places the windows together and checks that each stands exactly at the
+    /// frame it can take for its destination; up to 12 attempts, each asking
+    /// again, together, for the windows not there yet. For each request, in
+    /// order: none when placed, else the reason.
+    QList<std::optional<QString>> setFrames(const QList<FrameRequest>& requests) const;
+
+    /// setFrames() for one window.
     std::optional<QString> setFrame(WindowId window, const Rect& destination,
                                     const SizeConstraints& constraints,
                                     FrameAnchor anchor = {}) const;

@@ -1,5 +1,7 @@
 #include "support/FakeDesktop.h"
 
+#include <algorithm>
+
 namespace quadrel::test {
 
 using std::chrono::milliseconds;
@@ -200,8 +202,26 @@ WindowResult<WindowPlacement> FakeDesktop::readPlacement(WindowId token, millise
                            w->reportsConstraints ? w->constraints() : SizeConstraints{}};
 }
 
-WindowResult<Rect> FakeDesktop::place(WindowId token, const Rect& frame, milliseconds wait) {
+QList<WindowResult<Rect>> FakeDesktop::place(const QList<FramePlacement>& placements,
+                                             milliseconds wait) {
     Guard guard(m_lock);
+    QList<WindowId> batch;
+    for (const FramePlacement& placement : placements)
+        batch.append(placement.window);
+    placementBatches.append(batch);
+    const milliseconds start = m_now;
+    milliseconds longest{0};
+    QList<WindowResult<Rect>> results;
+    for (const FramePlacement& placement : placements) {
+        m_now = start;
+        results.append(placeOne(placement.window, placement.frame, wait));
+        longest = std::max(longest, m_now - start);
+    }
+    m_now = start + longest;
+    return results;
+}
+
+WindowResult<Rect> FakeDesktop::placeOne(WindowId token, const Rect& frame, milliseconds wait) {
     FakeWindow* w = liveWindow(token);
     if (w)
         w->waits.append(wait);

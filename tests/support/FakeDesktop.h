@@ -161,8 +161,11 @@ public:
     readActiveWindow(std::chrono::milliseconds timeout) override;
     WindowResult<WindowPlacement> readPlacement(WindowId window,
                                                 std::chrono::milliseconds timeout) override;
-    WindowResult<Rect> place(WindowId window, const Rect& frame,
-                             std::chrono::milliseconds wait) override;
+    using WindowSystem::place;
+    /// The windows move at the same time: the batch takes as long as its
+    /// slowest window, not the sum of them.
+    QList<WindowResult<Rect>> place(const QList<FramePlacement>& placements,
+                                    std::chrono::milliseconds wait) override;
     WindowOutcome restoreState(WindowId window, WindowState state) override;
     WindowOutcome activate(WindowId window, std::chrono::milliseconds wait) override;
     QList<WindowOutcome> raise(const QList<WindowId>& windows) override;
@@ -173,12 +176,16 @@ public:
     QList<WindowId> raiseOrder;
     /// The windows activation was asked for, in order.
     QList<WindowId> activations;
+    /// The windows of every placement request, in order.
+    QList<QList<WindowId>> placementBatches;
 
 private:
     /// The failure a request gives before doing anything: a scripted failure,
     /// a closed window, or a slow answer. Called with the lock held.
     WindowOutcome gate(FakeWindow* window, FakeCall call, std::chrono::milliseconds timeout);
     FakeWindow* liveWindow(WindowId token);
+    /// Places one window; advances the virtual time by the time it takes.
+    WindowResult<Rect> placeOne(WindowId token, const Rect& frame, std::chrono::milliseconds wait);
     WindowInfo describe(const FakeWindow& window) const;
     QList<WindowOutcome> changeMinimized(const QList<WindowId>& windows, bool minimized);
 

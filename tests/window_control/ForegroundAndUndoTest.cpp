@@ -132,6 +132,16 @@ TEST_F(ThreeWindows, UndoPutsTheWindowsBackAndThenHasNothingToUndo) {
     EXPECT_TRUE(desktop.raiseOrder.isEmpty());
 }
 
+TEST_F(ThreeWindows, UndoPutsTheWindowsBackTogether) {
+    ASSERT_EQ(arrange(ids, SplitLayout::threeColumns).arrangedCount, 3);
+    desktop.placementBatches.clear();
+    b->placementsBeforeTaking = 1;
+    EXPECT_EQ(undo(), (ArrangementReport{3, {}, {}}));
+    EXPECT_EQ(desktop.placementBatches,
+              (QList<QList<WindowId>>{{a->token, b->token, c->token}, {b->token}}));
+    EXPECT_EQ(b->frame, (Rect{200, 150, 640, 480}));
+}
+
 TEST_F(ThreeWindows, AWindowClosedSinceTheArrangementKeepsFailingItsUndo) {
     ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
     desktop.closeWindow(b->token);

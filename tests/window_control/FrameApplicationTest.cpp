@@ -167,6 +167,37 @@ TEST_F(FrameApplication, OneOfThreeWindowsNotPlacedLeavesTwoArranged) {
         << report.failures.first().toStdString();
 }
 
+TEST_F(FrameApplication, PlacesTheWindowsTogetherAndAsksAgainOnlyForThoseThatMissed) {
+    FakeWindow& third = addAppWindow(103, "Player", "third", {500, 300, 600, 400});
+    const QList<WindowDescriptor> all = discover();
+    // Both slow windows reach their frames on the third request; the third
+    // window closes at its first.
+    left->placementsBeforeTaking = 2;
+    right->placementsBeforeTaking = 2;
+    third.closesAfterPlacements = 1;
+    desktop.placementBatches.clear();
+    const auto before = desktop.now();
+
+    const ArrangementReport report = arrange(
+        {idOf(all, "left"), idOf(all, "right"), idOf(all, "third")}, SplitLayout::threeColumns);
+
+    EXPECT_EQ(report, (ArrangementReport{2, {"Player: the window is no longer available"}, {}}));
+    using Batch = QList<WindowId>;
+    QList<Batch> expected{{left->token, right->token, third.token},
+                          {left->token, right->token, third.token},
+                          {left->token, right->token, third.token}};
+    for (int attempt = 3; attempt < WindowFrameSetter::maximumAttempts; ++attempt)
+        expected.append(Batch{third.token});
+    EXPECT_EQ(desktop.placementBatches, expected);
+    // The slow windows waited side by side: two waits in all, not two each.
+    EXPECT_EQ(desktop.now() - before, 2 * WindowFrameSetter::attemptWait);
+    // Every frame was read before any window moved.
+    ASSERT_EQ(client.undoRecords().size(), 3);
+    EXPECT_EQ(client.undoRecords()[0].frame, (Rect{100, 100, 700, 500}));
+    EXPECT_EQ(client.undoRecords()[1].frame, (Rect{300, 200, 640, 480}));
+    EXPECT_EQ(client.undoRecords()[2].frame, (Rect{500, 300, 600, 400}));
+}
+
 TEST_F(FrameApplication, WindowsThatResizeInStepsKeepTheirInnerEdgesWhereTheLayoutPutThem) {
     const std::vector<Rect> frames = twoColumnFrames();
     const struct {

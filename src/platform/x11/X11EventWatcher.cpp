@@ -89,18 +89,27 @@ void X11EventWatcher::forget(const QList<xcb_window_t>& windows) {
         m_frameChanges.erase(window);
 }
 
-std::uint64_t X11EventWatcher::frameChanges(xcb_window_t window) {
+std::vector<std::uint64_t> X11EventWatcher::frameChanges(const QList<xcb_window_t>& windows) {
     std::lock_guard lock(m_mutex);
-    auto it = m_frameChanges.find(window);
-    return it == m_frameChanges.end() ? 0 : it->second;
+    std::vector<std::uint64_t> counts;
+    for (xcb_window_t window : windows) {
+        auto it = m_frameChanges.find(window);
+        counts.push_back(it == m_frameChanges.end() ? 0 : it->second);
+    }
+    return counts;
 }
 
-std::uint64_t X11EventWatcher::waitForFrameChange(xcb_window_t window, std::uint64_t seen,
-                                                  Deadline deadline) {
+std::vector<std::uint64_t>
+X11EventWatcher::waitForFrameChanges(const QList<xcb_window_t>& windows,
+                                     const std::vector<std::uint64_t>& seen, Deadline deadline) {
     std::unique_lock lock(m_mutex);
     auto current = [&] {
-        auto it = m_frameChanges.find(window);
-        return it == m_frameChanges.end() ? 0 : it->second;
+        std::vector<std::uint64_t> counts;
+        for (xcb_window_t window : windows) {
+            auto it = m_frameChanges.find(window);
+            counts.push_back(it == m_frameChanges.end() ? 0 : it->second);
+        }
+        return counts;
     };
     m_frameChanged.wait_until(lock, deadline, [&] { return current() != seen || m_lost; });
     return current();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace quadrel {
 
@@ -35,7 +36,6 @@ public:
     /// (ConfigureNotify, and PropertyNotify of its states and frame extents)
     /// count as frame changes; any change marks the window changed.
     void watch(const QList<xcb_window_t>& windows);
-    void watchFrame(xcb_window_t window) { watch({window}); }
 
     /// What changed since the last call: the windows watched, and whether the
     /// root's client list, active window or workspace did.
@@ -46,11 +46,13 @@ public:
     Changes takeChanges();
     /// Forgets windows that are gone, or no longer clients.
     void forget(const QList<xcb_window_t>& windows);
-    /// How many frame changes of a watched window were noted so far.
-    std::uint64_t frameChanges(xcb_window_t window);
-    /// Waits until the count of `window` differs from `seen` or `deadline`
-    /// passes; the count then.
-    std::uint64_t waitForFrameChange(xcb_window_t window, std::uint64_t seen, Deadline deadline);
+    /// How many frame changes of each of these watched windows were noted so far.
+    std::vector<std::uint64_t> frameChanges(const QList<xcb_window_t>& windows);
+    /// Waits until the count of any of the windows differs from its entry in
+    /// `seen` or `deadline` passes; the counts then.
+    std::vector<std::uint64_t> waitForFrameChanges(const QList<xcb_window_t>& windows,
+                                                   const std::vector<std::uint64_t>& seen,
+                                                   Deadline deadline);
     /// How many times the active window changed so far.
     std::uint64_t activeWindowChanges();
     /// Waits until that count differs from `seen` or `deadline` passes; the count then.

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace quadrel {
@@ -21,12 +20,6 @@ using Detail = X11DesktopReader::Detail;
 // EWMH: requests from pagers and tools like us carry source indication 2.
 constexpr std::uint32_t sourceTool = 2;
 constexpr std::uint32_t northWestGravity = 1;
-// How long a request waits for the display server when it is given no time of its own.
-constexpr auto requestTimeout = 500ms;
-// How long the window manager has to take a window out of a maximized state.
-constexpr auto stateChangeTimeout = 500ms;
-// How long a frame that matches must stay unchanged to count as reached.
-constexpr auto frameSettling = 60ms;
 // Notices that come closer together than this are answered once.
 constexpr auto noticeCoalescing = 20ms;
 // How long an answer about the window manager stands.
@@ -327,72 +320,6 @@ WindowResult<WindowPlacement> X11WindowSystem::readPlacement(WindowId window,
     if (!read)
         return *read.failure();
     return WindowPlacement{read->outerFrame(), windowState(read->states), read->constraints()};
-}
-
-WindowResult<Rect> X11WindowSystem::place(WindowId id, const Rect& frame,
-                                          std::chrono::milliseconds wait) {
-    if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
-          std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767))
-        return WindowFailure::refused;
-    const auto window = xcb_window_t(id);
-    const Rect target{std::round(frame.x), std::round(frame.y), std::round(frame.width),
-                      std::round(frame.height)};
-    if (m_events)
-        m_events->watchFrame(window);
-    auto read = readClient(window, Detail::frame, after(requestTimeout));
-    if (!read)
-        return *read.failure();
-    if (read->states & statesBlockingMoves) {
-        // Leave maximized, full-screen and shaded states first, and wait for
-        // the window manager to say it has.
-        const Deadline deadline = after(stateChangeTimeout);
-        std::uint64_t seen = m_events ? m_events->frameChanges(window) : 0;
-        changeStates(window, read->states & statesBlockingMoves, false);
-        for (;;) {
-            if (m_events)
-                seen = m_events->waitForFrameChange(window, seen, deadline);
-            read = readClient(window, Detail::frame, after(requestTimeout));
-            if (!read)
-                return *read.failure();
-            if (!(read->states & statesBlockingMoves))
-                break;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return WindowFailure::timedOut;
-        }
-    }
-    if (read->outerFrame() == target)
-        return target;
-    const Deadline deadline = after(wait);
-    std::uint64_t seen = m_events ? m_events->frameChanges(window) : 0;
-    FrameExtents sentWith = read->frameExtents;
-    sendMoveResize(read.value(), target);
-    bool changeSeen = false;
-    for (;;) {
-        if (m_events && !std::exchange(changeSeen, false))
-            seen = m_events->waitForFrameChange(window, seen, deadline);
-        read = readClient(window, Detail::frame, after(requestTimeout));
-        if (!read)
-            return *read.failure();
-        if (std::chrono::steady_clock::now() >= deadline || !m_events)
-            return read->outerFrame();
-        if (read->outerFrame() == target) {
-            // Some window managers (fluxbox) and applications answer in steps:
-            // the frame is reached once it has stayed put for a moment.
-            const std::uint64_t settled =
-                m_events->waitForFrameChange(window, seen, after(frameSettling));
-            if (settled == seen)
-                return target;
-            seen = settled;
-            changeSeen = true;
-            continue;
-        }
-        // The decorations changed under the request (a window leaving its
-        // maximized state gets its borders back): ask again with the new ones.
-        if (read->frameExtents != sentWith) {
-            sentWith = read->frameExtents;
-            sendMoveResize(read.value(), target);
-        }
-    }
 }
 
 WindowOutcome X11WindowSystem::restoreState(WindowId window, WindowState state) {

@@ -42,8 +42,11 @@ public:
     readActiveWindow(std::chrono::milliseconds timeout) override;
     WindowResult<WindowPlacement> readPlacement(WindowId window,
                                                 std::chrono::milliseconds timeout) override;
-    WindowResult<Rect> place(WindowId window, const Rect& frame,
-                             std::chrono::milliseconds wait) override;
+    using WindowSystem::place;
+    /// Sends every window its request before waiting for any, then waits on
+    /// the window manager's answers for all of them together.
+    QList<WindowResult<Rect>> place(const QList<FramePlacement>& placements,
+                                    std::chrono::milliseconds wait) override;
     WindowOutcome restoreState(WindowId window, WindowState state) override;
     WindowOutcome activate(WindowId window, std::chrono::milliseconds wait) override;
     QList<WindowOutcome> raise(const QList<WindowId>& windows) override;
@@ -57,6 +60,13 @@ public:
     void forgetMirror();
 
 private:
+    /// How long a request waits for the display server when it is given no time of its own.
+    static constexpr std::chrono::milliseconds requestTimeout{500};
+    /// How long the window manager has to take windows out of maximized states.
+    static constexpr std::chrono::milliseconds stateChangeTimeout{500};
+    /// How long a frame that matches must stay unchanged to count as reached.
+    static constexpr std::chrono::milliseconds frameSettling{60};
+
     /// Brings the mirror up to date from the changes noted since the last
     /// read; false when it has to be read afresh.
     bool updateMirror(Deadline deadline);

@@ -1,0 +1,250 @@
+// Placing windows: every request of a batch goes out before any answer is
+// awaited, and the windows settle together.
+#include "platform/x11/X11WindowSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace quadrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Detail = X11DesktopReader::Detail;
+
+Deadline after(std::chrono::milliseconds duration) {
+    return Clock::now() + duration;
+}
+
+bool isPlaceable(const Rect& frame) {
+    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
+           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
+}
+
+/// One window of a batch on its way to its frame.
+struct Moving {
+    /// Where it stands in the batch.
+    qsizetype index = 0;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    Rect target;
+    /// As last read.
+    X11ClientState state;
+    /// The decorations the last request was computed with.
+    FrameExtents sentWith;
+    /// Frame changes noted so far.
+    std::uint64_t seen = 0;
+    /// When it was last seen at its target, unchanged since; none while it is elsewhere.
+    std::optional<Clock::time_point> reachedAt;
+};
+
+QList<xcb_window_t> windowsOf(const QList<Moving>& moving) {
+    QList<xcb_window_t> windows;
+    for (const Moving& m : moving)
+        windows.append(m.window);
+    return windows;
+}
+
+} // namespace
+
+QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& placements,
+                                                 std::chrono::milliseconds wait) {
+    std::vector<std::optional<WindowResult<Rect>>> outcomes(placements.size());
+    auto results = [&] {
+        QList<WindowResult<Rect>> list;
+        for (const auto& outcome : outcomes)
+            list.append(outcome.value_or(WindowFailure::timedOut));
+        return list;
+    };
+    if (m_connection->isBroken())
+        return QList<WindowResult<Rect>>(placements.size(), WindowFailure::unavailable);
+
+    QList<Moving> moving;
+    for (qsizetype i = 0; i < placements.size(); ++i) {
+        const Rect& frame = placements[i].frame;
+        if (!isPlaceable(frame)) {
+            outcomes[i] = WindowFailure::refused;
+            continue;
+        }
+        Moving m;
+        m.index = i;
+        m.window = xcb_window_t(placements[i].window);
+        m.target = {std::round(frame.x), std::round(frame.y), std::round(frame.width),
+                    std::round(frame.height)};
+        moving.append(m);
+    }
+    if (m_events)
+        m_events->watch(windowsOf(moving));
+
+    // Reads the windows again, in one batch; a window that cannot be read
+    // fails with the reason and leaves the batch. With `tracksTarget`, a
+    // window at its target counts as there from now, and one elsewhere is
+    // asked again when its decorations changed under the request.
+    auto reread = [&](QList<Moving>& windows, bool tracksTarget) {
+        const auto reads =
+            m_reader->readClients(windowsOf(windows), Detail::frame, after(requestTimeout));
+        const Clock::time_point now = Clock::now();
+        QList<Moving> readable;
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            Moving& m = windows[i];
+            const X11ClientRead& read = reads[size_t(i)];
+            if (!read.state) {
+                outcomes[m.index] = read.failure.value_or(WindowFailure::refused);
+                continue;
+            }
+            m.state = *read.state;
+            if (tracksTarget) {
+                if (m.state.outerFrame() != m.target) {
+                    m.reachedAt.reset();
+                    // A window leaving its maximized state gets its borders
+                    // back: ask again with the new ones.
+                    if (m.state.frameExtents != m.sentWith) {
+                        m.sentWith = m.state.frameExtents;
+                        sendMoveResize(m.state, m.target);
+                    }
+                } else {
+                    m.reachedAt = now;
+                }
+            }
+            readable.append(m);
+        }
+        windows = std::move(readable);
+    };
+    reread(moving, false);
+    // The frame changes noted so far, and waiting for the next one of any window.
+    auto noteSeen = [&](QList<Moving>& windows) {
+        if (!m_events)
+            return;
+        const std::vector<std::uint64_t> counts = m_events->frameChanges(windowsOf(windows));
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            windows[i].seen = counts[size_t(i)];
+    };
+    // Returns the windows that changed (their counts noted), leaving the others.
+    auto waitForChange = [&](QList<Moving>& windows, Deadline wake) {
+        QList<Moving> changed;
+        if (!m_events)
+            return changed;
+        std::vector<std::uint64_t> seen;
+        for (const Moving& m : std::as_const(windows))
+            seen.push_back(m.seen);
+        const std::vector<std::uint64_t> counts =
+            m_events->waitForFrameChanges(windowsOf(windows), seen, wake);
+        for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+            if (counts[size_t(i)] == windows[i].seen)
+                continue;
+            windows[i].seen = counts[size_t(i)];
+            changed.prepend(windows.takeAt(i));
+        }
+        return changed;
+    };
+
+    // A window already there needs no request; the others get theirs at once.
+    QList<Moving> asked;
+    auto ask = [&](QList<Moving> windows) {
+        windows.removeIf([&](const Moving& m) {
+            if (m.state.outerFrame() != m.target)
+                return false;
+            outcomes[m.index] = m.target;
+            return true;
+        });
+        noteSeen(windows);
+        for (Moving& m : windows) {
+            m.sentWith = m.state.frameExtents;
+            sendMoveResize(m.state, m.target);
+        }
+        asked.append(windows);
+    };
+
+    // Maximized, full-screen and shaded windows do not move: take them out of
+    // those states first, and wait for the window manager to say it has. The
+    // other windows need not wait for that.
+    QList<Moving> blocked;
+    moving.removeIf([&](const Moving& m) {
+        if (!(m.state.states & statesBlockingMoves))
+            return false;
+        blocked.append(m);
+        return true;
+    });
+    ask(moving);
+    if (!blocked.isEmpty()) {
+        const Deadline deadline = after(stateChangeTimeout);
+        noteSeen(blocked);
+        for (const Moving& m : std::as_const(blocked))
+            changeStates(m.window, m.state.states & statesBlockingMoves, false);
+        for (;;) {
+            blocked.append(waitForChange(blocked, deadline));
+            reread(blocked, false);
+            QList<Moving> released;
+            blocked.removeIf([&](const Moving& m) {
+                if (m.state.states & statesBlockingMoves)
+                    return false;
+                released.append(m);
+                return true;
+            });
+            ask(released);
+            if (blocked.isEmpty())
+                break;
+            if (Clock::now() >= deadline) {
+                for (const Moving& m : std::as_const(blocked))
+                    outcomes[m.index] = WindowFailure::timedOut;
+                break;
+            }
+        }
+    }
+    moving = std::move(asked);
+    if (moving.isEmpty())
+        return results();
+    const Deadline deadline = after(wait);
+    if (!m_events) {
+        reread(moving, false);
+        for (const Moving& m : std::as_const(moving))
+            outcomes[m.index] = m.state.outerFrame();
+        return results();
+    }
+
+    // Some window managers (fluxbox) and applications answer in steps: a
+    // frame counts as reached once it has stayed put for a moment. A window
+    // at its target may finish settling a little after the wait, never later.
+    const Deadline settlingEnd = deadline + frameSettling;
+    bool lookedAtDeadline = false;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            QList<Moving> elsewhere;
+            moving.removeIf([&](const Moving& m) {
+                if (m.reachedAt)
+                    return false;
+                elsewhere.append(m);
+                return true;
+            });
+            // Where they stand now, whatever the events said (once).
+            if (!std::exchange(lookedAtDeadline, true))
+                reread(elsewhere, true);
+            for (const Moving& m : std::as_const(elsewhere)) {
+                if (m.reachedAt)
+                    moving.append(m);
+                else
+                    outcomes[m.index] = m.state.outerFrame();
+            }
+        }
+        moving.removeIf([&](const Moving& m) {
+            if (!m.reachedAt || (now < *m.reachedAt + frameSettling && now < settlingEnd))
+                return false;
+            outcomes[m.index] = m.state.outerFrame();
+            return true;
+        });
+        if (moving.isEmpty())
+            break;
+
+        Deadline wake = settlingEnd;
+        for (const Moving& m : std::as_const(moving))
+            wake = std::min(wake, m.reachedAt ? *m.reachedAt + frameSettling : deadline);
+        QList<Moving> changed = waitForChange(moving, wake);
+        reread(changed, true);
+        moving.append(changed);
+    }
+    return results();
+}
+
+} // namespace quadrel
