@@ -389,6 +389,36 @@ TEST_F(X11PlatformTest, WindowThatClosesMidArrangementIsReportedGone) {
     EXPECT_EQ(m_windows->raise({window}), QList<WindowOutcome>{WindowFailure::closed});
 }
 
+TEST_F(X11PlatformTest, PlacesWindowsTogetherEachWithItsOwnAnswer) {
+    // A plain window, a maximized one, one that closes when resized and one
+    // that grows itself after every resize.
+    m_desktop.startTestClient({"title=Plain,pos=100,100", "title=Big,pos=200,200",
+                               "title=Fleeting,pos=300,300,close-on-move",
+                               "title=Restless,pos=400,400,grow=22"});
+    const WindowId plain = id("Plain"), big = id("Big"), fleeting = id("Fleeting"),
+                   restless = id("Restless");
+    ASSERT_TRUE(plain && big && fleeting && restless);
+    sendState(big, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
+              X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
+    ASSERT_TRUE(eventually([&] { return frame(big) && frame(big)->width == 1920; }));
+
+    const QList<FramePlacement> placements{{plain, {8, 8, 600, 500}},
+                                           {big, {620, 8, 600, 500}},
+                                           {fleeting, {8, 520, 600, 500}},
+                                           {restless, {620, 520, 600, 500}}};
+    const QList<WindowResult<Rect>> reached = m_windows->place(placements, 1s);
+    ASSERT_EQ(reached.size(), placements.size());
+    EXPECT_EQ(reached[0].optional(), placements[0].frame);
+    EXPECT_EQ(reached[1].optional(), placements[1].frame);
+    EXPECT_TRUE(m_windows->readPlacement(big, 1s)->state.isPlain());
+    EXPECT_EQ(reached[2].failure(), WindowFailure::closed);
+    // Reported where it really stands, not where it was for a moment.
+    ASSERT_TRUE(reached[3]);
+    EXPECT_NE(reached[3].value(), placements[3].frame);
+    EXPECT_EQ(reached[3].optional(), frame(restless));
+    EXPECT_EQ(frame(plain), placements[0].frame);
+}
+
 TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
     const pid_t pid = m_desktop.startTestClient(
         {"class=Hostile,title=Honest,icon=32", "class=Hostile,title=x,huge-title,lying-icon"});
