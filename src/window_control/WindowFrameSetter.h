@@ -31,6 +31,8 @@ struct FrameRequest {
     Rect destination;
     SizeConstraints constraints;
     FrameAnchor anchor;
+
+    friend bool operator==(const FrameRequest&, const FrameRequest&) = default;
 };
 
 /// Reads and changes the frames of windows, off the main thread.
