@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using namespace std::chrono_literals;
@@ -64,6 +67,23 @@ protected:
     }
 
     std::uint64_t roundTrips() const { return m_platform->connection()->roundTrips(); }
+
+    /// Requests sent on the platform's connection so far (this count asks one more).
+    unsigned requestsSent() const {
+        xcb_connection_t* c = m_platform->connection()->get();
+        const unsigned sequence = xcb_get_input_focus(c).sequence;
+        xcb_discard_reply(c, sequence);
+        return sequence;
+    }
+
+    /// Writes the root's active window as a window manager does.
+    void setActiveWindow(const XcbConnection& connection, WindowId window) {
+        const auto value = xcb_window_t(window);
+        xcb_change_property(connection.get(), XCB_PROP_MODE_REPLACE, connection.root(),
+                            connection.atom(X11Atom::_NET_ACTIVE_WINDOW), XCB_ATOM_WINDOW, 32, 1,
+                            &value);
+        xcb_flush(connection.get());
+    }
 
     TestDesktop m_desktop;
     std::unique_ptr<X11Platform> m_platform;
@@ -261,6 +281,65 @@ TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
                s.windows[2].id == a;
     }));
     EXPECT_EQ(m_windows->activate(0x7fffff, 1s), WindowFailure::closed);
+}
+
+TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnlyThatWindow) {
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("class=Many,title=W%1").arg(i);
+    m_desktop.startTestClient(many);
+    m_desktop.startTestClient({"class=One,title=A", "class=One,title=B", "class=One,title=C"});
+    const WindowId a = id("A"), b = id("B"), c = id("C");
+    ASSERT_TRUE(a && b && c && id("W19"));
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    QList<WindowId> announced;
+    QObject::connect(
+        m_windows, &WindowSystem::activeWindowChanged,
+        [&](const WindowActivation& activation) { announced.append(activation.window); });
+
+    // The window manager is done focusing new windows once it has activated one on request.
+    ASSERT_EQ(m_windows->activate(c, 2s), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == c; }, 3s));
+    announced.clear();
+
+    // Apart, each is announced; the notice reads the active window, not every window.
+    m_windows->forgetMirror();
+    const unsigned before = requestsSent();
+    setActiveWindow(*other, a);
+    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a}; }, 3s));
+    EXPECT_LT(requestsSent() - before, 60u);
+    setActiveWindow(*other, b);
+    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a, b}; }, 3s));
+
+    // A burst: each change is made once the one before has been noticed, so
+    // that reading at every notice would announce each window.
+    QList<WindowId> burst;
+    QList<std::chrono::steady_clock::time_point> noticed;
+    QObject::connect(m_platform->events(), &X11EventWatcher::activeWindowChanged, m_windows, [&] {
+        noticed.append(std::chrono::steady_clock::now());
+        if (!burst.isEmpty())
+            setActiveWindow(*other, burst.takeFirst());
+    });
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        setActiveWindow(*other, a);
+        ASSERT_TRUE(waitUntil([&] { return announced.last() == a; }, 3s));
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        announced.clear();
+        noticed.clear();
+        burst = {b, a, c};
+        setActiveWindow(*other, burst.takeFirst());
+        ASSERT_TRUE(waitUntil([&] { return noticed.size() == 3 && !announced.isEmpty(); }, 3s));
+        waitUntil([] { return false; }, 100ms);
+        // Notices further apart than the coalescing interval are each answered:
+        // on a busy machine the burst may have been too slow to count.
+        if (noticed.last() - noticed.first() >= 15ms)
+            continue;
+        EXPECT_EQ(announced, QList<WindowId>{c});
+        return;
+    }
+    GTEST_SKIP() << "no burst came within the coalescing interval";
 }
 
 TEST_F(X11PlatformTest, AWindowThatTakesNoInputIsAskedForButNotWaitedFor) {
