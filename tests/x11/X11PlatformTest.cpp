@@ -10,6 +10,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <signal.h>
+
+#include <future>
+#include <thread>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using namespace std::chrono_literals;
@@ -218,6 +223,30 @@ TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndGetsItsStateBack) 
     }));
 }
 
+TEST_F(X11PlatformTest, AWindowManagerThatLeavesMaximizedLateIsWaitedForWithoutPolling) {
+    m_desktop.startTestClient({"title=Big,pos=200,200"});
+    const WindowId window = id("Big");
+    ASSERT_TRUE(window);
+    sendState(window, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
+              X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
+    ASSERT_TRUE(eventually([&] { return frame(window) && frame(window)->width == 1920; }));
+    const pid_t manager = m_desktop.windowManagerProcess();
+    ASSERT_GT(manager, 0);
+
+    // The window manager is stopped while the window is asked out of its state.
+    ::kill(-manager, SIGSTOP);
+    const Rect destination{8, 8, 948, 1064};
+    auto placing =
+        std::async(std::launch::async, [&] { return m_windows->place(window, destination, 3s); });
+    std::this_thread::sleep_for(50ms);
+    const std::uint64_t asked = roundTrips();
+    std::this_thread::sleep_for(150ms);
+    const std::uint64_t whileWaiting = roundTrips() - asked;
+    ::kill(-manager, SIGCONT);
+    EXPECT_EQ(placing.get().optional(), destination);
+    EXPECT_LE(whileWaiting, 1u);
+}
+
 TEST_F(X11PlatformTest, TerminalTellsTheFrameItsSizeStepsAllow) {
     m_desktop.start("xterm", {"-T", "Terminal", "-geometry", "80x24+40+40"});
     const WindowId window = id("Terminal");
@@ -409,6 +438,67 @@ TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryC
         return std::none_of(s.windows.begin(), s.windows.end(),
                             [](const WindowInfo& w) { return w.title == "Later"; });
     }));
+}
+
+TEST_F(X11PlatformTest, WindowsThatCloseOrStopBeingClientsAreNoLongerWatched) {
+    m_desktop.startTestClient({"class=Stay,title=Stay"});
+    ASSERT_TRUE(id("Stay"));
+    X11EventWatcher& events = *m_platform->events();
+    const std::size_t before = events.watchedWindowCount();
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    for (int round = 0; round < 3; ++round) {
+        QStringList specs;
+        for (int i = 0; i < 10; ++i)
+            specs << QStringLiteral("class=Brief,title=R%1W%2").arg(round).arg(i);
+        const pid_t client = m_desktop.startTestClient(specs);
+        QList<WindowId> windows;
+        for (int i = 0; i < 10; ++i)
+            windows << id(QStringLiteral("R%1W%2").arg(round).arg(i));
+        ASSERT_FALSE(windows.contains(0)) << round;
+        EXPECT_EQ(events.watchedWindowCount(), before + 10) << round;
+
+        // Withdrawn by their client: no longer clients, though they still exist.
+        for (int i = 0; i < 5; ++i)
+            xcb_unmap_window(other->get(), xcb_window_t(windows[i]));
+        xcb_flush(other->get());
+        EXPECT_TRUE(eventually([&] {
+            desktop();
+            return events.watchedWindowCount() == before + 5;
+        })) << round;
+        // Destroyed: forgotten at once, before any read.
+        m_desktop.stop(client);
+        EXPECT_TRUE(eventually([&] { return events.watchedWindowCount() == before; })) << round;
+    }
+    desktop();
+    EXPECT_EQ(events.watchedWindowCount(), before);
+}
+
+TEST(X11ClientIdentity, WindowsOfAClientWithoutALocalProcessAreKeyedByTheirClient) {
+    // Over TCP the server cannot tell a client's process, as for a client of
+    // another machine; these windows name process 1, which did not make them.
+    TestDesktop desktop(true, QStringLiteral("1920x1080x24"), TestDesktop::Listening::tcp);
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    auto platform = X11Platform::open(desktop.display());
+    ASSERT_TRUE(platform);
+    const pid_t local = desktop.startTestClient({"class=Local,title=Local"});
+    desktop.startTestClientOverTcp({"class=Remote,title=R1,pid=1", "class=Remote,title=R2,pid=1"});
+    desktop.startTestClientOverTcp({"class=Far,title=F1,pid=1"});
+    const QStringList titles{"Local", "R1", "R2", "F1"};
+    QHash<QString, std::int32_t> processes;
+    ASSERT_TRUE(eventually([&] {
+        processes.clear();
+        const auto state = platform->windowSystem().readDesktop(2s);
+        for (const WindowInfo& window : state.optional().value_or(DesktopState{}).windows)
+            if (titles.contains(window.title))
+                processes.insert(window.title, window.processIdentifier);
+        return processes.size() == titles.size();
+    }));
+    EXPECT_EQ(processes["Local"], local);
+    EXPECT_LT(processes["R1"], 0);
+    EXPECT_EQ(processes["R1"], processes["R2"]);
+    EXPECT_LT(processes["F1"], 0);
+    EXPECT_NE(processes["F1"], processes["R1"]);
 }
 
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {
