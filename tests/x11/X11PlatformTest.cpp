@@ -469,6 +469,11 @@ TEST_F(X11PlatformTest, WindowsThatCloseOrStopBeingClientsAreNoLongerWatched) {
         // Destroyed: forgotten at once, before any read.
         m_desktop.stop(client);
         EXPECT_TRUE(eventually([&] { return events.watchedWindowCount() == before; })) << round;
+        // Asked to move after the read that saw it gone.
+        desktop();
+        EXPECT_EQ(m_windows->place(windows.last(), {0, 0, 300, 300}, 100ms).failure(),
+                  WindowFailure::closed);
+        EXPECT_TRUE(eventually([&] { return events.watchedWindowCount() == before; })) << round;
     }
     desktop();
     EXPECT_EQ(events.watchedWindowCount(), before);

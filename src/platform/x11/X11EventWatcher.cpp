@@ -162,6 +162,17 @@ void X11EventWatcher::run() {
         }
         if (m_stopping)
             return;
+        if (event->response_type == 0) {
+            // A window asked to be watched was gone before our selection
+            // reached it: no DestroyNotify will come for it.
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event.get());
+            if (error->error_code == XCB_WINDOW &&
+                error->major_code == XCB_CHANGE_WINDOW_ATTRIBUTES) {
+                std::lock_guard lock(m_mutex);
+                m_frameChanges.erase(error->resource_id);
+            }
+            continue;
+        }
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             noteScreensChanged();
