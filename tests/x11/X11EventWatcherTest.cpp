@@ -124,13 +124,9 @@ TEST_F(X11EventWatcherTest, StopsPromptlyWhileTheDesktopKeepsChanging) {
     });
     for (int round = 0; round < 40; ++round) {
         X11EventWatcher watcher(*m_connection);
-        std::atomic<int> notices = 0;
-        QObject::connect(
-            &watcher, &X11EventWatcher::activeWindowChanged, &watcher, [&] { ++notices; },
-            Qt::DirectConnection);
         // Stopped at once in some rounds, after notices in the others.
         if (round % 2) {
-            EXPECT_TRUE(eventually([&] { return notices > 0; }, 2s)) << round;
+            EXPECT_TRUE(eventually([&] { return watcher.activeWindowChanges() > 0; }, 2s)) << round;
         }
     }
     done = true;
