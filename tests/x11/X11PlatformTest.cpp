@@ -408,11 +408,14 @@ TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryC
     m_desktop.startTestClient({"class=Stay,title=Before", "class=Stay,title=Other"});
     const WindowId window = id("Before");
     ASSERT_TRUE(window && id("Other"));
-    desktop();
-    desktop();
-    const std::uint64_t before = roundTrips();
-    const DesktopState unchanged = desktop();
-    EXPECT_EQ(roundTrips() - before, 0u);
+    // The window manager keeps focusing and stacking the new windows for a
+    // moment; once it is done, a reread asks the server nothing.
+    DesktopState unchanged;
+    EXPECT_TRUE(eventually([&] {
+        const std::uint64_t before = roundTrips();
+        unchanged = desktop();
+        return roundTrips() == before;
+    }));
     EXPECT_EQ(unchanged, desktop());
 
     // Another client renames the window, and the window manager moves it.
