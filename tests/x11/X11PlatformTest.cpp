@@ -451,10 +451,10 @@ TEST_F(X11PlatformTest, WindowsThatCloseOrStopBeingClientsAreNoLongerWatched) {
     auto other = XcbConnection::open(m_desktop.display());
     ASSERT_TRUE(other);
     for (int round = 0; round < 3; ++round) {
-        QStringList specs;
+        QStringList descriptions;
         for (int i = 0; i < 10; ++i)
-            specs << QStringLiteral("class=Brief,title=R%1W%2").arg(round).arg(i);
-        const pid_t client = m_desktop.startTestClient(specs);
+            descriptions << QStringLiteral("class=Brief,title=R%1W%2").arg(round).arg(i);
+        const pid_t client = m_desktop.startTestClient(descriptions);
         QList<WindowId> windows;
         for (int i = 0; i < 10; ++i)
             windows << id(QStringLiteral("R%1W%2").arg(round).arg(i));
