@@ -90,17 +90,19 @@ Rect decoratedFrame(const XcbConnection& c, xcb_window_t client) {
             double(geometry.reply->height + 2 * border)};
 }
 
-TestDesktop::TestDesktop(bool withWindowManager, const QString& screen) {
+TestDesktop::TestDesktop(bool withWindowManager, const QString& screen, Listening listening) {
     int fds[2];
     if (::pipe(fds) != 0) {
         m_error = QStringLiteral("no pipe for -displayfd");
         return;
     }
-    const pid_t server =
-        spawn(QStringLiteral("Xvfb"),
-              {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-               QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-              fds[1]);
+    const pid_t server = spawn(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+         QStringLiteral("0"), screen,
+         listening == Listening::tcp ? QStringLiteral("-listen") : QStringLiteral("-nolisten"),
+         QStringLiteral("tcp")},
+        fds[1]);
     ::close(fds[1]);
     m_server = server;
     QByteArray number;
@@ -126,8 +128,8 @@ TestDesktop::TestDesktop(bool withWindowManager, const QString& screen) {
     // Openbox with its default configuration, not the user's.
     m_configHome = QDir::tempPath().toLocal8Bit() + "/quadrel-test-config-" + m_display.mid(1);
     QDir().mkpath(QString::fromLocal8Bit(m_configHome));
-    if (start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}) < 0 ||
-        !waitForWindowManager(15s))
+    m_windowManager = start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (m_windowManager < 0 || !waitForWindowManager(15s))
         m_error = QStringLiteral("openbox did not start");
 }
 
@@ -192,6 +194,14 @@ pid_t TestDesktop::startTestClient(const QStringList& windows) {
     for (const QString& window : windows)
         arguments << QStringLiteral("--window") << window;
     return start(QStringLiteral(QUADREL_TEST_CLIENT), arguments);
+}
+
+pid_t TestDesktop::startTestClientOverTcp(const QStringList& windows) {
+    QStringList arguments{QStringLiteral("DISPLAY=localhost") + QString::fromLatin1(m_display),
+                          QStringLiteral(QUADREL_TEST_CLIENT)};
+    for (const QString& window : windows)
+        arguments << QStringLiteral("--window") << window;
+    return start(QStringLiteral("env"), arguments);
 }
 
 int TestDesktop::run(const QString& program, const QStringList& arguments) {
@@ -296,7 +306,8 @@ void TestDesktop::startWindowManager(const WindowManager& manager) {
     if (manager.needsSessionBus)
         arguments << QStringLiteral("dbus-run-session") << QStringLiteral("--");
     arguments << manager.program << manager.arguments;
-    if (start(QStringLiteral("env"), arguments) < 0 || !waitForWindowManager(30s))
+    m_windowManager = start(QStringLiteral("env"), arguments);
+    if (m_windowManager < 0 || !waitForWindowManager(30s))
         m_error = manager.name + QStringLiteral(" did not start");
 }
 

@@ -23,7 +23,11 @@ namespace quadrel::test {
 /// the desktop goes away, and dies with the test process if that crashes.
 class TestDesktop {
 public:
-    explicit TestDesktop(bool withWindowManager = true, const QString& screen = "1920x1080x24");
+    /// Whether clients may also connect over TCP (as clients of another machine do).
+    enum class Listening { localOnly, tcp };
+
+    explicit TestDesktop(bool withWindowManager = true, const QString& screen = "1920x1080x24",
+                         Listening listening = Listening::localOnly);
     /// The same under `manager`, started with a throw-away home and
     /// configuration (and a session bus of its own when it needs one).
     explicit TestDesktop(const WindowManager& manager,
@@ -37,10 +41,15 @@ public:
     /// ":N", for XcbConnection::open and the clients' DISPLAY.
     const QByteArray& display() const { return m_display; }
 
+    /// The window manager's process (the leader of its process group), or -1.
+    pid_t windowManagerProcess() const { return m_windowManager; }
+
     /// Starts a program on this display; its process identifier, or -1.
     pid_t start(const QString& program, const QStringList& arguments);
     /// Starts our test client with one --window argument per entry.
     pid_t startTestClient(const QStringList& windows);
+    /// The same, connected over TCP to localhost (needs Listening::tcp).
+    pid_t startTestClientOverTcp(const QStringList& windows);
     /// Runs a program on this display to its end; its exit status, or -1.
     int run(const QString& program, const QStringList& arguments);
     /// Kills a process started here (and its group) and reaps it.
@@ -57,6 +66,7 @@ private:
     QByteArray m_display;
     QByteArray m_configHome;
     pid_t m_server = -1;
+    pid_t m_windowManager = -1;
     std::vector<pid_t> m_processes;
 };
 

@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <signal.h>
+
+#include <future>
+#include <thread>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using namespace std::chrono_literals;
@@ -64,6 +72,23 @@ protected:
     }
 
     std::uint64_t roundTrips() const { return m_platform->connection()->roundTrips(); }
+
+    /// Requests sent on the platform's connection so far (this count asks one more).
+    unsigned requestsSent() const {
+        xcb_connection_t* c = m_platform->connection()->get();
+        const unsigned sequence = xcb_get_input_focus(c).sequence;
+        xcb_discard_reply(c, sequence);
+        return sequence;
+    }
+
+    /// Writes the root's active window as a window manager does.
+    void setActiveWindow(const XcbConnection& connection, WindowId window) {
+        const auto value = xcb_window_t(window);
+        xcb_change_property(connection.get(), XCB_PROP_MODE_REPLACE, connection.root(),
+                            connection.atom(X11Atom::_NET_ACTIVE_WINDOW), XCB_ATOM_WINDOW, 32, 1,
+                            &value);
+        xcb_flush(connection.get());
+    }
 
     TestDesktop m_desktop;
     std::unique_ptr<X11Platform> m_platform;
@@ -198,6 +223,30 @@ TEST_F(X11PlatformTest, MaximizedWindowIsReleasedForTheMoveAndGetsItsStateBack) 
     }));
 }
 
+TEST_F(X11PlatformTest, AWindowManagerThatLeavesMaximizedLateIsWaitedForWithoutPolling) {
+    m_desktop.startTestClient({"title=Big,pos=200,200"});
+    const WindowId window = id("Big");
+    ASSERT_TRUE(window);
+    sendState(window, true, X11Atom::_NET_WM_STATE_MAXIMIZED_VERT,
+              X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ);
+    ASSERT_TRUE(eventually([&] { return frame(window) && frame(window)->width == 1920; }));
+    const pid_t manager = m_desktop.windowManagerProcess();
+    ASSERT_GT(manager, 0);
+
+    // The window manager is stopped while the window is asked out of its state.
+    ::kill(-manager, SIGSTOP);
+    const Rect destination{8, 8, 948, 1064};
+    auto placing =
+        std::async(std::launch::async, [&] { return m_windows->place(window, destination, 3s); });
+    std::this_thread::sleep_for(50ms);
+    const std::uint64_t asked = roundTrips();
+    std::this_thread::sleep_for(150ms);
+    const std::uint64_t whileWaiting = roundTrips() - asked;
+    ::kill(-manager, SIGCONT);
+    EXPECT_EQ(placing.get().optional(), destination);
+    EXPECT_LE(whileWaiting, 1u);
+}
+
 TEST_F(X11PlatformTest, TerminalTellsTheFrameItsSizeStepsAllow) {
     m_desktop.start("xterm", {"-T", "Terminal", "-geometry", "80x24+40+40"});
     const WindowId window = id("Terminal");
@@ -263,6 +312,65 @@ TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
     EXPECT_EQ(m_windows->activate(0x7fffff, 1s), WindowFailure::closed);
 }
 
+TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnlyThatWindow) {
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("class=Many,title=W%1").arg(i);
+    m_desktop.startTestClient(many);
+    m_desktop.startTestClient({"class=One,title=A", "class=One,title=B", "class=One,title=C"});
+    const WindowId a = id("A"), b = id("B"), c = id("C");
+    ASSERT_TRUE(a && b && c && id("W19"));
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    QList<WindowId> announced;
+    QObject::connect(
+        m_windows, &WindowSystem::activeWindowChanged,
+        [&](const WindowActivation& activation) { announced.append(activation.window); });
+
+    // The window manager is done focusing new windows once it has activated one on request.
+    ASSERT_EQ(m_windows->activate(c, 2s), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == c; }, 3s));
+    announced.clear();
+
+    // Apart, each is announced; the notice reads the active window, not every window.
+    m_windows->forgetMirror();
+    const unsigned before = requestsSent();
+    setActiveWindow(*other, a);
+    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a}; }, 3s));
+    EXPECT_LT(requestsSent() - before, 60u);
+    setActiveWindow(*other, b);
+    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a, b}; }, 3s));
+
+    // A burst: each change is made once the one before has been noticed, so
+    // that reading at every notice would announce each window.
+    QList<WindowId> burst;
+    QList<std::chrono::steady_clock::time_point> noticed;
+    QObject::connect(m_platform->events(), &X11EventWatcher::activeWindowChanged, m_windows, [&] {
+        noticed.append(std::chrono::steady_clock::now());
+        if (!burst.isEmpty())
+            setActiveWindow(*other, burst.takeFirst());
+    });
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        setActiveWindow(*other, a);
+        ASSERT_TRUE(waitUntil([&] { return announced.last() == a; }, 3s));
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        announced.clear();
+        noticed.clear();
+        burst = {b, a, c};
+        setActiveWindow(*other, burst.takeFirst());
+        ASSERT_TRUE(waitUntil([&] { return noticed.size() == 3 && !announced.isEmpty(); }, 3s));
+        waitUntil([] { return false; }, 100ms);
+        // Notices further apart than the coalescing interval are each answered:
+        // on a busy machine the burst may have been too slow to count.
+        if (noticed.last() - noticed.first() >= 15ms)
+            continue;
+        EXPECT_EQ(announced, QList<WindowId>{c});
+        return;
+    }
+    GTEST_SKIP() << "no burst came within the coalescing interval";
+}
+
 TEST_F(X11PlatformTest, AWindowThatTakesNoInputIsAskedForButNotWaitedFor) {
     m_desktop.startTestClient({"class=Clock,title=Clock,no-input"});
     m_desktop.startTestClient({"class=Editor,title=Editor"});
@@ -300,11 +408,14 @@ TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryC
     m_desktop.startTestClient({"class=Stay,title=Before", "class=Stay,title=Other"});
     const WindowId window = id("Before");
     ASSERT_TRUE(window && id("Other"));
-    desktop();
-    desktop();
-    const std::uint64_t before = roundTrips();
-    const DesktopState unchanged = desktop();
-    EXPECT_EQ(roundTrips() - before, 0u);
+    // The window manager keeps focusing and stacking the new windows for a
+    // moment; once it is done, a reread asks the server nothing.
+    DesktopState unchanged;
+    EXPECT_TRUE(eventually([&] {
+        const std::uint64_t before = roundTrips();
+        unchanged = desktop();
+        return roundTrips() == before;
+    }));
     EXPECT_EQ(unchanged, desktop());
 
     // Another client renames the window, and the window manager moves it.
@@ -330,6 +441,72 @@ TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryC
         return std::none_of(s.windows.begin(), s.windows.end(),
                             [](const WindowInfo& w) { return w.title == "Later"; });
     }));
+}
+
+TEST_F(X11PlatformTest, WindowsThatCloseOrStopBeingClientsAreNoLongerWatched) {
+    m_desktop.startTestClient({"class=Stay,title=Stay"});
+    ASSERT_TRUE(id("Stay"));
+    X11EventWatcher& events = *m_platform->events();
+    const std::size_t before = events.watchedWindowCount();
+    auto other = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(other);
+    for (int round = 0; round < 3; ++round) {
+        QStringList descriptions;
+        for (int i = 0; i < 10; ++i)
+            descriptions << QStringLiteral("class=Brief,title=R%1W%2").arg(round).arg(i);
+        const pid_t client = m_desktop.startTestClient(descriptions);
+        QList<WindowId> windows;
+        for (int i = 0; i < 10; ++i)
+            windows << id(QStringLiteral("R%1W%2").arg(round).arg(i));
+        ASSERT_FALSE(windows.contains(0)) << round;
+        EXPECT_EQ(events.watchedWindowCount(), before + 10) << round;
+
+        // Withdrawn by their client: no longer clients, though they still exist.
+        for (int i = 0; i < 5; ++i)
+            xcb_unmap_window(other->get(), xcb_window_t(windows[i]));
+        xcb_flush(other->get());
+        EXPECT_TRUE(eventually([&] {
+            desktop();
+            return events.watchedWindowCount() == before + 5;
+        })) << round;
+        // Destroyed: forgotten at once, before any read.
+        m_desktop.stop(client);
+        EXPECT_TRUE(eventually([&] { return events.watchedWindowCount() == before; })) << round;
+        // Asked to move after the read that saw it gone.
+        desktop();
+        EXPECT_EQ(m_windows->place(windows.last(), {0, 0, 300, 300}, 100ms).failure(),
+                  WindowFailure::closed);
+        EXPECT_TRUE(eventually([&] { return events.watchedWindowCount() == before; })) << round;
+    }
+    desktop();
+    EXPECT_EQ(events.watchedWindowCount(), before);
+}
+
+TEST(X11ClientIdentity, WindowsOfAClientWithoutALocalProcessAreKeyedByTheirClient) {
+    // Over TCP the server cannot tell a client's process, as for a client of
+    // another machine; these windows name process 1, which did not make them.
+    TestDesktop desktop(true, QStringLiteral("1920x1080x24"), TestDesktop::Listening::tcp);
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    auto platform = X11Platform::open(desktop.display());
+    ASSERT_TRUE(platform);
+    const pid_t local = desktop.startTestClient({"class=Local,title=Local"});
+    desktop.startTestClientOverTcp({"class=Remote,title=R1,pid=1", "class=Remote,title=R2,pid=1"});
+    desktop.startTestClientOverTcp({"class=Far,title=F1,pid=1"});
+    const QStringList titles{"Local", "R1", "R2", "F1"};
+    QHash<QString, std::int32_t> processes;
+    ASSERT_TRUE(eventually([&] {
+        processes.clear();
+        const auto state = platform->windowSystem().readDesktop(2s);
+        for (const WindowInfo& window : state.optional().value_or(DesktopState{}).windows)
+            if (titles.contains(window.title))
+                processes.insert(window.title, window.processIdentifier);
+        return processes.size() == titles.size();
+    }));
+    EXPECT_EQ(processes["Local"], local);
+    EXPECT_LT(processes["R1"], 0);
+    EXPECT_EQ(processes["R1"], processes["R2"]);
+    EXPECT_LT(processes["F1"], 0);
+    EXPECT_NE(processes["F1"], processes["R1"]);
 }
 
 TEST_F(X11PlatformTest, TwoMonitorsHaveTheirOwnUsableAreas) {

@@ -48,15 +48,19 @@ std::optional<xcb_timestamp_t> X11EventWatcher::serverTime(Deadline deadline) {
     if (!m_connection)
         return std::nullopt;
     std::unique_lock lock(m_mutex);
-    const std::uint64_t generation = m_timeGeneration;
+    // Sent under the lock, so that the count is the order on the wire. A call
+    // that gave up still gets its notice later: it counts, and is not taken
+    // for the answer to this one.
+    const std::uint64_t mine = ++m_timeRequests;
     const xcb_atom_t property = m_connection->atom(X11Atom::_QUADREL_TIMESTAMP);
     xcb_change_property(m_connection->get(), XCB_PROP_MODE_APPEND, m_helper, property,
                         XCB_ATOM_INTEGER, 32, 0, nullptr);
     xcb_flush(m_connection->get());
     if (!m_timeArrived.wait_until(lock, deadline,
-                                  [&] { return m_timeGeneration != generation || m_lost; }) ||
+                                  [&] { return m_timeAnswers >= mine || m_lost; }) ||
         m_lost)
         return std::nullopt;
+    // The latest time known: ours, or one of a call after ours.
     return m_lastTime;
 }
 
@@ -128,6 +132,11 @@ std::uint64_t X11EventWatcher::screenChanges() {
     return m_screenChanges;
 }
 
+std::size_t X11EventWatcher::watchedWindowCount() {
+    std::lock_guard lock(m_mutex);
+    return m_frameChanges.size();
+}
+
 std::uint64_t X11EventWatcher::activeWindowChanges() {
     std::lock_guard lock(m_mutex);
     return m_activeChanges;
@@ -162,6 +171,17 @@ void X11EventWatcher::run() {
         }
         if (m_stopping)
             return;
+        if (event->response_type == 0) {
+            // A window asked to be watched was gone before our selection
+            // reached it: no DestroyNotify will come for it.
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event.get());
+            if (error->error_code == XCB_WINDOW &&
+                error->major_code == XCB_CHANGE_WINDOW_ATTRIBUTES) {
+                std::lock_guard lock(m_mutex);
+                m_frameChanges.erase(error->resource_id);
+            }
+            continue;
+        }
         const std::uint8_t type = event->response_type & 0x7f;
         if (m_randrFirstEvent && type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             noteScreensChanged();
@@ -185,9 +205,11 @@ void X11EventWatcher::run() {
             continue;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify->window == m_helper) {
+            if (notify->atom != c.atom(X11Atom::_QUADREL_TIMESTAMP))
+                continue;
             std::lock_guard lock(m_mutex);
             m_lastTime = notify->time;
-            ++m_timeGeneration;
+            ++m_timeAnswers;
             m_timeArrived.notify_all();
         } else if (notify->window != c.root()) {
             // A watched client changed; its states or decorations change its frame.

@@ -29,7 +29,8 @@ public:
     ~X11EventWatcher() override;
 
     /// The server time now, read from a property change of our own; none when
-    /// the server does not answer before `deadline`.
+    /// the server does not answer before `deadline`. Never the time of an
+    /// earlier call's change whose answer came late.
     std::optional<xcb_timestamp_t> serverTime(Deadline deadline);
 
     /// Starts noting the changes of client windows: their frames and states
@@ -61,6 +62,8 @@ public:
     bool isLost();
     /// How many times monitors or usable areas changed so far.
     std::uint64_t screenChanges();
+    /// How many windows are watched now (for tests: closed windows are not kept).
+    std::size_t watchedWindowCount();
 
 signals:
     void activeWindowChanged();
@@ -77,7 +80,10 @@ private:
     std::uint8_t m_randrFirstEvent = 0;
     std::mutex m_mutex;
     std::condition_variable m_timeArrived;
-    std::uint64_t m_timeGeneration = 0;
+    // Our changes of the helper's property are answered in the order they
+    // were sent: the n-th notice answers the n-th change.
+    std::uint64_t m_timeRequests = 0;
+    std::uint64_t m_timeAnswers = 0;
     xcb_timestamp_t m_lastTime = 0;
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
