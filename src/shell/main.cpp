@@ -1,101 +1,16 @@
-#include "platform/x11/X11Platform.h"
+// The `quadrel` command. It reads its arguments and answers --help, --version
+// and --diagnose itself; running Quadrel and handing actions to it is the
+// application module's work, loaded only then.
+#include "shell/ApplicationModule.h"
 #include "shell/CommandLine.h"
 #include "shell/Diagnose.h"
-#include "shell/QuadrelShell.h"
-#include "shell/SingleInstance.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTextStream>
-#include <QThread>
-
-#include <cstdio>
 
 using namespace quadrel;
 
-namespace {
-
-void describeApplication() {
-    QCoreApplication::setApplicationName(QStringLiteral("Quadrel"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quadrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
-}
-
-/// The display Quadrel works on, or none (after saying why) when it cannot.
-std::optional<QByteArray> reachableDisplay() {
-    QTextStream err(stderr);
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        err << "Quadrel needs an X11 display, and DISPLAY is not set.\n";
-        return std::nullopt;
-    }
-    if (!XcbConnection::open(display)) {
-        err << "Quadrel could not connect to the X display " << display << ".\n";
-        return std::nullopt;
-    }
-    return display;
-}
-
-/// Hands an action to the running instance, starting one first when none runs.
-int handOver(ShellAction action, const QByteArray& display) {
-    const QString socket = SingleInstance::socketPathFor(display);
-    if (SingleInstance::send(socket, action))
-        return 0;
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
-        QTextStream(stderr) << "Quadrel could not be started.\n";
-        return 1;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 15000) {
-        QThread::msleep(100);
-        if (SingleInstance::send(socket, action))
-            return 0;
-    }
-    QTextStream(stderr) << "Quadrel did not answer in time.\n";
-    return 1;
-}
-
-int runApplication(int argc, char** argv, const QByteArray& display) {
-    // Windows are arranged through X11 (XWayland in a Wayland session), so
-    // the toolkit talks X11 too, whatever the environment prefers.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    describeApplication();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quadrel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral(QUADREL_APP_ID));
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    SingleInstance instance(SingleInstance::socketPathFor(display));
-    switch (instance.claim()) {
-    case SingleInstance::Claim::anotherRuns:
-        if (SingleInstance::send(SingleInstance::socketPathFor(display), ShellAction::reopen))
-            return 0;
-        QTextStream(stderr) << "Quadrel is already running but did not answer.\n";
-        return 1;
-    case SingleInstance::Claim::failed:
-        QTextStream(stderr) << "Quadrel could not make sure it runs only once; starting anyway.\n";
-        break;
-    case SingleInstance::Claim::primary:
-        break;
-    }
-
-    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(display);
-    if (!shell) {
-        QTextStream(stderr) << "Quadrel could not connect to the X display " << display << ".\n";
-        return 1;
-    }
-    QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);
-    shell->finishLaunching();
-    return application.exec();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    describeApplication();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -111,16 +26,13 @@ int main(int argc, char** argv) {
         return 1;
     case CommandLine::Mode::diagnose: {
         QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quadrel"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
         return diagnose();
     }
-    case CommandLine::Mode::action: {
-        QCoreApplication application(argc, argv);
-        const std::optional<QByteArray> display = reachableDisplay();
-        return display ? handOver(*command.action, *display) : 1;
-    }
+    case CommandLine::Mode::action:
     case CommandLine::Mode::start:
         break;
     }
-    const std::optional<QByteArray> display = reachableDisplay();
-    return display ? runApplication(argc, argv, *display) : 1;
+    return runApplicationModule(argc, argv);
 }
