@@ -1,6 +1,7 @@
 #include "ui/PermissionView.h"
 
 #include "ui/ProminentButton.h"
+#include "ui/SpinnerClock.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quadrel::ui {
@@ -22,22 +22,18 @@ public:
     explicit Spinner(QWidget* parent)
         : QWidget(parent) {
         setFixedSize(14, 14);
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        timer->start(50);
+        // It is shown only while Quadrel waits, so it is always busy.
+        m_clock->setBusy(true);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        paintSpinner(painter, QRectF(rect()), m_angle, secondary(palette()));
+        paintSpinner(painter, QRectF(rect()), m_clock->angle(), secondary(palette()));
     }
 
 private:
-    int m_angle = 0;
+    SpinnerClock* m_clock = new SpinnerClock(this, [this] { update(); });
 };
 
 QPushButton* linkButton(const QString& text, const QString& name, QWidget* parent) {

@@ -1,6 +1,7 @@
 #include "ui/PickerHeader.h"
 
 #include "ui/ProminentButton.h"
+#include "ui/SpinnerClock.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +36,8 @@ PickerHeader::PickerHeader(QWidget* parent)
     , m_refresh(
           borderless(QStringLiteral("refresh-windows"), QStringLiteral("Refresh windows"), this))
     , m_settings(borderless(QStringLiteral("open-settings"), QStringLiteral("Settings"), this))
-    , m_more(borderless(QStringLiteral("more-menu"), QStringLiteral("More"), this)) {
+    , m_more(borderless(QStringLiteral("more-menu"), QStringLiteral("More"), this))
+    , m_spinner(new SpinnerClock(m_refresh, [this] { updateIcons(); })) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);
@@ -82,12 +83,7 @@ void PickerHeader::setRequiredWindowCount(int count) {
 
 void PickerHeader::setRefreshing(bool refreshing) {
     m_refresh->setEnabled(!refreshing);
-    if (refreshing && !m_spinTimer) {
-        m_spinTimer = startTimer(50);
-    } else if (!refreshing && m_spinTimer) {
-        killTimer(m_spinTimer);
-        m_spinTimer = 0;
-    }
+    m_spinner->setBusy(refreshing);
     updateIcons();
 }
 
@@ -97,14 +93,14 @@ void PickerHeader::setCanRepeatLastSplit(bool enabled) {
 
 void PickerHeader::updateIcons() {
     const QColor color = palette().color(QPalette::WindowText);
-    if (m_spinTimer) {
+    if (m_spinner->isBusy()) {
         // A small progress indicator in place of the symbol.
         const qreal ratio = devicePixelRatioF();
         QPixmap spinner(QSize(18, 18) * ratio);
         spinner.setDevicePixelRatio(ratio);
         spinner.fill(Qt::transparent);
         QPainter painter(&spinner);
-        paintSpinner(painter, QRectF(2, 2, 14, 14), m_angle, secondary(palette()));
+        paintSpinner(painter, QRectF(2, 2, 14, 14), m_spinner->angle(), secondary(palette()));
         painter.end();
         QIcon icon;
         icon.addPixmap(spinner, QIcon::Normal);
@@ -125,13 +121,6 @@ void PickerHeader::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateIcons();
-}
-
-void PickerHeader::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_spinTimer)
-        return QWidget::timerEvent(event);
-    m_angle = (m_angle + 30) % 360;
-    updateIcons();
 }
 
 } // namespace quadrel::ui

@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace quadrel::ui {
 
+class SpinnerClock;
+
 /// The picker's top row: "Split Windows" and how many windows to choose,
 /// then Refresh, Settings and the "More" menu (Repeat Last Split, About, Quit).
 class PickerHeader : public QWidget {
@@ -33,7 +35,6 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     void updateIcons();
@@ -45,8 +46,7 @@ private:
     QAction* m_repeat;
     QAction* m_about;
     QAction* m_quit;
-    int m_spinTimer = 0;
-    int m_angle = 0;
+    SpinnerClock* m_spinner;
 };
 
 } // namespace quadrel::ui

@@ -1,9 +1,10 @@
 #include "ui/ProminentButton.h"
 
+#include "ui/SpinnerClock.h"
+
 #include "ui/Style.h"
 
 #include <QPainter>
-#include <QTimerEvent>
 
 namespace quadrel::ui {
 
@@ -22,7 +23,8 @@ void paintSpinner(QPainter& painter, const QRectF& box, int angle, const QColor&
 
 ProminentButton::ProminentButton(const QString& text, Size size, QWidget* parent)
     : QPushButton(text, parent)
-    , m_size(size) {
+    , m_size(size)
+    , m_spinner(new SpinnerClock(this, [this] { update(); })) {
     setCursor(Qt::PointingHandCursor);
     if (size == Size::small)
         setFont(styledFont(TextStyle::caption, QFont::DemiBold));
@@ -30,16 +32,14 @@ ProminentButton::ProminentButton(const QString& text, Size size, QWidget* parent
         setFont(styledFont(TextStyle::body, QFont::DemiBold));
 }
 
+bool ProminentButton::isBusy() const {
+    return m_spinner->isBusy();
+}
+
 void ProminentButton::setBusy(bool busy) {
-    if (busy == m_busy)
+    if (busy == m_spinner->isBusy())
         return;
-    m_busy = busy;
-    if (busy) {
-        m_timer = startTimer(40);
-    } else {
-        killTimer(m_timer);
-        m_timer = 0;
-    }
+    m_spinner->setBusy(busy);
     update();
 }
 
@@ -80,22 +80,15 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(shape.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
     }
     const QColor textColor = isEnabled() ? onAccent(colors) : secondary(colors);
-    if (m_busy) {
+    if (m_spinner->isBusy()) {
         const qreal side = std::min<qreal>(height() - 8, 16);
         paintSpinner(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-                     m_angle, textColor);
+                     m_spinner->angle(), textColor);
         return;
     }
     painter.setPen(textColor);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void ProminentButton::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timer)
-        return QPushButton::timerEvent(event);
-    m_angle = (m_angle + 30) % 360;
-    update();
 }
 
 } // namespace quadrel::ui

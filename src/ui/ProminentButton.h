@@ -4,6 +4,8 @@
 
 namespace quadrel::ui {
 
+class SpinnerClock;
+
 /// A filled, accent-coloured push button, the main action of its surface.
 /// While busy it shows a small spinning indicator in place of its text.
 class ProminentButton : public QPushButton {
@@ -15,7 +17,7 @@ public:
     explicit ProminentButton(const QString& text, Size size = Size::regular,
                              QWidget* parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     void setBusy(bool busy);
     void setMinimumLabelWidth(int width);
 
@@ -24,13 +26,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     Size m_size;
-    bool m_busy = false;
-    int m_timer = 0;
-    int m_angle = 0;
+    SpinnerClock* m_spinner;
     int m_minimumLabelWidth = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/GeneralSettingsPage.h"
 #include "ui/LayoutGlyph.h"
 #include "ui/SaveRecipeView.h"
+#include "ui/SpinnerClock.h"
 #include "ui/SuggestedSplitCard.h"
 #include "ui/WindowRow.h"
 
@@ -180,6 +181,34 @@ TEST(SaveRecipeView, SavesTheTrimmedNameOnlyWhenThereIsOne) {
         EXPECT_EQ(saved, c.saved) << c.typed.toStdString();
         EXPECT_EQ(sheet.isVisible(), !c.saved.has_value());
     }
+}
+
+TEST(SpinnerClock, TurnsOnlyWhileBusyAndOnTheScreen) {
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* indicator = new QWidget(page);
+    int turns = 0;
+    SpinnerClock& clock = *new SpinnerClock(indicator, [&] { ++turns; });
+
+    clock.setBusy(true);
+    EXPECT_FALSE(clock.isTurning()) << "busy but not on the screen";
+    window.show();
+    EXPECT_TRUE(clock.isTurning());
+    const int angle = clock.angle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turns >= 2; }));
+    EXPECT_NE(clock.angle(), angle);
+
+    page->hide();
+    EXPECT_FALSE(clock.isTurning()) << "the page that holds it was hidden";
+    page->show();
+    EXPECT_TRUE(clock.isTurning());
+    clock.setBusy(false);
+    EXPECT_FALSE(clock.isTurning()) << "nothing under way";
+    window.hide();
+    clock.setBusy(true);
+    EXPECT_FALSE(clock.isTurning()) << "the window was hidden";
+    window.show();
+    EXPECT_TRUE(clock.isTurning());
 }
 
 } // namespace quadrel::test

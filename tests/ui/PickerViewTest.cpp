@@ -9,6 +9,7 @@
 #include "ui/Style.h"
 #include "ui/SuggestedSplitCard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,32 @@ TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
     click(find(*pickerView, "check-again"));
     EXPECT_TRUE(visible("picker-scroll-area"));
     EXPECT_FALSE(visible("permission-view"));
+}
+
+/// Timers the widget and everything in it hold: each one wakes the program.
+int timersIn(const QWidget& root) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    int count = int(dispatcher->registeredTimers(const_cast<QWidget*>(&root)).size());
+    for (QObject* child : root.findChildren<QObject*>())
+        count += int(dispatcher->registeredTimers(child).size());
+    return count;
+}
+
+TEST_F(PickerView, AShownPickerWithNothingUnderWayHoldsNoTimer) {
+    showPicker();
+    ASSERT_FALSE(model->isRefreshing());
+    EXPECT_EQ(timersIn(*pickerView), 0);
+    pickerView.reset();
+
+    // Without window control the permission view and its (hidden) spinner are there.
+    client.trusted = false;
+    showPicker();
+    EXPECT_EQ(timersIn(*pickerView), 0);
+    click(find(*pickerView, "request-access"));
+    EXPECT_TRUE(visible("permission-progress"));
+    EXPECT_EQ(timersIn(*pickerView), 1) << "the spinner turns while Quadrel waits";
+    pickerView->hide();
+    EXPECT_EQ(timersIn(*pickerView), 0) << "but not once the picker is hidden";
 }
 
 TEST_F(PickerView, FooterFollowsLayoutAndSelection) {
