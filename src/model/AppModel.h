@@ -217,6 +217,8 @@ private:
         QSet<std::int32_t> processIdentifiers;
         bool fullScreen = false;
         bool hidePickerOnSuccess = false;
+        /// The panel's showing when the split was accepted.
+        std::uint64_t pickerShowing = 0;
         Source source = Source::manual;
     };
 

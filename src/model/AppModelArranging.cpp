@@ -62,6 +62,7 @@ void AppModel::fillScreen(bool hidePickerOnSuccess) {
 }
 
 void AppModel::startArrangement(ArrangementRequest request) {
+    request.pickerShowing = m_services.pickerPanelCoordinator.showings();
     setIsArranging(true);
     runArrangement(std::move(request));
 }
@@ -112,7 +113,10 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
         rememberLastArrangement(*request.recipe);
         recordArrangement(*request.recipe, request.source);
     }
-    if (request.hidePickerOnSuccess)
+    // Bringing the windows forward takes the focus from the panel, which
+    // hides it; one the user opened again since then stays.
+    if (request.hidePickerOnSuccess &&
+        m_services.pickerPanelCoordinator.showings() == request.pickerShowing)
         m_services.pickerPanelCoordinator.hide();
 }
 

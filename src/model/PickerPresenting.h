@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quadrel {
 
 class AppModel;
@@ -13,6 +15,10 @@ public:
     virtual void show(AppModel& model) = 0;
     /// Takes the panel off the screen if it is shown; harmless otherwise.
     virtual void hide() = 0;
+    /// How many times the panel has come onto the screen. A split started
+    /// from one showing may hide that showing, never a later one the user
+    /// opened while the split was still under way.
+    virtual std::uint64_t showings() const = 0;
 };
 
 } // namespace quadrel

@@ -45,8 +45,10 @@ void PickerPanelCoordinator::show(AppModel& model) {
     m_panel->setContent(m_makeContent ? m_makeContent(model) : nullptr);
     place();
     const bool wasVisible = m_panel->isVisible();
-    if (!wasVisible)
+    if (!wasVisible) {
+        ++m_showings;
         m_windowing.prepareFloating(m_panel->winId());
+    }
     m_panel->show();
     m_panel->raise();
     activateWhenMapped(*m_panel, m_windowing);

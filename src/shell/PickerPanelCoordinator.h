@@ -28,12 +28,13 @@ public:
     /// Builds the panel's content for the model (the picker in its panel presentation).
     using ContentFactory = std::function<QWidget*(AppModel&)>;
 
-    PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
-                           ContentFactory makeContent, QObject* parent = nullptr);
+    PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens, ContentFactory makeContent,
+                           QObject* parent = nullptr);
     ~PickerPanelCoordinator() override;
 
     void show(AppModel& model) override;
     void hide() override;
+    std::uint64_t showings() const override { return m_showings; }
 
     /// The panel, none before the first `show`.
     PickerPanel* panel() const { return m_panel.get(); }
@@ -51,6 +52,7 @@ private:
     Screens& m_screens;
     ContentFactory m_makeContent;
     std::unique_ptr<PickerPanel> m_panel;
+    std::uint64_t m_showings = 0;
 };
 
 } // namespace quadrel

@@ -158,6 +158,28 @@ TEST_F(AppModelArranging, AWindowWithoutIdentifierIsArrangedButNotRemembered) {
     EXPECT_TRUE(history.events().isEmpty());
 }
 
+TEST_F(AppModelArranging, ASplitHidesOnlyThePanelItStartedFrom) {
+    AppModel& m = refreshedModel();
+    picker.show(m);
+    client.arrangeGate.close();
+    m.splitSelectedWindows(true);
+    // The arranged windows take the focus, which hides the panel; the user
+    // opens it again before the split has finished.
+    picker.hide();
+    picker.show(m);
+    const int hidesBefore = picker.hideCalls;
+    client.arrangeGate.open();
+
+    EXPECT_EQ(m.successfulArrangementID(), 1);
+    EXPECT_EQ(picker.hideCalls, hidesBefore);
+    EXPECT_TRUE(picker.visible);
+
+    // Left alone, the panel a split started from is hidden on success.
+    m.splitSelectedWindows(true);
+    EXPECT_EQ(m.successfulArrangementID(), 2);
+    EXPECT_FALSE(picker.visible);
+}
+
 TEST_F(AppModelArranging, InputsAreCapturedWhenTheSplitIsAccepted) {
     AppModel& m = refreshedModel();
     client.arrangeGate.close();

@@ -46,13 +46,16 @@ TEST_F(PickerPanelTest, OnePanelForLifeWithFreshContentOnEveryShow) {
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // Marked as floating before it was first mapped.
     EXPECT_EQ(windowing.prepared, QList<quintptr>{panel->winId()});
+    EXPECT_EQ(coordinator.showings(), 1u);
 
     coordinator.show(model); // while shown: rebuilt, never a second panel
+    EXPECT_EQ(coordinator.showings(), 1u) << "still the same showing";
     coordinator.hide();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->content(), nullptr) << "a hidden picker is let go";
     coordinator.show(model);
     EXPECT_EQ(coordinator.panel(), panel);
+    EXPECT_EQ(coordinator.showings(), 2u);
     ASSERT_EQ(built.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(built[0].isNull());
