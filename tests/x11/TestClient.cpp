@@ -11,10 +11,16 @@
 // lying-icon (claims 65535 × 65535 pixels but holds a few),
 // icon=N (an honest N × N icon), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
 // (destroys itself once the window manager changes its size), grow=N (asks to be
-// N px taller whenever the window manager gives it a size it did not ask for).
+// N px taller whenever the window manager gives it a size it did not ask for),
+// grow-after=MS (asks for that growth MS milliseconds after the size came, as
+// a busy application would).
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
     std::vector<xcb_window_t> windows;
     std::vector<bool> closeOnMove;
     std::vector<int> growth;
+    std::vector<int> growthDelay;
     std::vector<std::pair<int, int>> sizes;
     for (const WindowSpec& spec : specs) {
         const auto size = numbers(spec.get("size", "400x300"));
@@ -231,12 +238,39 @@ int main(int argc, char** argv) {
         windows.push_back(w);
         closeOnMove.push_back(spec.has("close-on-move"));
         growth.push_back(std::atoi(spec.get("grow", "0").c_str()));
+        growthDelay.push_back(std::atoi(spec.get("grow-after", "0").c_str()));
         sizes.emplace_back(int(size[0]), int(size[1]));
     }
     xcb_flush(c);
     std::printf("ready\n");
     std::fflush(stdout);
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    using Clock = std::chrono::steady_clock;
+    // Growth asked for later: when, and for which window.
+    std::vector<std::pair<Clock::time_point, size_t>> pendingGrowth;
+    auto grow = [&](size_t i) {
+        const uint32_t height = uint32_t(sizes[i].second);
+        xcb_configure_window(c, windows[i], XCB_CONFIG_WINDOW_HEIGHT, &height);
+        xcb_flush(c);
+    };
+    for (;;) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                break;
+            int timeout = -1;
+            if (!pendingGrowth.empty()) {
+                const auto wait = pendingGrowth.front().first - Clock::now();
+                timeout = int(std::max<long long>(
+                    0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+            }
+            pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&descriptor, 1, timeout);
+            while (!pendingGrowth.empty() && pendingGrowth.front().first <= Clock::now()) {
+                grow(pendingGrowth.front().second);
+                pendingGrowth.erase(pendingGrowth.begin());
+            }
+            continue;
+        }
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
             for (size_t i = 0; i < windows.size(); ++i) {
@@ -245,9 +279,12 @@ int main(int argc, char** argv) {
                     // Ask for a little more height than given, as an application
                     // that rounds its size up would, and take that as its own.
                     sizes[i] = {size.first, size.second + growth[i]};
-                    const uint32_t height = uint32_t(sizes[i].second);
-                    xcb_configure_window(c, windows[i], XCB_CONFIG_WINDOW_HEIGHT, &height);
-                    xcb_flush(c);
+                    if (growthDelay[i] > 0) {
+                        pendingGrowth.emplace_back(
+                            Clock::now() + std::chrono::milliseconds(growthDelay[i]), i);
+                        std::sort(pendingGrowth.begin(), pendingGrowth.end());
+                    } else
+                        grow(i);
                 }
                 if (windows[i] != configure->window || !closeOnMove[i])
                     continue;

@@ -247,6 +247,29 @@ TEST_F(X11PlatformTest, AWindowManagerThatLeavesMaximizedLateIsWaitedForWithoutP
     EXPECT_LE(whileWaiting, 1u);
 }
 
+TEST_F(X11PlatformTest, AWindowManagerThatAnswersSlowlyIsGivenTheTimeToSettle) {
+    // Grows 100 ms after every size it is given: later than a quick desktop
+    // needs to settle, but within what a desktop this slow may take.
+    m_desktop.startTestClient({"title=Busy,pos=300,300,grow=22,grow-after=100"});
+    const WindowId window = id("Busy");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(eventually([&] { return frame(window).has_value(); }));
+    const pid_t manager = m_desktop.windowManagerProcess();
+    ASSERT_GT(manager, 0);
+
+    // The window manager takes 200 ms to answer the request.
+    ::kill(-manager, SIGSTOP);
+    const Rect destination{8, 8, 948, 520};
+    auto placing =
+        std::async(std::launch::async, [&] { return m_windows->place(window, destination, 2s); });
+    std::this_thread::sleep_for(200ms);
+    ::kill(-manager, SIGCONT);
+    const auto reached = placing.get();
+    ASSERT_TRUE(reached);
+    EXPECT_NE(reached.optional(), destination) << "reported there before it grew";
+    EXPECT_EQ(reached.optional(), frame(window));
+}
+
 TEST_F(X11PlatformTest, TerminalTellsTheFrameItsSizeStepsAllow) {
     m_desktop.start("xterm", {"-T", "Terminal", "-geometry", "80x24+40+40"});
     const WindowId window = id("Terminal");

@@ -64,8 +64,11 @@ private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long the window manager has to take windows out of maximized states.
     static constexpr std::chrono::milliseconds stateChangeTimeout{500};
-    /// How long a frame that matches must stay unchanged to count as reached.
+    /// How long a frame that matches must stay unchanged to count as reached:
+    /// at least this, or twice what the window manager took to answer the
+    /// request (a busy desktop answers in steps more slowly), up to the most.
     static constexpr std::chrono::milliseconds frameSettling{60};
+    static constexpr std::chrono::milliseconds mostFrameSettling{400};
 
     /// Brings the mirror up to date from the changes noted since the last
     /// read; false when it has to be read afresh.

@@ -37,6 +37,16 @@ struct Moving {
     std::uint64_t seen = 0;
     /// When it was last seen at its target, unchanged since; none while it is elsewhere.
     std::optional<Clock::time_point> reachedAt;
+    /// When its first request went out, and when the window manager first answered.
+    Clock::time_point askedAt;
+    std::optional<Clock::time_point> answeredAt;
+
+    /// How long it must stay at its target to count as there.
+    Clock::duration settling(Clock::duration least, Clock::duration most) const {
+        if (!answeredAt)
+            return least;
+        return std::clamp<Clock::duration>(2 * (*answeredAt - askedAt), least, most);
+    }
 };
 
 QList<xcb_window_t> windowsOf(const QList<Moving>& moving) {
@@ -139,6 +149,18 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
         return changed;
     };
 
+    // Notes when the window manager first answered each request, without
+    // taking the change from the waits below.
+    auto noteAnswers = [&](QList<Moving>& windows) {
+        if (!m_events)
+            return;
+        const Clock::time_point now = Clock::now();
+        const std::vector<std::uint64_t> counts = m_events->frameChanges(windowsOf(windows));
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            if (!windows[i].answeredAt && counts[size_t(i)] != windows[i].seen)
+                windows[i].answeredAt = now;
+    };
+
     // A window already there needs no request; the others get theirs at once.
     QList<Moving> asked;
     auto ask = [&](QList<Moving> windows) {
@@ -149,8 +171,10 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             return true;
         });
         noteSeen(windows);
+        const Clock::time_point now = Clock::now();
         for (Moving& m : windows) {
             m.sentWith = m.state.frameExtents;
+            m.askedAt = now;
             sendMoveResize(m.state, m.target);
         }
         asked.append(windows);
@@ -174,6 +198,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             changeStates(m.window, m.state.states & statesBlockingMoves, false);
         for (;;) {
             blocked.append(waitForChange(blocked, deadline));
+            noteAnswers(asked);
             reread(blocked, false);
             QList<Moving> released;
             blocked.removeIf([&](const Moving& m) {
@@ -204,9 +229,13 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     }
 
     // Some window managers (fluxbox) and applications answer in steps: a
-    // frame counts as reached once it has stayed put for a moment. A window
-    // at its target may finish settling a little after the wait, never later.
-    const Deadline settlingEnd = deadline + frameSettling;
+    // frame counts as reached once it has stayed put for a moment, longer on
+    // a desktop slow to answer. A window at its target may finish settling a
+    // little after the wait, never later.
+    const Deadline settlingEnd = deadline + mostFrameSettling;
+    auto settledAt = [&](const Moving& m) {
+        return std::min(*m.reachedAt + m.settling(frameSettling, mostFrameSettling), settlingEnd);
+    };
     bool lookedAtDeadline = false;
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -229,7 +258,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             }
         }
         moving.removeIf([&](const Moving& m) {
-            if (!m.reachedAt || (now < *m.reachedAt + frameSettling && now < settlingEnd))
+            if (!m.reachedAt || now < settledAt(m))
                 return false;
             outcomes[m.index] = m.state.outerFrame();
             return true;
@@ -239,8 +268,12 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
 
         Deadline wake = settlingEnd;
         for (const Moving& m : std::as_const(moving))
-            wake = std::min(wake, m.reachedAt ? *m.reachedAt + frameSettling : deadline);
+            wake = std::min(wake, m.reachedAt ? settledAt(m) : deadline);
         QList<Moving> changed = waitForChange(moving, wake);
+        const Clock::time_point answered = Clock::now();
+        for (Moving& m : changed)
+            if (!m.answeredAt)
+                m.answeredAt = answered;
         reread(changed, true);
         moving.append(changed);
     }
