@@ -64,16 +64,26 @@ XcbConnection::~XcbConnection() {
 }
 
 XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline deadline) const {
-    xcb_flush(m_connection);
     if (sequence > m_countedUpTo.load()) {
         ++m_roundTrips;
         m_countedUpTo.store(std::max(sequence, m_lastBatchEnd.load()));
     }
-    // Nothing selects events on this connection; what lands in its queue are
-    // errors of requests that have no reply, which nobody waits for.
-    while (xcb_generic_event_t* stray = xcb_poll_for_queued_event(m_connection))
-        std::free(stray);
+    // One thread at a time waits on the connection. Looking for a reply
+    // reads the socket (xcb_poll_for_reply takes what has arrived), and what
+    // one thread took would not wake another sleeping on it. Replies come in
+    // the order of the requests, so the others wait little: theirs are in
+    // xcb's queue by the time the one waiting has its own.
+    std::unique_lock lock(m_waiting, std::defer_lock);
+    if (!lock.try_lock_until(deadline)) {
+        xcb_discard_reply(m_connection, sequence);
+        return {nullptr, WindowFailure::timedOut};
+    }
+    xcb_flush(m_connection);
     for (;;) {
+        // Nothing selects events on this connection; what lands in its queue
+        // are errors of requests that have no reply, which nobody waits for.
+        while (xcb_generic_event_t* stray = xcb_poll_for_queued_event(m_connection))
+            std::free(stray);
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
@@ -88,41 +98,28 @@ XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline dead
         }
         if (isBroken())
             return {nullptr, WindowFailure::unavailable};
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             xcb_discard_reply(m_connection, sequence);
             return {nullptr, WindowFailure::timedOut};
         }
-        waitForInput(deadline);
+        sleepOnSocket(deadline);
     }
 }
 
-void XcbConnection::waitForInput(Deadline deadline) const {
-    // One thread at a time sleeps on the socket; the others sleep until it has
-    // read something, since what it read may be their reply. Nobody wakes on a
-    // timer to look.
-    std::unique_lock lock(m_inputMutex);
-    if (m_someoneReading) {
-        const std::uint64_t seen = m_inputGeneration;
-        m_inputArrived.wait_until(lock, deadline,
-                                  [&] { return m_inputGeneration != seen || !m_someoneReading; });
-        return;
-    }
-    m_someoneReading = true;
-    lock.unlock();
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+void XcbConnection::sleepOnSocket(Deadline deadline) const {
+    // A thread that sends meanwhile may read what arrives (xcb reads while it
+    // flushes), which would not wake this sleep: look again after a while
+    // even when the socket stays quiet. Replies usually come long before.
+    const auto left = std::min(
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+        longestSleep);
     pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
     ::poll(&descriptor, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-    // Move what arrived into xcb's reply queue, where every waiting thread
-    // finds it. Events here are only errors of requests without a reply,
+    // Move what arrived into xcb's reply queue, where the next thread to wait
+    // finds its own. Events here are only errors of requests without a reply,
     // which nobody waits for.
     while (xcb_generic_event_t* stray = xcb_poll_for_event(m_connection))
         std::free(stray);
-    lock.lock();
-    m_someoneReading = false;
-    ++m_inputGeneration;
-    m_inputArrived.notify_all();
 }
 
 void XcbConnection::noteBatchSent(unsigned int lastSequence) const {

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,8 +70,12 @@ public:
 
 private:
     XcbConnection(xcb_connection_t* connection, xcb_window_t root, QByteArray displayName);
-    /// Sleeps until the server sent something or `deadline` passes.
-    void waitForInput(Deadline deadline) const;
+    /// The longest sleep on the socket before looking at xcb's queue again.
+    static constexpr std::chrono::milliseconds longestSleep{50};
+    /// Sleeps until the server sent something or `deadline` passes (at most
+    /// `longestSleep`), then moves
+    /// what came into xcb's queues. Only the thread waiting may call it.
+    void sleepOnSocket(Deadline deadline) const;
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
@@ -81,10 +84,8 @@ private:
     mutable std::atomic<std::uint64_t> m_roundTrips{0};
     mutable std::atomic<unsigned int> m_lastBatchEnd{0};
     mutable std::atomic<unsigned int> m_countedUpTo{0};
-    mutable std::mutex m_inputMutex;
-    mutable std::condition_variable m_inputArrived;
-    mutable bool m_someoneReading = false;
-    mutable std::uint64_t m_inputGeneration = 0;
+    /// Held by the one thread waiting for a reply.
+    mutable std::timed_mutex m_waiting;
 };
 
 /// A connection of its own to `displayName` (DISPLAY when empty) and the root
