@@ -19,6 +19,8 @@ public:
     /// Gives a mapped window the keyboard focus as a direct answer to the
     /// user, so that focus-stealing prevention lets it through.
     virtual void activate(quintptr window) = 0;
+    /// Whether the window manager holds the window as the active one now.
+    virtual bool isActive(quintptr window) const = 0;
     /// Whether a compositing manager draws translucent windows now.
     virtual bool isCompositing() const = 0;
     /// The pointer in global desktop coordinates, or none when it cannot be read.

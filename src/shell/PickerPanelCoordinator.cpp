@@ -16,10 +16,15 @@ PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screen
     , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent)) {
-    // Hidden while another application has the focus, as a floating panel is.
+    // Hidden when another application takes the focus from it, as a floating
+    // panel is. The toolkit tells of a focus loss a moment late: one from
+    // before the panel was shown again (the windows a split brought forward
+    // took the focus) must not hide it once it has the focus back, so the
+    // window manager is asked which window is active.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationInactive)
+                if (state == Qt::ApplicationInactive && m_panel && m_panel->isVisible() &&
+                    !m_windowing.isActive(m_panel->winId()))
                     hide();
             });
 }

@@ -20,7 +20,7 @@ class Screens;
 /// reused for the life of the process. Every `show` fills it with fresh
 /// content, centres it on the usable area of the screen under the pointer and
 /// gives it the keyboard focus; it hides on `hide`, on Escape and when another
-/// application takes the focus. Main thread only.
+/// application takes the focus from it. Main thread only.
 class PickerPanelCoordinator : public QObject, public PickerPresenting {
     Q_OBJECT
 

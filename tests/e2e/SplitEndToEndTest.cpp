@@ -86,7 +86,7 @@ TEST_F(E2eTest, KeyboardSplitInThePanelArrangesExactlyAsTheLayoutEngineSaysAndUn
     EXPECT_TRUE(eventually([&] { return quadrel.log().contains("Arranged 2 windows"); }, 10s));
     EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
     const std::optional<xcb_window_t> again = waitForPanel(5s);
-    ASSERT_TRUE(again);
+    ASSERT_TRUE(again) << quadrel.log().toStdString();
     ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *again; }));
     ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(eventually([&] { return framesNow() == before; }, 10s))

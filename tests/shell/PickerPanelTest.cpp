@@ -99,3 +99,18 @@ TEST_F(PickerPanelTest, EscapeHidesIt) {
     QTest::keyClick(coordinator.panel(), Qt::Key_Escape);
     EXPECT_FALSE(coordinator.panel()->isVisible());
 }
+
+TEST_F(PickerPanelTest, HidesWhenAnotherApplicationTakesTheFocusFromIt) {
+    coordinator.show(model);
+    PickerPanel* panel = coordinator.panel();
+    // A focus loss the toolkit reports late, from before the panel was shown
+    // again (a split's windows took the focus), leaves it up once the window
+    // manager has given it the focus back.
+    windowing.activeWindow = panel->winId();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(panel->isVisible());
+
+    windowing.activeWindow = 0x600001; // another application's
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(panel->isVisible());
+}

@@ -15,9 +15,11 @@ public:
     bool compositing = false;
     QList<quintptr> prepared;
     QList<quintptr> activated;
+    quintptr activeWindow = 0;
 
     void prepareFloating(quintptr window) override { prepared.append(window); }
     void activate(quintptr window) override { activated.append(window); }
+    bool isActive(quintptr window) const override { return window == activeWindow; }
     bool isCompositing() const override { return compositing; }
     std::optional<QPoint> pointerPosition() const override { return pointer; }
 };

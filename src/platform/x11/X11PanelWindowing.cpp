@@ -108,6 +108,19 @@ bool X11PanelWindowing::isCompositing() const {
     return owner && owner->owner != XCB_NONE;
 }
 
+bool X11PanelWindowing::isActive(quintptr window) const {
+    if (m_root == XCB_NONE || m_activeWindow == XCB_ATOM_NONE)
+        return false;
+    const auto cookie =
+        xcb_get_property(m_connection, 0, m_root, m_activeWindow, XCB_ATOM_WINDOW, 0, 1);
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
+        return false;
+    xcb_window_t active = XCB_NONE;
+    std::memcpy(&active, xcb_get_property_value(reply.get()), sizeof active);
+    return active == xcb_window_t(window);
+}
+
 std::optional<QPoint> X11PanelWindowing::pointerPosition() const {
     if (m_root == XCB_NONE)
         return std::nullopt;

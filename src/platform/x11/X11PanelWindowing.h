@@ -29,6 +29,7 @@ public:
 
     void prepareFloating(quintptr window) override;
     void activate(quintptr window) override;
+    bool isActive(quintptr window) const override;
     bool isCompositing() const override;
     std::optional<QPoint> pointerPosition() const override;
 
