@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
+
 namespace quadrel {
 
 PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
@@ -17,16 +19,28 @@ PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screen
     , m_screens(screens)
     , m_makeContent(std::move(makeContent)) {
     // Hidden when another application takes the focus from it, as a floating
-    // panel is. The toolkit tells of a focus loss a moment late: one from
-    // before the panel was shown again (the windows a split brought forward
-    // took the focus) must not hide it once it has the focus back, so the
-    // window manager is asked which window is active.
+    // panel is. The toolkit tells of a focus loss a moment late, so one that
+    // comes just after the panel was shown may be from before (the windows a
+    // split brought forward took the focus, or Escape hid the panel): it
+    // counts only if the window manager has not given the panel the focus a
+    // moment after it was shown.
+    m_focusCheck.setSingleShot(true);
+    connect(&m_focusCheck, &QTimer::timeout, this, &PickerPanelCoordinator::hideUnlessFocused);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationInactive && m_panel && m_panel->isVisible() &&
-                    !m_windowing.isActive(m_panel->winId()))
-                    hide();
+                if (state != Qt::ApplicationInactive || !isVisible())
+                    return;
+                const auto sinceShown = std::chrono::milliseconds(m_shownAt.elapsed());
+                if (sinceShown < focusGrace)
+                    m_focusCheck.start(focusGrace - sinceShown);
+                else
+                    hideUnlessFocused();
             });
+}
+
+void PickerPanelCoordinator::hideUnlessFocused() {
+    if (isVisible() && !m_windowing.isActive(m_panel->winId()))
+        hide();
 }
 
 PickerPanelCoordinator::~PickerPanelCoordinator() = default;
@@ -52,6 +66,8 @@ void PickerPanelCoordinator::show(AppModel& model) {
     const bool wasVisible = m_panel->isVisible();
     if (!wasVisible) {
         ++m_showings;
+        m_shownAt.start();
+        m_focusCheck.stop();
         m_windowing.prepareFloating(m_panel->winId());
     }
     m_panel->show();

@@ -2,9 +2,12 @@
 
 #include "model/PickerPresenting.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,6 +35,9 @@ public:
                            QObject* parent = nullptr);
     ~PickerPanelCoordinator() override;
 
+    /// How long after a showing a focus loss may still be one from before it.
+    static constexpr std::chrono::milliseconds focusGrace{500};
+
     void show(AppModel& model) override;
     void hide() override;
     std::uint64_t showings() const override { return m_showings; }
@@ -47,12 +53,15 @@ signals:
 private:
     void createPanel();
     void place();
+    void hideUnlessFocused();
 
     PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
     std::unique_ptr<PickerPanel> m_panel;
     std::uint64_t m_showings = 0;
+    QElapsedTimer m_shownAt;
+    QTimer m_focusCheck;
 };
 
 } // namespace quadrel

@@ -101,16 +101,26 @@ TEST_F(PickerPanelTest, EscapeHidesIt) {
 }
 
 TEST_F(PickerPanelTest, HidesWhenAnotherApplicationTakesTheFocusFromIt) {
+    constexpr quintptr otherApplication = 0x600001;
     coordinator.show(model);
     PickerPanel* panel = coordinator.panel();
     // A focus loss the toolkit reports late, from before the panel was shown
-    // again (a split's windows took the focus), leaves it up once the window
-    // manager has given it the focus back.
-    windowing.activeWindow = panel->winId();
+    // again (a split's windows took the focus): the window manager gives the
+    // panel the focus a moment later, and it stays.
+    windowing.activeWindow = otherApplication;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_TRUE(panel->isVisible());
+    windowing.activeWindow = panel->winId();
+    QTest::qWait(int(PickerPanelCoordinator::focusGrace.count()) + 100);
+    EXPECT_TRUE(panel->isVisible());
 
-    windowing.activeWindow = 0x600001; // another application's
+    // Later, another application takes the focus: hidden at once.
+    windowing.activeWindow = otherApplication;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(panel->isVisible());
+
+    // Right after a showing, a focus loss the window manager confirms hides it too.
+    coordinator.show(model);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }));
 }
