@@ -2,7 +2,6 @@
 // Quadrel that runs (starting one first when none does).
 #include "platform/x11/X11Platform.h"
 #include "shell/ApplicationModule.h"
-#include "shell/CommandLine.h"
 #include "shell/QuadrelShell.h"
 #include "shell/SingleInstance.h"
 
@@ -97,20 +96,18 @@ int runApplication(int argc, char** argv, const QByteArray& display) {
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quadrelApplicationMain(int argc, char** argv) {
+extern "C" Q_DECL_EXPORT int quadrelApplicationMain(int argc, char** argv, const char* action) {
     static_assert(std::is_same_v<decltype(&quadrelApplicationMain), ApplicationEntry>);
     describeApplication();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine command = CommandLine::parse(arguments);
-    if (command.mode == CommandLine::Mode::action) {
+    // The command has read the arguments: an action, or none to run Quadrel.
+    if (action) {
+        const std::optional<ShellAction> asked = actionFromWireName(action);
+        if (!asked)
+            return 1;
         QCoreApplication application(argc, argv);
         const std::optional<QByteArray> display = reachableDisplay();
-        return display ? handOver(*command.action, *display) : 1;
+        return display ? handOver(*asked, *display) : 1;
     }
-    // The command answers --help, --version and --diagnose itself; anything
-    // else that reaches here starts Quadrel.
     const std::optional<QByteArray> display = reachableDisplay();
     return display ? runApplication(argc, argv, *display) : 1;
 }

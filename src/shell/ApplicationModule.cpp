@@ -25,7 +25,7 @@ QString modulePath() {
 
 } // namespace
 
-int runApplicationModule(int argc, char** argv) {
+int runApplicationModule(int argc, char** argv, const char* action) {
     // Loaded for the life of the process: it owns the application to the end.
     QLibrary module(modulePath());
     module.setLoadHints(QLibrary::PreventUnloadHint);
@@ -35,7 +35,7 @@ int runApplicationModule(int argc, char** argv) {
                             << module.errorString() << "\n";
         return 1;
     }
-    return entry(argc, argv);
+    return entry(argc, argv, action);
 }
 
 } // namespace quadrel

@@ -2,14 +2,14 @@
 
 namespace quadrel {
 
-/// The application's entry in its module: given the program's arguments, it
-/// runs Quadrel or hands an action to the running instance, and returns the
-/// exit status.
-using ApplicationEntry = int (*)(int argc, char** argv);
+/// The application's entry in its module: given the program's arguments and
+/// the wire name of the action asked for (null for none), it hands the action
+/// to the running instance or runs Quadrel, and returns the exit status.
+using ApplicationEntry = int (*)(int argc, char** argv, const char* action);
 inline constexpr const char* applicationEntryName = "quadrelApplicationMain";
 
 /// Loads the application module installed with this program and runs its
 /// entry; says why on standard error and returns 1 when it cannot be loaded.
-int runApplicationModule(int argc, char** argv);
+int runApplicationModule(int argc, char** argv, const char* action);
 
 } // namespace quadrel

@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::start:
         break;
     }
-    return runApplicationModule(argc, argv);
+    const QByteArray action = command.action ? wireName(*command.action) : QByteArray();
+    return runApplicationModule(argc, argv, command.action ? action.constData() : nullptr);
 }

@@ -1,5 +1,6 @@
 #include "platform/x11/X11PanelWindowing.h"
 
+#include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
 #include <QByteArray>
@@ -114,11 +115,8 @@ bool X11PanelWindowing::isActive(quintptr window) const {
     const auto cookie =
         xcb_get_property(m_connection, 0, m_root, m_activeWindow, XCB_ATOM_WINDOW, 0, 1);
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
-        return false;
-    xcb_window_t active = XCB_NONE;
-    std::memcpy(&active, xcb_get_property_value(reply.get()), sizeof active);
-    return active == xcb_window_t(window);
+    const std::span<const std::uint32_t> active = propertyValues(reply.get());
+    return active.size() == 1 && active[0] == xcb_window_t(window);
 }
 
 std::optional<QPoint> X11PanelWindowing::pointerPosition() const {

@@ -73,8 +73,8 @@ private:
     /// The longest sleep on the socket before looking at xcb's queue again.
     static constexpr std::chrono::milliseconds longestSleep{50};
     /// Sleeps until the server sent something or `deadline` passes (at most
-    /// `longestSleep`), then moves
-    /// what came into xcb's queues. Only the thread waiting may call it.
+    /// `longestSleep`), then moves what came into xcb's queues. Only the
+    /// thread waiting may call it.
     void sleepOnSocket(Deadline deadline) const;
 
     xcb_connection_t* m_connection;
