@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quadrel {
+
+/// Where the socket of a user's Quadrel on one display lives, its folder made
+/// and found private; or, when no such place can be had, why (a sentence).
+struct InstanceSocketPlace {
+    QString path;    ///< the socket's path; empty when there is none
+    QString problem; ///< why there is none; empty otherwise
+
+    bool operator==(const InstanceSocketPlace&) const = default;
+};
+
+/// The longest socket path a local socket can be bound to.
+constexpr qsizetype maximumSocketPathLength = 107;
+
+/// The place for `display`: a folder "quadrel" in `runtimeFolder` when that
+/// folder is this user's and private and the path stays short enough for a
+/// socket; else the folder "quadrel-<uid>" in `temporaryFolder` (then "/tmp"),
+/// whose socket name tells runtime folders apart. A folder that exists must
+/// be a real folder of this user that nobody else may enter; one is never
+/// trusted otherwise.
+InstanceSocketPlace instanceSocketPlace(const QByteArray& display, const QString& runtimeFolder,
+                                        const QString& temporaryFolder);
+
+} // namespace quadrel
