@@ -14,8 +14,9 @@ struct InstanceSocketPlace {
     bool operator==(const InstanceSocketPlace&) const = default;
 };
 
-/// The longest socket path a local socket can be bound to.
-constexpr qsizetype maximumSocketPathLength = 107;
+/// The longest path the toolkit's local sockets take: the kernel's 108 bytes
+/// less the closing zero and one more the toolkit keeps.
+constexpr qsizetype maximumSocketPathLength = 106;
 
 /// The place for `display`: a folder "quadrel" in `runtimeFolder` when that
 /// folder is this user's and private and the path stays short enough for a

@@ -212,17 +212,27 @@ TEST_F(InstanceSocketPlaceTest, APrivateRuntimeFolderHoldsAFolderOfOurOwnOnePerD
 }
 
 TEST_F(InstanceSocketPlaceTest, ALongRuntimeFolderStillGivesASocketThatWorks) {
-    const QString runtime = privateFolderOfLength(112);
-    const QString otherRuntime = privateFolderOfLength(140);
-    const InstanceSocketPlace place = instanceSocketPlace(":0", runtime, temporary.path());
-    ASSERT_TRUE(place.problem.isEmpty()) << place.problem.toStdString();
-    EXPECT_LE(QFile::encodeName(place.path).size(), maximumSocketPathLength);
-    EXPECT_NE(instanceSocketPlace(":0", otherRuntime, temporary.path()).path, place.path);
+    // "/quadrel/_0.socket" takes 18 characters.
+    const qsizetype longest = maximumSocketPathLength - 18;
+    const struct {
+        qsizetype length;
+        bool inRuntimeFolder;
+    } cases[] = {{longest, true}, {longest + 1, false}, {112, false}, {140, false}};
+    QStringList paths;
+    for (const auto& c : cases) {
+        const QString runtime = privateFolderOfLength(c.length);
+        const InstanceSocketPlace place = instanceSocketPlace(":0", runtime, temporary.path());
+        ASSERT_TRUE(place.problem.isEmpty()) << place.problem.toStdString();
+        EXPECT_LE(QFile::encodeName(place.path).size(), maximumSocketPathLength);
+        EXPECT_EQ(place.path.startsWith(runtime), c.inRuntimeFolder) << place.path.toStdString();
+        EXPECT_FALSE(paths.contains(place.path)) << c.length;
+        paths.append(place.path);
 
-    SingleInstance first(place.path);
-    ASSERT_EQ(first.claim(), SingleInstance::Claim::primary) << first.failure().toStdString();
-    SingleInstance second(place.path);
-    EXPECT_EQ(second.claim(), SingleInstance::Claim::anotherRuns);
+        SingleInstance first(place.path);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::primary) << first.failure().toStdString();
+        SingleInstance second(place.path);
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::anotherRuns) << c.length;
+    }
 }
 
 TEST_F(InstanceSocketPlaceTest, ARuntimeFolderOthersCanEnterIsNotUsed) {
