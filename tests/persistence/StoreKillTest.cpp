@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include <csignal>
 #include <poll.h>
@@ -91,23 +90,20 @@ private:
             if (name.contains(QStringLiteral(".lock")))
                 continue;
             const bool isFile = name == QStringLiteral("recipes.json");
-            if ((event->mask & IN_MOVED_TO) && isFile)
+            if ((event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) && isFile) {
                 m_pending.push_back(Event::ended);
-            else if ((event->mask & IN_CLOSE_WRITE) && isFile)
-                m_pending.push_back(Event::ended);
-            else if (event->mask & (IN_CREATE | IN_MODIFY))
-                noteStart();
+                m_inSave = false;
+            } else if ((event->mask & (IN_CREATE | IN_MODIFY)) && !m_inSave) {
+                // One save changes its files many times; the first change starts it.
+                m_pending.push_back(Event::started);
+                m_inSave = true;
+            }
         }
-    }
-
-    // One save changes its file many times; only the first change starts it.
-    void noteStart() {
-        if (m_pending.empty() || m_pending.back() != Event::started)
-            m_pending.push_back(Event::started);
     }
 
     int m_descriptor;
     std::vector<Event> m_pending;
+    bool m_inSave = false;
 };
 
 /// The recipe names in the file, or none when it is not a complete list.
@@ -211,8 +207,11 @@ TEST_F(StoreKillTest, KilledAnywhereInASaveTheFileIsTheOneBeforeOrTheOneAfter) {
         ASSERT_TRUE(watch.waitFor(SaveWatch::Event::started, eventWait));
         // Spread evenly over the write, run by run, at a random point in each step.
         const double share = (run + QRandomGenerator::global()->generateDouble()) / runs;
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(qint64(double(write.count()) * share)));
+        const Clock::time_point killAt =
+            Clock::now() + std::chrono::microseconds(qint64(double(write.count()) * share));
+        while (Clock::now() < killAt) {
+            // A sleep would wake too late for the first milliseconds of a write.
+        }
         killWriter();
         if (watch.next(0ms) != SaveWatch::Event::ended)
             ++killedInAWrite;
