@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 
 using namespace quadrel;
@@ -240,3 +241,34 @@ TEST_P(I3IpcBackend, ActivatesHidesInTheScratchpadAndShowsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Compositors, I3IpcBackend, ::testing::Values("sway", "i3"),
                          [](const auto& info) { return info.param; });
+
+TEST_P(I3IpcBackend, DiagnoseNamesTheBackendFirstThenTheCompositorAndItsWindows) {
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("QT_LOGGING_RULES", "*.debug=false");
+    for (const QString& entry : m_desktop->clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+    const bool sway = GetParam() == "sway";
+    EXPECT_EQ(out[0],
+              sway ? "backend\ti3ipc\tsway's IPC socket " + m_desktop->socketPath() + " (SWAYSOCK)"
+                   : "backend\ti3ipc\ti3's IPC socket " + m_desktop->socketPath());
+    EXPECT_TRUE(out[1].startsWith(sway ? "compositor\tsway 1." : "compositor\ti3 4."))
+        << out[1].toStdString();
+    EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
+    EXPECT_EQ(out[2], "screen\t0,0,1920,1080\tusable 0,0,1920,1080\tfocused");
+    const QStringList window = out[3].split(u'\t');
+    ASSERT_EQ(window.size(), 7) << out[3].toStdString();
+    EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
+    EXPECT_EQ(window[4], toString(m_desktop->seen("Notes")->frame));
+    EXPECT_EQ(window[6], "Notes");
+}
