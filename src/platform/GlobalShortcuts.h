@@ -41,6 +41,11 @@ public:
     /// result but `bound` the previous binding stays in force and stored.
     virtual BindingResult setBinding(const QString& identifier, const QString& sequence) = 0;
 
+    /// Where the desktop binds keys itself and lends no program a key: what
+    /// the settings say in place of the recorders (how to bind the commands
+    /// there). Empty when keys are bound here.
+    virtual QString desktopBindingNote() const { return {}; }
+
 signals:
     /// A binding was taken or cleared.
     void bindingChanged(const QString& identifier);

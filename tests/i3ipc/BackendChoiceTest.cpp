@@ -80,4 +80,5 @@ TEST(BackendChoice, WithNoBackendEveryRequestFailsAsUnavailableWithTheReason) {
     EXPECT_EQ(platform->windowSystem().readDesktop(std::chrono::seconds(1)).failure(),
               WindowFailure::unavailable);
     EXPECT_EQ(platform->describe().problem, choice.reason);
+    EXPECT_EQ(platform->windowSystem().unavailableReason(), choice.reason);
 }

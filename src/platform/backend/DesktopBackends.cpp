@@ -87,7 +87,7 @@ public:
         return description;
     }
 
-    X11Platform& platform() { return *m_platform; }
+    X11Platform* x11Platform() override { return m_platform.get(); }
 
 private:
     std::unique_ptr<X11Platform> m_platform;
@@ -140,6 +140,8 @@ public:
         return description;
     }
 
+    I3IpcPlatform* i3Platform() override { return m_platform.get(); }
+
 private:
     std::unique_ptr<I3IpcPlatform> m_platform;
 };
@@ -180,6 +182,9 @@ const BackendRow* rowNamed(const QString& name) {
 
 class NoWindowSystem : public WindowSystem {
 public:
+    explicit NoWindowSystem(QString reason)
+        : m_reason(std::move(reason)) {}
+    QString unavailableReason() const override { return m_reason; }
     bool isAvailable() const override { return false; }
     bool checkAvailability() override { return false; }
     void openHelp() override {}
@@ -214,6 +219,9 @@ public:
     QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override {
         return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
     }
+
+private:
+    QString m_reason;
 };
 
 class NoScreens : public Screens {
@@ -224,7 +232,8 @@ public:
 class UnavailablePlatform : public DesktopPlatform {
 public:
     explicit UnavailablePlatform(QString reason)
-        : m_reason(std::move(reason)) {}
+        : m_reason(reason)
+        , m_windows(std::move(reason)) {}
     QString backend() const override { return QStringLiteral("none"); }
     WindowSystem& windowSystem() override { return m_windows; }
     Screens& screens() override { return m_screens; }

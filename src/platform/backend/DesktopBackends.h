@@ -12,6 +12,9 @@
 
 namespace quadrel {
 
+class I3IpcPlatform;
+class X11Platform;
+
 /// What the session says about the desktop it runs, as the environment (and,
 /// for i3, the X root window) give it.
 struct SessionFacts {
@@ -69,6 +72,11 @@ public:
         std::optional<QString> problem;
     };
     virtual Description describe() = 0;
+
+    /// The X11 layer, for what only it can give Quadrel's own windows there.
+    virtual X11Platform* x11Platform() { return nullptr; }
+    /// The i3 IPC layer, likewise.
+    virtual I3IpcPlatform* i3Platform() { return nullptr; }
 };
 
 /// How the chosen platform is opened.
