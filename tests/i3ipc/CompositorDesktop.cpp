@@ -280,6 +280,29 @@ CompositorDesktop::Window* CompositorDesktop::startWindow(const QString& appId,
     return m_windows.back().get();
 }
 
+bool CompositorDesktop::startFootWindows(int count) {
+    const QString socket = m_folder.filePath("foot.socket");
+    if (!spawn("foot", {"--server=" + socket}, clientEnvironment()))
+        return false;
+    if (!eventuallyTrue([&] { return QFile::exists(socket); }, 15s))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QProcess client;
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        for (const QString& entry : clientEnvironment())
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        client.setProcessEnvironment(env);
+        client.start("footclient", {"--server-socket=" + socket, "--no-wait", "-a",
+                                    QStringLiteral("app%1").arg(i % 10), "-T",
+                                    QStringLiteral("Window %1").arg(i)});
+        if (!client.waitForFinished(10000) || client.exitCode() != 0)
+            return false;
+    }
+    return eventuallyTrue(
+        [&] { return seen(QStringLiteral("Window %1").arg(count - 1)).has_value(); }, 60s);
+}
+
 void CompositorDesktop::closeWindow(Window* window) {
     const qint64 pid = window->process->processId();
     window->process->kill();

@@ -53,6 +53,9 @@ public:
     };
     /// Starts a test window and waits until the compositor lists it.
     Window* startWindow(const QString& appId, const QString& title, const QStringList& extra = {});
+    /// `count` terminals of one foot server (a light way to many windows);
+    /// whether the compositor lists them all in time.
+    bool startFootWindows(int count);
     /// Kills a window's client and waits until the compositor drops the window.
     void closeWindow(Window* window);
 
