@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -58,8 +59,11 @@ std::optional<ChosenSession> chooseSession() {
     const bool ownWindowsOnWayland =
         onWayland && (!session.choice.fits() || !session.facts.swaySocket.isEmpty()) &&
         session.choice.backend != QLatin1String("x11");
-    session.key =
-        ownWindowsOnWayland ? session.facts.waylandDisplay.toLocal8Bit() : session.facts.x11Display;
+    // WAYLAND_DISPLAY may name its socket by a whole path: its name alone
+    // keeps the instance's socket path short (it lives in the runtime folder).
+    session.key = ownWindowsOnWayland
+                      ? QFileInfo(session.facts.waylandDisplay).fileName().toLocal8Bit()
+                      : session.facts.x11Display;
     qputenv("QT_QPA_PLATFORM", ownWindowsOnWayland ? "wayland;xcb" : "xcb");
     return session;
 }
