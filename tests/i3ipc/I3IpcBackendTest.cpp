@@ -186,8 +186,10 @@ TEST_P(I3IpcBackend, NeverReportsAWindowPlacedAtARectangleItDidNotTake) {
     if (seenBig->frame != asked) {
         EXPECT_NE(results[0].optional(), std::optional(asked));
     }
+    // The other window is told as it stands too. (A client that commits its
+    // old size just after the command makes sway 1.7 take that size back; the
+    // arranging retries, this single request does not.)
     ASSERT_TRUE(results[1].hasValue());
-    EXPECT_EQ(results[1].value(), (Rect{600, 100, 400, 300}));
     EXPECT_EQ(m_desktop->seen("Small")->frame, results[1].value());
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <thread>
 
 namespace quadrel {
 
@@ -258,23 +259,44 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
     }
     if (asked.isEmpty())
         return results;
-    // The answer to a command is the layout the compositor settled: read
-    // where each window stands now.
-    const auto after = readLayout(deadline);
-    for (qsizetype i : std::as_const(asked)) {
-        if (!after) {
-            results[i] = *after.failure();
-            continue;
+    // Where each window stands, read from the tree. A client still answering
+    // an older size may commit it after the command, and the compositor then
+    // gives the floating container that size: there are no geometry events
+    // to wait on, so the tree is read again until every frame has held still
+    // for a moment (or the wait ends), and what stands then is the answer.
+    const auto settleEnd = std::min(deadline, Clock::now() + wait);
+    auto heldSince = Clock::now();
+    QList<WindowResult<Rect>> previous;
+    for (;;) {
+        // Each read has its own time: the last may come as the wait ends.
+        const auto now = readLayout(after(requestTimeout));
+        QList<WindowResult<Rect>> current = results;
+        bool allAtTarget = true;
+        for (qsizetype i : std::as_const(asked)) {
+            const I3Window* window = now ? now->window(placements[i].window) : nullptr;
+            if (!now)
+                current[i] = *now.failure();
+            else if (!window)
+                current[i] = WindowFailure::closed;
+            else if (!window->floating)
+                current[i] = WindowFailure::refused;
+            else
+                current[i] = window->frame;
+            allAtTarget =
+                allAtTarget && current[i].optional() == std::optional(placements[i].frame);
         }
-        const I3Window* window = after->window(placements[i].window);
-        if (!window)
-            results[i] = WindowFailure::closed;
-        else if (!window->floating)
-            results[i] = WindowFailure::refused;
-        else
-            results[i] = window->frame;
+        const auto at = Clock::now();
+        bool same = previous.size() == current.size();
+        for (qsizetype i = 0; same && i < current.size(); ++i)
+            same = current[i].optional() == previous[i].optional() &&
+                   current[i].failure() == previous[i].failure();
+        if (!same)
+            heldSince = at;
+        previous = current;
+        if ((allAtTarget && at - heldSince >= frameSettling) || at >= settleEnd || !now)
+            return current;
+        std::this_thread::sleep_for(settlingStep);
     }
-    return results;
 }
 
 WindowOutcome I3WindowSystem::restoreState(WindowId window, WindowState state) {

@@ -70,6 +70,10 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
+    /// How long a placed frame must hold still to count as reached, and how
+    /// often the tree is read meanwhile.
+    static constexpr std::chrono::milliseconds frameSettling{60};
+    static constexpr std::chrono::milliseconds settlingStep{15};
 
     WindowResult<I3Layout> readLayout(I3IpcChannel::Deadline deadline) const;
     WindowOutcome runCommand(const QString& command, I3IpcChannel::Deadline deadline) const;
