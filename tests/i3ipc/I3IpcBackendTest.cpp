@@ -79,6 +79,12 @@ protected:
     /// The frame the compositor shows is the one asked for, and the client
     /// received the size of the area inside it.
     void expectExactly(const QString& title, CompositorDesktop::Window* window, const Rect& frame) {
+        // A client busy with its old size may still commit it once; sway then
+        // asks it for that size again, and the window would stay there.
+        eventuallyTrue([&] {
+            const auto shown = m_desktop->seen(title);
+            return shown && shown->frame == frame;
+        });
         const auto seen = m_desktop->seen(title);
         ASSERT_TRUE(seen) << title.toStdString();
         EXPECT_EQ(seen->frame, frame) << title.toStdString();
@@ -157,6 +163,10 @@ TEST_P(I3IpcBackend, SplitsTwoThenThreeWindowsExactlyAndUndoPutsThemBackInTheirT
     double left = 8;
     for (const auto& [title, window] :
          {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
+        eventuallyTrue([&] {
+            const auto shown = m_desktop->seen(title);
+            return shown && shown->frame.x == left && shown->frame.height == 1064;
+        });
         const auto seen = m_desktop->seen(title);
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->frame.x, left) << title;

@@ -72,7 +72,8 @@ private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long a placed frame must hold still to count as reached, and how
     /// often the tree is read meanwhile.
-    static constexpr std::chrono::milliseconds frameSettling{60};
+    /// (A client busy drawing its old size answers the new one late.)
+    static constexpr std::chrono::milliseconds frameSettling{150};
     static constexpr std::chrono::milliseconds settlingStep{15};
 
     WindowResult<I3Layout> readLayout(I3IpcChannel::Deadline deadline) const;
