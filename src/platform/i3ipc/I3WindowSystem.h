@@ -20,9 +20,9 @@ namespace quadrel {
 /// layout tree's window containers, named by container id. Only floating
 /// containers take an exact rectangle: placing a window floats it first.
 /// Every request reads the tree back instead of trusting the answer (sway
-/// answers a tiled `resize set` with success and ignores its height), and
-/// the compositor has no geometry events to wait on: its answer to a command
-/// is already the layout it settled.
+/// answers a tiled `resize set` with success and ignores its height). There
+/// are no geometry events to wait on: a placed frame counts once it has held
+/// still in the tree for a moment.
 class I3WindowSystem : public WindowSystem {
     Q_OBJECT
 
