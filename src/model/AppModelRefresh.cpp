@@ -47,6 +47,9 @@ QCoro::Task<> AppModel::performRefresh() {
     if (!m_permissionGranted) {
         setWindows({});
         setSelectedWindowIDs({});
+        // A desktop no backend fits: the permission view says why.
+        if (const QString why = m_services.accessibilityClient.unavailableReason(); !why.isEmpty())
+            setStatus(why, true);
         co_return;
     }
     m_services.permissionMonitor.stop();

@@ -47,6 +47,11 @@ public:
     /// allowed, and a key held by another program at start stays stored.
     virtual BindingResult state(const QString& identifier) const = 0;
 
+    /// Where the desktop binds keys itself and lends no program a key: what
+    /// the settings say in place of the recorders (how to bind the commands
+    /// there). Empty when keys are bound here.
+    virtual QString desktopBindingNote() const { return {}; }
+
 signals:
     /// A binding was taken or cleared.
     void bindingChanged(const QString& identifier);

@@ -38,9 +38,12 @@ struct WindowState {
     bool maximizedHorizontally = false;
     bool fullScreen = false;
     bool shaded = false;
+    /// Held in a tiling layout, which decides its frame (sway, i3): it floats
+    /// while placed.
+    bool tiled = false;
 
     bool isPlain() const {
-        return !maximizedVertically && !maximizedHorizontally && !fullScreen && !shaded;
+        return !maximizedVertically && !maximizedHorizontally && !fullScreen && !shaded && !tiled;
     }
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };

@@ -41,6 +41,9 @@ public:
     virtual void openHelp() = 0;
     /// This program's own process.
     virtual std::int32_t currentProcessIdentifier() const = 0;
+    /// Why windows can never be controlled on this desktop, in one sentence
+    /// for the user; empty when they can (or may be once allowed).
+    virtual QString unavailableReason() const { return {}; }
 
     /// One consistent read of the whole desktop.
     virtual WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) = 0;

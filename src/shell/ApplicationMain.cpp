@@ -1,6 +1,7 @@
 // The application module's entry: runs Quadrel, or hands an action to the
 // Quadrel that runs (starting one first when none does).
-#include "platform/x11/X11Platform.h"
+#include "platform/backend/DesktopBackends.h"
+#include "platform/x11/XcbConnection.h"
 #include "shell/ApplicationModule.h"
 #include "shell/InstanceSocketPlace.h"
 #include "shell/QuadrelShell.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -27,19 +29,45 @@ void describeApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
 }
 
-/// The display Quadrel works on, or none (after saying why) when it cannot.
-std::optional<QByteArray> reachableDisplay() {
+/// The session Quadrel works in: its facts, the backend chosen for it, and
+/// the name that keeps one Quadrel per session.
+struct ChosenSession {
+    SessionFacts facts;
+    BackendChoice choice;
+    QByteArray key;
+};
+
+/// The session, or none (after saying why) when Quadrel cannot run in it:
+/// neither an X11 display nor a Wayland one, or the chosen backend does not
+/// answer.
+std::optional<ChosenSession> chooseSession() {
     QTextStream err(stderr);
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        err << "Quadrel needs an X11 display, and DISPLAY is not set.\n";
+    ChosenSession session;
+    session.facts = readSessionFacts();
+    session.choice = chooseBackend(session.facts);
+    const bool onWayland = !session.facts.waylandDisplay.isEmpty();
+    if (!session.choice.fits() && !onWayland) {
+        err << session.choice.reason << '\n';
         return std::nullopt;
     }
-    if (!XcbConnection::open(display)) {
-        err << "Quadrel could not connect to the X display " << display << ".\n";
+    if (session.choice.backend == QLatin1String("x11") &&
+        !XcbConnection::open(session.facts.x11Display)) {
+        err << "Quadrel could not connect to the X display " << session.facts.x11Display << ".\n";
         return std::nullopt;
     }
-    return display;
+    // Quadrel's own windows: Wayland's under sway and where nothing controls
+    // windows, X11's where windows are arranged through X11 (i3, or the X11
+    // backend asked for in a Wayland session through XWayland).
+    const bool ownWindowsOnWayland =
+        onWayland && (!session.choice.fits() || !session.facts.swaySocket.isEmpty()) &&
+        session.choice.backend != QLatin1String("x11");
+    // WAYLAND_DISPLAY may name its socket by a whole path: its name alone
+    // keeps the instance's socket path short (it lives in the runtime folder).
+    session.key = ownWindowsOnWayland
+                      ? QFileInfo(session.facts.waylandDisplay).fileName().toLocal8Bit()
+                      : session.facts.x11Display;
+    qputenv("QT_QPA_PLATFORM", ownWindowsOnWayland ? "wayland;xcb" : "xcb");
+    return session;
 }
 
 /// Where the socket of this user's Quadrel on `display` lives; none (after
@@ -55,8 +83,8 @@ std::optional<QString> instanceSocket(const QByteArray& display) {
 }
 
 /// Hands an action to the running instance, starting one first when none runs.
-int handOver(ShellAction action, const QByteArray& display) {
-    const std::optional<QString> socket = instanceSocket(display);
+int handOver(ShellAction action, const QByteArray& sessionKey) {
+    const std::optional<QString> socket = instanceSocket(sessionKey);
     if (!socket)
         return 1;
     switch (SingleInstance::send(*socket, action)) {
@@ -83,10 +111,8 @@ int handOver(ShellAction action, const QByteArray& display) {
     return 1;
 }
 
-int runApplication(int argc, char** argv, const QByteArray& display) {
-    // Windows are arranged through X11 (XWayland in a Wayland session), so
-    // the toolkit talks X11 too, whatever the environment prefers.
-    qputenv("QT_QPA_PLATFORM", "xcb");
+int runApplication(int argc, char** argv, const ChosenSession& session) {
+    const QByteArray& display = session.key;
     QApplication application(argc, argv);
     describeApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Quadrel"));
@@ -112,9 +138,10 @@ int runApplication(int argc, char** argv, const QByteArray& display) {
         break;
     }
 
-    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(display);
+    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(session.facts, session.choice);
     if (!shell) {
-        QTextStream(stderr) << "Quadrel could not connect to the X display " << display << ".\n";
+        QTextStream(stderr) << "Quadrel could not reach the desktop (" << session.choice.reason
+                            << ").\n";
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);
@@ -133,9 +160,9 @@ extern "C" Q_DECL_EXPORT int quadrelApplicationMain(int argc, char** argv, const
         if (!asked)
             return 1;
         QCoreApplication application(argc, argv);
-        const std::optional<QByteArray> display = reachableDisplay();
-        return display ? handOver(*asked, *display) : 1;
+        const std::optional<ChosenSession> session = chooseSession();
+        return session ? handOver(*asked, session->key) : 1;
     }
-    const std::optional<QByteArray> display = reachableDisplay();
-    return display ? runApplication(argc, argv, *display) : 1;
+    const std::optional<ChosenSession> session = chooseSession();
+    return session ? runApplication(argc, argv, *session) : 1;
 }

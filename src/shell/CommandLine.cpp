@@ -27,8 +27,8 @@ QString helpFooter() {
                "Your desktop's own keyboard settings can bind the actions, for example in "
                "GNOME:\n"
                "  Settings > Keyboard > Custom Shortcuts > Add: command 'quadrel --quick-split'\n"
-               "or in i3: bindsym $mod+s exec --no-startup-id quadrel --quick-split\n\n") +
-           QString::fromLatin1(waylandNote) + QLatin1Char('\n');
+               "or in sway and i3: bindsym $mod+s exec quadrel --quick-split\n\n") +
+           QString::fromLatin1(desktopsNote) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -43,8 +43,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                                            QStringLiteral("Show the version and end."));
     const QCommandLineOption diagnoseOption(
         QStringLiteral("diagnose"),
-        QStringLiteral("Print the window manager, the screens and the windows Quadrel can "
-                       "arrange, tab-separated, for a bug report."));
+        QStringLiteral("Print the backend chosen for this session and why, the window manager "
+                       "or compositor, the screens and the windows Quadrel can arrange, "
+                       "tab-separated, for a bug report."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(diagnoseOption);

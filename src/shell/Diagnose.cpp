@@ -1,7 +1,6 @@
 #include "shell/Diagnose.h"
 
-#include "platform/x11/WindowManagerSupport.h"
-#include "platform/x11/X11Platform.h"
+#include "platform/backend/DesktopBackends.h"
 #include "shell/Session.h"
 #include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
@@ -12,8 +11,13 @@ namespace quadrel {
 
 namespace {
 
-QString rectText(const Rect& rect) {
-    return toString(rect);
+/// Why the chosen backend could not be opened, in one sentence.
+QString unreachable(const BackendChoice& choice, const SessionFacts& facts) {
+    if (choice.backend == QLatin1String("x11"))
+        return QStringLiteral("Quadrel could not connect to the X display %1.")
+            .arg(QString::fromLocal8Bit(facts.x11Display));
+    return QStringLiteral("Quadrel could not reach the compositor's IPC socket %1.")
+        .arg(facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket);
 }
 
 } // namespace
@@ -21,38 +25,29 @@ QString rectText(const Rect& rect) {
 int diagnose() {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        err << "Quadrel needs an X11 display, and DISPLAY is not set.\n";
+    const SessionFacts facts = readSessionFacts();
+    const BackendChoice choice = chooseBackend(facts);
+    out << "backend\t" << (choice.fits() ? choice.backend : QStringLiteral("none")) << '\t'
+        << choice.reason << '\n';
+    out.flush();
+    if (!choice.fits()) {
+        err << choice.reason << '\n';
         return 1;
     }
-    const auto platform = X11Platform::open(display, {}, X11Platform::Events::unwatched);
+    const auto platform = openBackend(choice, facts, {{}, false});
     if (!platform) {
-        err << "Quadrel could not connect to the X display " << display << ".\n";
+        err << unreachable(choice, facts) << '\n';
         return 1;
     }
-    const auto manager = platform->windowSystem().windowManager(std::chrono::seconds(1));
-    if (manager.failure() == WindowFailure::timedOut) {
-        err << "The window manager on display " << display
-            << " is not answering, so Quadrel cannot arrange windows there now.\n";
+    const DesktopPlatform::Description description = platform->describe();
+    if (description.problem) {
+        err << *description.problem << '\n';
         return 1;
     }
-    if (!manager) {
-        err << "No EWMH window manager is running on display " << display
-            << ", so Quadrel cannot arrange windows there.\n";
-        return 1;
-    }
-    if (isWaylandSession())
+    if (choice.backend == QLatin1String("x11") && isWaylandSession())
         out << "session\twayland\t" << waylandNote << '\n';
-    const bool controllable = platform->windowSystem().isAvailable();
-    out << "wm\t" << (manager->name.isEmpty() ? QStringLiteral("-") : manager->name) << '\t'
-        << (controllable ? "control available" : "control unavailable") << '\n';
-    out << supportsLine(readWindowManagerSupport(platform->connection()->get(),
-                                                 platform->connection()->root()))
-        << '\n';
-    for (const X11Monitor& monitor : platform->screens().monitors())
-        out << "screen\t" << rectText(monitor.frame) << "\tusable " << rectText(monitor.usableArea)
-            << '\t' << (monitor.isPrimary ? "primary" : "-") << '\n';
+    for (const QString& line : description.lines)
+        out << line << '\n';
 
     RecentApplicationTracker tracker(platform->windowSystem());
     WindowClient client(platform->windowSystem(), platform->screens());
@@ -61,7 +56,7 @@ int diagnose() {
     for (const WindowDescriptor& window : windows)
         out << "window\t" << window.processIdentifier << '\t'
             << window.bundleIdentifier.value_or(QStringLiteral("-")) << '\t'
-            << window.applicationName << '\t' << rectText(window.frame) << '\t'
+            << window.applicationName << '\t' << toString(window.frame) << '\t'
             << (window.isFocused ? "focused" : "-") << '\t' << window.title << '\n';
     return 0;
 }

@@ -5,10 +5,8 @@
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/RecipeStore.h"
 #include "platform/XdgAutostartService.h"
-#include "platform/x11/X11GlobalShortcuts.h"
-#include "platform/x11/X11PanelWindowing.h"
-#include "platform/x11/X11Platform.h"
 #include "shell/AppPresentationController.h"
+#include "shell/DesktopServices.h"
 #include "shell/HotKeyService.h"
 #include "shell/PickerPanelCoordinator.h"
 #include "shell/SettingsWindow.h"
@@ -54,7 +52,7 @@ QString helpPage() {
 
 /// Every long-lived object, in the order it is built (and torn down in reverse).
 struct QuadrelShell::Parts {
-    std::unique_ptr<X11Platform> platform;
+    std::unique_ptr<DesktopPlatform> platform;
     std::unique_ptr<WindowClient> windowClient;
     std::unique_ptr<ApplicationVisibilityController> visibility;
     std::unique_ptr<AvailabilityMonitor> permissionMonitor;
@@ -63,9 +61,9 @@ struct QuadrelShell::Parts {
     std::unique_ptr<ArrangementHistoryStore> history;
     std::unique_ptr<XdgAutostartService> autostart;
     std::unique_ptr<LaunchAtLoginController> launchAtLogin;
-    std::unique_ptr<X11PanelWindowing> windowing;
-    std::unique_ptr<PickerPanelCoordinator> panel;
     std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<PanelWindowing> windowing;
+    std::unique_ptr<PickerPanelCoordinator> panel;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<AppPresentationController> presentation;
     std::unique_ptr<GlobalShortcuts> shortcuts;
@@ -74,19 +72,16 @@ struct QuadrelShell::Parts {
     std::unique_ptr<TrayPresenter> tray;
 };
 
-std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        qCCritical(shellLog) << "The toolkit is not connected to an X display.";
-        return nullptr;
-    }
+std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
+                                                   const BackendChoice& choice) {
     auto parts = std::make_unique<Parts>();
-    parts->platform = X11Platform::open(display, helpPage());
+    parts->platform = openBackend(choice, facts, {helpPage(), true});
     if (!parts->platform) {
-        qCCritical(shellLog) << "Could not connect to the X display" << display;
+        qCCritical(shellLog) << "Could not reach the desktop through" << choice.backend;
         return nullptr;
     }
-    X11Platform& platform = *parts->platform;
+    qCInfo(shellLog) << "Window control:" << parts->platform->backend() << "-" << choice.reason;
+    DesktopPlatform& platform = *parts->platform;
     parts->windowClient =
         std::make_unique<WindowClient>(platform.windowSystem(), platform.screens());
     parts->visibility = std::make_unique<ApplicationVisibilityController>(platform.windowSystem());
@@ -100,13 +95,10 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
         [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
     parts->launchAtLogin = std::make_unique<LaunchAtLoginController>(*parts->autostart);
 
-    X11EventWatcher* events = platform.events();
-    parts->windowing = std::make_unique<X11PanelWindowing>(
-        x11->connection(), display, [events]() -> std::optional<xcb_timestamp_t> {
-            if (!events)
-                return std::nullopt;
-            return events->serverTime(std::chrono::steady_clock::now() + 200ms);
-        });
+    parts->defaults = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
+    DesktopServices services = makeDesktopServices(platform, *parts->defaults);
+    parts->windowing = std::move(services.windowing);
+    parts->shortcuts = std::move(services.shortcuts);
     auto shell = std::unique_ptr<QuadrelShell>(new QuadrelShell(std::move(parts)));
     Parts& p = *shell->m;
     QuadrelShell* self = shell.get();
@@ -119,13 +111,11 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
             commands.quit = [] { QApplication::quit(); };
             return makePickerView(model, true, commands);
         });
-    p.defaults = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
     p.model = std::make_unique<AppModel>(
         AppModelServices{*p.windowClient, *p.visibility, *p.permissionMonitor, *p.tracker,
                          *p.history, *p.panel, *p.defaults, *p.recipes, *p.launchAtLogin});
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
-    p.shortcuts = std::make_unique<X11GlobalShortcuts>(*p.defaults, display);
     p.hotKeys =
         std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
     p.settingsWindow = std::make_unique<SettingsWindow>(

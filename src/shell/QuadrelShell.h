@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend/DesktopBackends.h"
 #include "shell/ShellAction.h"
 
 #include <QByteArray>
@@ -10,15 +11,18 @@
 namespace quadrel {
 
 /// The running application: builds every long-lived object once, in order,
-/// over the X11 desktop, and keeps them until the process ends. The one place
+/// over the desktop the chosen backend controls, and keeps them until the
+/// process ends. The one place
 /// that knows which implementation stands behind each interface.
 class QuadrelShell : public QObject {
     Q_OBJECT
 
 public:
-    /// Needs a QApplication on the xcb platform connected to `display`; null
-    /// (with the reason logged) when the desktop cannot be reached.
-    static std::unique_ptr<QuadrelShell> create(const QByteArray& display);
+    /// Needs a QApplication; null (with the reason logged) when the chosen
+    /// backend cannot reach the desktop. With no backend, windows cannot be
+    /// controlled and the picker says why.
+    static std::unique_ptr<QuadrelShell> create(const SessionFacts& facts,
+                                                const BackendChoice& choice);
     ~QuadrelShell() override;
 
     /// Puts the icon in the tray and, on the very first launch (or when there

@@ -31,6 +31,9 @@ public:
     virtual bool promptForAccess() = 0;
     /// Opens the page that explains how to grant window control.
     virtual void openAccessibilitySettings() = 0;
+    /// Why windows can never be controlled on this desktop, in one sentence;
+    /// empty when they can (or may be once allowed).
+    virtual QString unavailableReason() const { return {}; }
 
     /// The eligible windows in picker order; known windows keep their id.
     /// Afterwards the arranging operations accept exactly these ids.

@@ -32,6 +32,19 @@ ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget
     column->setSpacing(14);
 
     auto* box = new QGroupBox(QStringLiteral("Global Shortcuts"), this);
+    if (const QString desktopNote = shortcuts.desktopBindingNote(); !desktopNote.isEmpty()) {
+        // The desktop binds the keys: how to bind Quadrel's commands there,
+        // in text one can copy.
+        auto* text = new QLabel(desktopNote, box);
+        text->setObjectName(QStringLiteral("desktop-binding-note"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        (new QVBoxLayout(box))->addWidget(text);
+        column->addWidget(box);
+        column->addStretch();
+        return;
+    }
     auto* form = new QFormLayout(box);
     form->setLabelAlignment(Qt::AlignLeft);
     form->setVerticalSpacing(10);

@@ -35,8 +35,11 @@ struct Application {
 } // namespace
 
 bool isEligibleWindow(const WindowInfo& window, const QList<ScreenSnapshot>& screens) {
+    // A window as large as a screen is the desktop's own, unless a tiling
+    // layout made it so (one window alone on a workspace).
     return window.kind == WindowKind::normal && !window.isMinimized &&
-           window.isOnCurrentWorkspace && !coversScreen(window.frame, screens) && window.canMove &&
+           window.isOnCurrentWorkspace &&
+           (window.state.tiled || !coversScreen(window.frame, screens)) && window.canMove &&
            window.canResize && !window.constraints.isFixed();
 }
 

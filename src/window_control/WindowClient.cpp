@@ -160,22 +160,41 @@ QCoro::Task<ArrangementReport> WindowClient::restoreLastArrangement() {
     if (m_undoRecords.isEmpty())
         co_return ArrangementReport::refused(RefusalSentence::nothingToUndo);
     const QList<UndoRecord> records = m_undoRecords;
-    QFuture<QList<std::optional<QString>>> restored =
+    struct Restored {
+        QList<std::optional<QString>> failures;
+        QStringList warnings;
+    };
+    QFuture<Restored> restored =
         runInPool(m_pool, [setter = m_frameSetter, windows = &m_windows, records] {
             QList<FrameRequest> requests;
             for (const UndoRecord& record : records)
                 requests.append({record.window, record.frame, record.constraints, {}});
-            const QList<std::optional<QString>> results = setter.setFrames(requests);
-            // A maximized (or full-screen, or shaded) window gets that state
-            // back once it stands where it was, exactly once.
-            for (qsizetype i = 0; i < records.size(); ++i)
-                if (!results[i] && !records[i].state.isPlain())
-                    windows->restoreState(records[i].window, records[i].state);
-            return results;
+            Restored result{setter.setFrames(requests), {}};
+            // A maximized (or full-screen, or shaded, or tiled) window gets
+            // that state back once it stands where it was, exactly once. A
+            // tiling window manager decides where a window goes back in its
+            // layout: say so when that is not where it was.
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const UndoRecord& record = records[i];
+                if (result.failures[i] || record.state.isPlain())
+                    continue;
+                const WindowOutcome outcome = windows->restoreState(record.window, record.state);
+                if (!record.state.tiled || outcome)
+                    continue;
+                const auto now =
+                    windows->readPlacement(record.window, WindowFrameSetter::readTimeout);
+                if (now && now->frame != record.frame)
+                    result.warnings.append(
+                        record.applicationName +
+                        QStringLiteral(": back in the tiling layout, but not in its old place"));
+            }
+            return result;
         });
-    const QList<std::optional<QString>> failures = co_await restored;
+    const Restored outcome = co_await restored;
+    const QList<std::optional<QString>>& failures = outcome.failures;
 
     ArrangementReport report;
+    report.warnings = outcome.warnings;
     QList<UndoRecord> remaining;
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (!failures[i])

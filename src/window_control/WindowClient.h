@@ -33,6 +33,7 @@ public:
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
     bool promptForAccess() override;
     void openAccessibilitySettings() override;
+    QString unavailableReason() const override { return m_windows.unavailableReason(); }
 
     QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;

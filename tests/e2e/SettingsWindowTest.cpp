@@ -35,7 +35,9 @@ QString autostartEntry() {
 } // namespace
 
 TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) {
-    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(desktop->display());
+    SessionFacts facts;
+    facts.x11Display = desktop->display();
+    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(facts, chooseBackend(facts));
     ASSERT_TRUE(shell);
     shell->finishLaunching(); // the very first launch: the panel shows
     QWidget* panel = topLevel("picker-panel");

@@ -197,6 +197,18 @@ TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
     EXPECT_EQ(client.discoveryCalls.size(), 1);
 }
 
+TEST_F(AppModelRefresh, ADesktopWithoutWindowControlSaysWhyInItsOwnSentence) {
+    client.trusted = false;
+    client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
+                         "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
+                         "or an X11 session.";
+    AppModel& m = makeModel();
+    m.refreshWindows();
+    EXPECT_FALSE(m.permissionGranted());
+    EXPECT_EQ(m.statusMessage(), client.unavailable);
+    EXPECT_TRUE(m.statusIsError());
+}
+
 TEST_F(AppModelRefresh, AskingForAccessWhileTrustedRefreshesAtOnce) {
     AppModel& m = makeModel();
     m.requestAccessibilityAccess();

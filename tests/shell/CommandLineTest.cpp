@@ -35,9 +35,11 @@ TEST(CommandLine, ReadsTheModeAndTheAction) {
     }
 }
 
-TEST(CommandLine, HelpShowsHowToBindTheActionsAndWhatWaylandMeans) {
+TEST(CommandLine, HelpShowsHowToBindTheActionsAndWhichDesktopsAreControlled) {
     const QString help = CommandLine::parse({"quadrel", "--help"}).text;
     EXPECT_TRUE(help.contains("--quick-split"));
     EXPECT_TRUE(help.contains("quadrel --quick-split"));
-    EXPECT_TRUE(help.contains("Wayland-native windows are not seen yet"));
+    EXPECT_TRUE(help.contains("bindsym $mod+s exec quadrel --quick-split"));
+    EXPECT_TRUE(help.contains("in sway sessions through sway's IPC socket"));
+    EXPECT_TRUE(help.contains("QUADREL_BACKEND=x11"));
 }

@@ -19,7 +19,11 @@ public:
     bool available = true;
     QStringList requests;
 
+    /// What the desktop says of binding keys itself; empty: keys are bound here.
+    QString note;
+
     QString binding(const QString& identifier) const override { return bindings.value(identifier); }
+    QString desktopBindingNote() const override { return note; }
 
     BindingResult setBinding(const QString& identifier, const QString& sequence) override {
         requests.append(identifier + QStringLiteral("=") + sequence);

@@ -35,6 +35,8 @@ public:
 
     // The desktop as the fake shows it.
     bool trusted = true;
+    /// Why windows can never be controlled here; empty when they can.
+    QString unavailable;
     /// What promptForAccess() makes of `trusted`.
     bool grantOnPrompt = false;
     QList<WindowDescriptor> windows;
@@ -61,6 +63,7 @@ public:
     bool undoRecords = false;
 
     bool isTrusted() const override { return trusted; }
+    QString unavailableReason() const override { return unavailable; }
     bool hasUndoRecords() const override { return undoRecords; }
     bool promptForAccess() override;
     void openAccessibilitySettings() override { ++openSettingsCalls; }

@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
 
 #include "persistence/RecipeStore.h"
+#include "platform/backend/DesktopKeyBindings.h"
 #include "ui/GeneralSettingsPage.h"
 #include "ui/SaveRecipeView.h"
 #include "ui/Style.h"
@@ -147,6 +148,23 @@ TEST_P(Pictures, PickerWithoutWindowControl) {
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->requestAccessibilityAccess();
     save(view, "picker-unavailable");
+}
+
+TEST_P(Pictures, PickerOnADesktopWithoutWindowControl) {
+    client.trusted = false;
+    client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
+                         "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
+                         "or an X11 session.";
+    SplitPickerView& view = showPicker(PickerPresentation::panel);
+    model->refreshWindows();
+    save(view, "picker-no-backend");
+}
+
+TEST_P(Pictures, SettingsShortcutsWhereTheDesktopBindsKeys) {
+    shortcuts.note = DesktopKeyBindings::i3Note(true);
+    SettingsView& view = showSettings();
+    view.tabs()->setCurrentIndex(1);
+    save(view, "settings-shortcuts-sway");
 }
 
 TEST_P(Pictures, SaveSheet) {

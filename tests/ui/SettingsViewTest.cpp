@@ -163,6 +163,16 @@ TEST_F(Settings, ResettingSuggestionsAsksFirst) {
     EXPECT_EQ(model->statusMessage(), "Learned suggestions reset.");
 }
 
+TEST_F(Settings, WhereTheDesktopBindsKeysTheShortcutsTabSaysHowInsteadOfRecording) {
+    shortcuts.note = "Shortcuts are set in sway's own configuration (~/.config/sway/config).\n\n"
+                     "bindsym $mod+Ctrl+p exec quadrel --open-picker";
+    showSettings();
+    settingsView->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(text("desktop-binding-note"), shortcuts.note);
+    EXPECT_TRUE(get("desktop-binding-note")->isVisible());
+    EXPECT_EQ(settingsView->findChild<QKeySequenceEdit*>(), nullptr);
+}
+
 TEST_F(Settings, ShortcutRowsBindClearAndReportWhatCannotBeUsed) {
     shortcuts.bindings["quickSplit"] = "Ctrl+Alt+Q";
     showSettings();

@@ -23,7 +23,9 @@ struct DiagnoseRun {
 DiagnoseRun diagnose(const QByteArray& display) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "SWAYSOCK", "I3SOCK",
+                             "QUADREL_BACKEND"})
+        environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
@@ -53,7 +55,10 @@ TEST(Diagnose, WithoutADisplayOrWindowManagerSaysSoInOneSentence) {
     for (const QByteArray& display : {QByteArray(), QByteArray(":4711"), bare.display()}) {
         const DiagnoseRun run = diagnose(display);
         EXPECT_EQ(run.exitCode, 1) << display.constData();
-        EXPECT_TRUE(run.out.isEmpty()) << display.constData();
+        // Only the backend it chose, and why.
+        ASSERT_EQ(run.out.size(), 1) << display.constData();
+        EXPECT_TRUE(run.out[0].startsWith(display.isEmpty() ? "backend\tnone\t" : "backend\tx11\t"))
+            << run.out[0].toStdString();
         ASSERT_EQ(run.err.size(), 1) << display.constData();
         EXPECT_TRUE(run.err.front().endsWith(QLatin1Char('.'))) << run.err.front().toStdString();
     }
@@ -73,9 +78,13 @@ TEST(Diagnose, ListsTheWindowManagerScreensAndRealWindowsWithTheirOuterFrames) {
         return list && list->topFirst.size() == 3;
     }));
 
-    const DiagnoseRun run = diagnose(desktop.display());
+    DiagnoseRun run = diagnose(desktop.display());
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
-    ASSERT_GE(run.out.size(), 5) << run.out.join('\n').toStdString();
+    ASSERT_GE(run.out.size(), 6) << run.out.join('\n').toStdString();
+    // First the backend and why: an X11 display in a session that is not a Wayland one.
+    EXPECT_EQ(run.out.takeFirst(), "backend\tx11\tthe X11 display " +
+                                       QString::fromLatin1(desktop.display()) +
+                                       " with an EWMH window manager");
     EXPECT_EQ(run.out[0], "wm\tOpenbox\tcontrol available");
     // What the window manager announces, for a bug report; openbox has no
     // per-monitor work areas.

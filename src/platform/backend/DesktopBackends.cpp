@@ -1,0 +1,324 @@
+// The one place that picks how Quadrel controls windows. Each backend is a
+// row of the table below: when it fits a session, and how it is opened.
+#include "platform/backend/DesktopBackends.h"
+
+#include "platform/i3ipc/I3IpcPlatform.h"
+#include "platform/x11/PropertyDecoders.h"
+#include "platform/x11/WindowManagerSupport.h"
+#include "platform/x11/X11Platform.h"
+
+#include <QFileInfo>
+
+namespace quadrel {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The socket i3 names in the I3_SOCKET_PATH property of the root window.
+std::optional<QString> readI3SocketPath(const XcbConnection& connection) {
+    const auto deadline = std::chrono::steady_clock::now() + 500ms;
+    const QByteArray name("I3_SOCKET_PATH");
+    const auto atom = connection.reply<xcb_intern_atom_reply_t>(
+        xcb_intern_atom(connection.get(), 1, std::uint16_t(name.size()), name.constData()),
+        deadline);
+    if (!atom || atom.reply->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    // A socket path fits in 108 bytes: 32 units are plenty.
+    const auto property = connection.reply<xcb_get_property_reply_t>(
+        requestProperty(connection, connection.root(), atom.reply->atom, 32), deadline);
+    if (!property)
+        return std::nullopt;
+    const std::span<const char> bytes = propertyBytes(property.reply.get());
+    if (bytes.empty())
+        return std::nullopt;
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString desktopOf(const SessionFacts& facts) {
+    return facts.currentDesktop.isEmpty() ? QStringLiteral("an unnamed desktop")
+                                          : facts.currentDesktop.section(u':', 0, 0);
+}
+
+// X11 and an EWMH window manager (also XWayland's windows, when asked for).
+
+std::optional<QString> fitsX11(const SessionFacts& facts) {
+    if (facts.x11Display.isEmpty() || facts.isWayland())
+        return std::nullopt;
+    return QStringLiteral("the X11 display %1 with an EWMH window manager")
+        .arg(QString::fromLocal8Bit(facts.x11Display));
+}
+
+class X11DesktopPlatform : public DesktopPlatform {
+public:
+    explicit X11DesktopPlatform(std::unique_ptr<X11Platform> platform)
+        : m_platform(std::move(platform)) {}
+
+    QString backend() const override { return QStringLiteral("x11"); }
+    WindowSystem& windowSystem() override { return m_platform->windowSystem(); }
+    Screens& screens() override { return m_platform->screens(); }
+
+    Description describe() override {
+        const QByteArray& display = m_platform->connection()->displayName();
+        const auto manager = m_platform->windowSystem().windowManager(1s);
+        if (manager.failure() == WindowFailure::timedOut)
+            return {{},
+                    QStringLiteral("The window manager on display %1 is not answering, so "
+                                   "Quadrel cannot arrange windows there now.")
+                        .arg(QString::fromLocal8Bit(display))};
+        if (!manager)
+            return {{},
+                    QStringLiteral("No EWMH window manager is running on display %1, so Quadrel "
+                                   "cannot arrange windows there.")
+                        .arg(QString::fromLocal8Bit(display))};
+        Description description;
+        const bool controllable = m_platform->windowSystem().isAvailable();
+        description.lines << QStringLiteral("wm\t%1\t%2")
+                                 .arg(manager->name.isEmpty() ? QStringLiteral("-") : manager->name,
+                                      controllable ? QStringLiteral("control available")
+                                                   : QStringLiteral("control unavailable"));
+        description.lines << supportsLine(readWindowManagerSupport(
+            m_platform->connection()->get(), m_platform->connection()->root()));
+        for (const X11Monitor& monitor : m_platform->screens().monitors())
+            description.lines << QStringLiteral("screen\t%1\tusable %2\t%3")
+                                     .arg(toString(monitor.frame), toString(monitor.usableArea),
+                                          monitor.isPrimary ? QStringLiteral("primary")
+                                                            : QStringLiteral("-"));
+        return description;
+    }
+
+    X11Platform* x11Platform() override { return m_platform.get(); }
+
+private:
+    std::unique_ptr<X11Platform> m_platform;
+};
+
+std::unique_ptr<DesktopPlatform> openX11(const SessionFacts& facts,
+                                         const PlatformOptions& options) {
+    auto platform = X11Platform::open(facts.x11Display, options.helpLocation,
+                                      options.watched ? X11Platform::Events::watched
+                                                      : X11Platform::Events::unwatched);
+    if (!platform)
+        return nullptr;
+    return std::make_unique<X11DesktopPlatform>(std::move(platform));
+}
+
+// sway, and i3 on X11, through their IPC socket.
+
+std::optional<QString> fitsI3Ipc(const SessionFacts& facts) {
+    if (!facts.swaySocket.isEmpty())
+        return QStringLiteral("sway's IPC socket %1 (SWAYSOCK)").arg(facts.swaySocket);
+    if (!facts.i3Socket.isEmpty())
+        return QStringLiteral("i3's IPC socket %1").arg(facts.i3Socket);
+    return std::nullopt;
+}
+
+class I3DesktopPlatform : public DesktopPlatform {
+public:
+    explicit I3DesktopPlatform(std::unique_ptr<I3IpcPlatform> platform)
+        : m_platform(std::move(platform)) {}
+
+    QString backend() const override { return QStringLiteral("i3ipc"); }
+    WindowSystem& windowSystem() override { return m_platform->windowSystem(); }
+    Screens& screens() override { return m_platform->screens(); }
+
+    Description describe() override {
+        Description description;
+        const bool controllable = m_platform->windowSystem().checkAvailability();
+        description.lines << QStringLiteral("compositor\t%1 %2\t%3")
+                                 .arg(m_platform->flavour() == I3Flavour::sway
+                                          ? QStringLiteral("sway")
+                                          : QStringLiteral("i3"),
+                                      m_platform->version(),
+                                      controllable ? QStringLiteral("control available")
+                                                   : QStringLiteral("control unavailable"));
+        for (const I3Output& output : m_platform->screens().outputs())
+            description.lines << QStringLiteral("screen\t%1\tusable %2\t%3")
+                                     .arg(toString(output.frame), toString(output.usableArea),
+                                          output.focused ? QStringLiteral("focused")
+                                                         : QStringLiteral("-"));
+        return description;
+    }
+
+    I3IpcPlatform* i3Platform() override { return m_platform.get(); }
+
+private:
+    std::unique_ptr<I3IpcPlatform> m_platform;
+};
+
+std::unique_ptr<DesktopPlatform> openI3Ipc(const SessionFacts& facts,
+                                           const PlatformOptions& options) {
+    const QString socket = facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket;
+    auto platform = I3IpcPlatform::open(socket, options.helpLocation,
+                                        options.watched ? I3IpcPlatform::Events::watched
+                                                        : I3IpcPlatform::Events::unwatched,
+                                        facts.x11Display);
+    if (!platform)
+        return nullptr;
+    return std::make_unique<I3DesktopPlatform>(std::move(platform));
+}
+
+/// A backend: when it fits a session (and why), and how it is opened. A new
+/// backend is a new row.
+struct BackendRow {
+    const char* name;
+    std::optional<QString> (*fits)(const SessionFacts&);
+    std::unique_ptr<DesktopPlatform> (*open)(const SessionFacts&, const PlatformOptions&);
+};
+
+constexpr BackendRow backends[] = {
+    {"i3ipc", fitsI3Ipc, openI3Ipc},
+    {"x11", fitsX11, openX11},
+};
+
+const BackendRow* rowNamed(const QString& name) {
+    for (const BackendRow& row : backends)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
+// Nothing to control.
+
+class NoWindowSystem : public WindowSystem {
+public:
+    explicit NoWindowSystem(QString reason)
+        : m_reason(std::move(reason)) {}
+    QString unavailableReason() const override { return m_reason; }
+    bool isAvailable() const override { return false; }
+    bool checkAvailability() override { return false; }
+    void openHelp() override {}
+    std::int32_t currentProcessIdentifier() const override { return 0; }
+    WindowResult<DesktopState> readDesktop(std::chrono::milliseconds) override {
+        return WindowFailure::unavailable;
+    }
+    WindowResult<std::optional<WindowActivation>>
+    readActiveWindow(std::chrono::milliseconds) override {
+        return WindowFailure::unavailable;
+    }
+    WindowResult<WindowPlacement> readPlacement(WindowId, std::chrono::milliseconds) override {
+        return WindowFailure::unavailable;
+    }
+    using WindowSystem::place;
+    QList<WindowResult<Rect>> place(const QList<FramePlacement>& placements,
+                                    std::chrono::milliseconds) override {
+        return QList<WindowResult<Rect>>(placements.size(), WindowFailure::unavailable);
+    }
+    WindowOutcome restoreState(WindowId, WindowState) override {
+        return WindowFailure::unavailable;
+    }
+    WindowOutcome activate(WindowId, std::chrono::milliseconds) override {
+        return WindowFailure::unavailable;
+    }
+    QList<WindowOutcome> raise(const QList<WindowId>& windows) override {
+        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
+    }
+    QList<WindowOutcome> iconify(const QList<WindowId>& windows) override {
+        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
+    }
+    QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override {
+        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
+    }
+
+private:
+    QString m_reason;
+};
+
+class NoScreens : public Screens {
+public:
+    QList<ScreenGeometry> screens() const override { return {}; }
+};
+
+class UnavailablePlatform : public DesktopPlatform {
+public:
+    explicit UnavailablePlatform(QString reason)
+        : m_reason(reason)
+        , m_windows(std::move(reason)) {}
+    QString backend() const override { return QStringLiteral("none"); }
+    WindowSystem& windowSystem() override { return m_windows; }
+    Screens& screens() override { return m_screens; }
+    Description describe() override { return {{}, m_reason}; }
+
+private:
+    QString m_reason;
+    NoWindowSystem m_windows;
+    NoScreens m_screens;
+};
+
+} // namespace
+
+QStringList backendNames() {
+    QStringList names;
+    for (const BackendRow& row : backends)
+        names << QLatin1String(row.name);
+    return names;
+}
+
+BackendChoice chooseBackend(const SessionFacts& facts) {
+    if (!facts.requestedBackend.isEmpty()) {
+        const BackendRow* row = rowNamed(facts.requestedBackend);
+        if (!row)
+            return {{},
+                    QStringLiteral("QUADREL_BACKEND names “%1”, which is none of %2.")
+                        .arg(facts.requestedBackend.left(64),
+                             backendNames().join(QStringLiteral(", ")))};
+        // Asked for by name, a backend need only have what it connects to.
+        SessionFacts asked = facts;
+        asked.waylandDisplay.clear();
+        asked.sessionType.clear();
+        if (const auto why = row->fits(asked))
+            return {QLatin1String(row->name),
+                    QStringLiteral("QUADREL_BACKEND asks for it: %1").arg(*why)};
+        return {{},
+                QStringLiteral("QUADREL_BACKEND asks for %1, but this session has nothing it "
+                               "could connect to.")
+                    .arg(facts.requestedBackend)};
+    }
+    for (const BackendRow& row : backends)
+        if (const auto why = row.fits(facts))
+            return {QLatin1String(row.name), *why};
+    if (facts.isWayland())
+        return {{},
+                QStringLiteral("Quadrel cannot arrange windows in this Wayland session of %1: it "
+                               "needs a compositor that lets it place windows, such as sway "
+                               "(SWAYSOCK), or an X11 session.")
+                    .arg(desktopOf(facts))};
+    return {{},
+            QStringLiteral("Quadrel needs an X11 display or a sway session, and neither DISPLAY "
+                           "nor WAYLAND_DISPLAY is set.")};
+}
+
+std::unique_ptr<DesktopPlatform> unavailablePlatform(const QString& reason) {
+    return std::make_unique<UnavailablePlatform>(reason);
+}
+
+std::unique_ptr<DesktopPlatform> openBackend(const BackendChoice& choice, const SessionFacts& facts,
+                                             const PlatformOptions& options) {
+    const BackendRow* row = rowNamed(choice.backend);
+    if (!row)
+        return unavailablePlatform(choice.reason);
+    return row->open(facts, options);
+}
+
+SessionFacts readSessionFacts() {
+    SessionFacts facts;
+    facts.requestedBackend = qEnvironmentVariable("QUADREL_BACKEND").trimmed();
+    facts.x11Display = qgetenv("DISPLAY");
+    facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    facts.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").left(128);
+    facts.swaySocket = qEnvironmentVariable("SWAYSOCK");
+    facts.i3Socket = qEnvironmentVariable("I3SOCK");
+    // i3 names its socket on the root window; only an X session without
+    // sway can have it.
+    if (facts.i3Socket.isEmpty() && facts.swaySocket.isEmpty() && !facts.x11Display.isEmpty() &&
+        !facts.isWayland())
+        if (const auto connection = XcbConnection::open(facts.x11Display)) {
+            const auto path = readI3SocketPath(*connection);
+            if (path && QFileInfo(*path).exists())
+                facts.i3Socket = *path;
+        }
+    return facts;
+}
+
+} // namespace quadrel

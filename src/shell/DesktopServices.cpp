@@ -1,0 +1,92 @@
+// Quadrel's own windows and keys on each desktop. Each kind of desktop is a
+// row of the table below; the first that fits the session serves.
+#include "shell/DesktopServices.h"
+
+#include "platform/backend/DesktopKeyBindings.h"
+#include "platform/i3ipc/I3IpcPlatform.h"
+#include "platform/i3ipc/I3PanelWindowing.h"
+#include "platform/x11/X11GlobalShortcuts.h"
+#include "platform/x11/X11PanelWindowing.h"
+#include "platform/x11/X11Platform.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <optional>
+
+namespace quadrel {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The title of the floating panel's window.
+const QString panelTitle = QStringLiteral("Quadrel");
+
+/// A desktop that gives Quadrel's windows nothing beyond the toolkit's own.
+class PlainPanelWindowing : public PanelWindowing {
+public:
+    void prepareFloating(quintptr) override {}
+    void activate(quintptr window) override {
+        for (QWindow* candidate : QGuiApplication::allWindows())
+            if (candidate->winId() == window)
+                candidate->requestActivate();
+    }
+    bool isActive(quintptr window) const override {
+        const QWindow* focused = QGuiApplication::focusWindow();
+        return focused && focused->winId() == window;
+    }
+    bool isCompositing() const override { return true; }
+    std::optional<QPoint> pointerPosition() const override { return std::nullopt; }
+};
+
+/// The toolkit talks X11: window properties and key grabs over X.
+std::optional<DesktopServices> x11Services(DesktopPlatform& platform, QSettings& settings) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    X11Platform* layer = platform.x11Platform();
+    const QByteArray display = layer ? layer->connection()->displayName() : qgetenv("DISPLAY");
+    X11EventWatcher* events = layer ? layer->events() : nullptr;
+    DesktopServices services;
+    services.windowing = std::make_unique<X11PanelWindowing>(
+        x11->connection(), display, [events]() -> std::optional<xcb_timestamp_t> {
+            if (!events)
+                return std::nullopt;
+            return events->serverTime(std::chrono::steady_clock::now() + 200ms);
+        });
+    services.shortcuts = std::make_unique<X11GlobalShortcuts>(settings, display);
+    return services;
+}
+
+/// Wayland under sway: its rules float the panel; keys are bound in its configuration.
+std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings&) {
+    I3IpcPlatform* layer = platform.i3Platform();
+    if (!layer || layer->flavour() != I3Flavour::sway)
+        return std::nullopt;
+    DesktopServices services;
+    services.windowing = std::make_unique<I3PanelWindowing>(layer->windowSystem(), panelTitle);
+    services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::i3Note(true));
+    return services;
+}
+
+struct ServicesRow {
+    std::optional<DesktopServices> (*make)(DesktopPlatform&, QSettings&);
+};
+
+constexpr ServicesRow rows[] = {{x11Services}, {swayServices}};
+
+} // namespace
+
+DesktopServices makeDesktopServices(DesktopPlatform& platform, QSettings& settings) {
+    for (const ServicesRow& row : rows)
+        if (auto services = row.make(platform, settings))
+            return std::move(*services);
+    DesktopServices services;
+    services.windowing = std::make_unique<PlainPanelWindowing>();
+    services.shortcuts =
+        std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::keyboardSettingsNote());
+    return services;
+}
+
+} // namespace quadrel

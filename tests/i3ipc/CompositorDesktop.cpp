@@ -1,0 +1,362 @@
+#include "CompositorDesktop.h"
+
+#include "platform/i3ipc/I3IpcChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace quadrel::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// sway refuses to run as root: it runs as nobody.
+constexpr uid_t compositorUser = 65534;
+constexpr gid_t compositorGroup = 65534;
+
+Rect rectOf(const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    return {o.value("x").toDouble(), o.value("y").toDouble(), o.value("width").toDouble(),
+            o.value("height").toDouble()};
+}
+
+std::optional<QJsonObject> findTitled(const QJsonObject& node, const QString& title) {
+    if (node.value("name").toString() == title &&
+        (node.value("type").toString() == "con" || node.value("type").toString() == "floating_con"))
+        return node;
+    for (const char* key : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(key).toArray())
+            if (auto found = findTitled(child.toObject(), title))
+                return found;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+std::optional<CompositorDesktop::Kind> CompositorDesktop::kindNamed(const std::string& name) {
+    if (name == "sway")
+        return Kind::sway;
+    if (name == "i3")
+        return Kind::i3;
+    return std::nullopt;
+}
+
+std::optional<QString> CompositorDesktop::missingPackage(Kind kind) {
+    if (kind == Kind::sway) {
+        if (QStandardPaths::findExecutable("sway").isEmpty())
+            return QStringLiteral("sway");
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            return QStringLiteral("util-linux");
+        return std::nullopt;
+    }
+    if (QStandardPaths::findExecutable("i3").isEmpty())
+        return QStringLiteral("i3-wm");
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        return QStringLiteral("xvfb");
+    return std::nullopt;
+}
+
+CompositorDesktop::CompositorDesktop(Kind kind)
+    : m_kind(kind) {
+    if (!m_folder.isValid()) {
+        m_error = "no temporary folder";
+        return;
+    }
+    m_clientRuntime = m_folder.filePath("client-runtime");
+    QDir().mkpath(m_clientRuntime);
+    QFile::setPermissions(m_clientRuntime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (kind == Kind::sway)
+        startSway();
+    else
+        startI3();
+}
+
+CompositorDesktop::~CompositorDesktop() {
+    // Clients first, the compositor (and the X server) last.
+    m_windows.clear();
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->kill();
+        (*it)->waitForFinished(5000);
+    }
+}
+
+QProcess* CompositorDesktop::spawn(const QString& program, const QStringList& arguments,
+                                   const QStringList& environment) {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    for (const QString& entry : environment)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process->setProcessEnvironment(env);
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (qEnvironmentVariableIsEmpty("QUADREL_TEST_VERBOSE"))
+        process->setStandardErrorFile(QProcess::nullDevice());
+    else
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+    process->start();
+    if (!process->waitForStarted(10000))
+        return nullptr;
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+void CompositorDesktop::startSway() {
+    // The folder is root's: sway (as nobody) reads its configuration through it.
+    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther);
+    const QString runtime = m_folder.filePath("sway-runtime");
+    const QString home = m_folder.filePath("sway-home");
+    for (const QString& folder : {runtime, home}) {
+        QDir().mkpath(folder);
+        if (::chown(QFile::encodeName(folder).constData(), compositorUser, compositorGroup) != 0) {
+            m_error = "could not hand " + folder + " to the compositor's user";
+            return;
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+    QFile config(m_folder.filePath("sway-config"));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("xwayland disable\n"
+                     "output HEADLESS-1 resolution 1920x1080 position 0 0\n"
+                     "focus_follows_mouse no\n") <= 0) {
+        m_error = "could not write the configuration";
+        return;
+    }
+    config.close();
+    config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadOther);
+    QProcess* sway =
+        spawn("setpriv",
+              {"--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c", config.fileName()},
+              {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
+               "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
+    if (!sway) {
+        m_error = "sway did not start";
+        return;
+    }
+    // setpriv runs sway in its own process: the socket carries that id.
+    m_socketPath = QStringLiteral("%1/sway-ipc.%2.%3.sock")
+                       .arg(runtime)
+                       .arg(compositorUser)
+                       .arg(sway->processId());
+    if (!waitForSocket()) {
+        m_error = "sway did not answer on " + m_socketPath;
+        return;
+    }
+    for (const QString& name : QDir(runtime).entryList({"wayland-*"}, QDir::System))
+        if (!name.endsWith(".lock"))
+            m_waylandDisplay = runtime + u'/' + name;
+    if (m_waylandDisplay.isEmpty())
+        m_error = "sway opened no Wayland socket";
+}
+
+void CompositorDesktop::startI3() {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        m_error = "no pipe for -displayfd";
+        return;
+    }
+    // The write end stays open in the child only.
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    QProcess* server = spawn(
+        "Xvfb",
+        {"-displayfd", QString::number(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+        {});
+    ::close(fds[1]);
+    QByteArray number;
+    pollfd descriptor{fds[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (server && !number.endsWith('\n') && std::chrono::steady_clock::now() < until) {
+        if (::poll(&descriptor, 1, 100) > 0) {
+            char buffer[16];
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            number.append(buffer, n);
+        }
+    }
+    ::close(fds[0]);
+    if (!number.endsWith('\n')) {
+        m_error = "Xvfb did not start";
+        return;
+    }
+    m_xDisplay = ':' + number.trimmed();
+    m_socketPath = m_folder.filePath("i3-ipc");
+    QFile config(m_folder.filePath("i3-config"));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("# i3 config file (v4)\n"
+                     "font pango:DejaVu Sans Mono 8\n"
+                     "focus_follows_mouse no\n"
+                     "ipc-socket " +
+                     QFile::encodeName(m_socketPath) + "\n") <= 0) {
+        m_error = "could not write the configuration";
+        return;
+    }
+    config.close();
+    const QString home = m_folder.filePath("i3-home");
+    QDir().mkpath(home);
+    if (!spawn("i3", {"-c", config.fileName()},
+               {"DISPLAY=" + QString::fromLatin1(m_xDisplay), "HOME=" + home,
+                "XDG_RUNTIME_DIR=" + m_clientRuntime})) {
+        m_error = "i3 did not start";
+        return;
+    }
+    if (!waitForSocket())
+        m_error = "i3 did not answer on " + m_socketPath;
+}
+
+bool CompositorDesktop::waitForSocket() {
+    // Ready once it answers GET_VERSION.
+    return eventuallyTrue([&] { return i3IpcAnswers(m_socketPath, 200ms); }, 30s);
+}
+
+QStringList CompositorDesktop::clientEnvironment() const {
+    QStringList environment{"XDG_RUNTIME_DIR=" + m_clientRuntime, "HOME=" + m_clientRuntime};
+    if (m_kind == Kind::sway)
+        environment << "WAYLAND_DISPLAY=" + m_waylandDisplay << "QT_QPA_PLATFORM=wayland"
+                    << "SWAYSOCK=" + m_socketPath;
+    else
+        environment << "DISPLAY=" + QString::fromLatin1(m_xDisplay) << "QT_QPA_PLATFORM=xcb"
+                    << "I3SOCK=" + m_socketPath;
+    return environment;
+}
+
+CompositorDesktop::Window* CompositorDesktop::startWindow(const QString& appId,
+                                                          const QString& title,
+                                                          const QStringList& extra) {
+    QProcess* process =
+        spawn(QStringLiteral(QUADREL_COMPOSITOR_TEST_WINDOW),
+              QStringList{"--app-id", appId, "--title", title} + extra, clientEnvironment());
+    if (!process)
+        return nullptr;
+    auto window = std::make_unique<Window>();
+    window->process = process;
+    // Ready once the client has taken the tile the compositor gave it: a
+    // window killed before its first answer can hold up sway's later changes.
+    if (!eventuallyTrue(
+            [&] {
+                const auto shown = seen(title);
+                return shown && window->received(int(shown->content.width),
+                                                 int(shown->content.height), 20ms);
+            },
+            15s))
+        return nullptr;
+    m_windows.push_back(std::move(window));
+    return m_windows.back().get();
+}
+
+bool CompositorDesktop::startFootWindows(int count) {
+    const QString socket = m_folder.filePath("foot.socket");
+    if (!spawn("foot", {"--server=" + socket}, clientEnvironment()))
+        return false;
+    if (!eventuallyTrue([&] { return QFile::exists(socket); }, 15s))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QProcess client;
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        for (const QString& entry : clientEnvironment())
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        client.setProcessEnvironment(env);
+        client.start("footclient", {"--server-socket=" + socket, "--no-wait", "-a",
+                                    QStringLiteral("app%1").arg(i % 10), "-T",
+                                    QStringLiteral("Window %1").arg(i)});
+        if (!client.waitForFinished(10000) || client.exitCode() != 0)
+            return false;
+    }
+    return eventuallyTrue(
+        [&] { return seen(QStringLiteral("Window %1").arg(count - 1)).has_value(); }, 60s);
+}
+
+void CompositorDesktop::closeWindow(Window* window) {
+    const qint64 pid = window->process->processId();
+    window->process->kill();
+    window->process->waitForFinished(5000);
+    eventuallyTrue(
+        [&] { return !tree().contains(QByteArray("\"pid\":") + QByteArray::number(pid)); });
+}
+
+bool CompositorDesktop::Window::received(int width, int height, std::chrono::milliseconds timeout) {
+    const QString wanted = QStringLiteral("size %1 %2").arg(width).arg(height);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        while (process->canReadLine())
+            lastSize = QString::fromUtf8(process->readLine()).trimmed();
+        if (lastSize == wanted)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        process->waitForReadyRead(int(left.count()));
+    }
+}
+
+bool CompositorDesktop::command(const QString& text) {
+    I3IpcChannel channel(m_socketPath);
+    const auto answer = channel.request(I3IpcMessage::runCommand, text.toUtf8(),
+                                        std::chrono::steady_clock::now() + 2s);
+    return answer &&
+           QJsonDocument::fromJson(*answer).array().first().toObject().value("success").toBool();
+}
+
+QByteArray CompositorDesktop::tree() {
+    I3IpcChannel channel(m_socketPath);
+    return channel.request(I3IpcMessage::getTree, {}, std::chrono::steady_clock::now() + 2s)
+        .value_or(QByteArray());
+}
+
+std::optional<CompositorDesktop::Seen> CompositorDesktop::seen(const QString& title) {
+    const auto node = findTitled(QJsonDocument::fromJson(tree()).object(), title);
+    if (!node)
+        return std::nullopt;
+    Seen seen;
+    seen.id = node->value("id").toInteger();
+    const Rect rect = rectOf(node->value("rect"));
+    const Rect title_ = rectOf(node->value("deco_rect"));
+    seen.frame = m_kind == Kind::sway
+                     ? Rect{rect.x, rect.y - title_.height, rect.width, rect.height + title_.height}
+                     : rect;
+    const Rect window = rectOf(node->value("window_rect"));
+    seen.content = {rect.x + window.x, rect.y + window.y, window.width, window.height};
+    seen.floating = node->value("type").toString() == "floating_con" ||
+                    node->value("floating").toString().endsWith("_on");
+    return seen;
+}
+
+} // namespace quadrel::test

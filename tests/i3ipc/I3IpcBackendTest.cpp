@@ -1,0 +1,286 @@
+// The i3 IPC backend against the real thing: headless sway and i3 on a
+// virtual X server, with real clients that say which size they received.
+// The compositor's own tree, read without Quadrel's code, is the second pair
+// of eyes on every frame Quadrel reports.
+#include "CompositorDesktop.h"
+
+#include "platform/i3ipc/I3IpcPlatform.h"
+#include "support/RunTask.h"
+#include "window_control/WindowClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace quadrel {
+void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << toString(rect).toStdString();
+}
+} // namespace quadrel
+
+namespace {
+
+class I3IpcBackend : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        const auto kind = CompositorDesktop::kindNamed(GetParam());
+        ASSERT_TRUE(kind);
+        if (const auto package = CompositorDesktop::missingPackage(*kind))
+            GTEST_SKIP() << package->toStdString();
+        m_desktop = std::make_unique<CompositorDesktop>(*kind);
+        ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
+        m_platform = I3IpcPlatform::open(m_desktop->socketPath(), {},
+                                         I3IpcPlatform::Events::watched, m_desktop->xDisplay());
+        ASSERT_TRUE(m_platform);
+        m_client =
+            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
+    }
+
+    WindowSystem& windows() { return m_platform->windowSystem(); }
+
+    CompositorDesktop::Window* open(const QString& title, const QStringList& extra = {}) {
+        auto* window = m_desktop->startWindow(title.toLower(), title, extra);
+        EXPECT_TRUE(window) << title.toStdString() << " did not appear";
+        return window;
+    }
+
+    WindowId idOf(const QString& title) {
+        const auto seen = m_desktop->seen(title);
+        return seen ? WindowId(seen->id) : 0;
+    }
+
+    QList<WindowDescriptor> discoverAll(const QStringList& titles) {
+        QList<WindowDescriptor> found;
+        eventuallyTrue([&] {
+            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
+            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
+                return std::any_of(found.begin(), found.end(),
+                                   [&](const WindowDescriptor& w) { return w.title == title; });
+            });
+        });
+        return found;
+    }
+
+    QList<QUuid> uuidsOf(const QStringList& titles) {
+        const QList<WindowDescriptor> found = discoverAll(titles);
+        QList<QUuid> ids;
+        for (const QString& title : titles)
+            for (const WindowDescriptor& window : found)
+                if (window.title == title)
+                    ids.append(window.id);
+        return ids;
+    }
+
+    /// The frame the compositor shows is the one asked for, and the client
+    /// received the size of the area inside it.
+    void expectExactly(const QString& title, CompositorDesktop::Window* window, const Rect& frame) {
+        // A client busy with its old size may still commit it once; sway then
+        // asks it for that size again, and the window would stay there.
+        eventuallyTrue([&] {
+            const auto shown = m_desktop->seen(title);
+            return shown && shown->frame == frame;
+        });
+        const auto seen = m_desktop->seen(title);
+        ASSERT_TRUE(seen) << title.toStdString();
+        EXPECT_EQ(seen->frame, frame) << title.toStdString();
+        EXPECT_TRUE(window->received(int(seen->content.width), int(seen->content.height)))
+            << title.toStdString() << " got " << window->lastSize.toStdString() << ", shown "
+            << toString(seen->content).toStdString();
+    }
+
+    std::unique_ptr<CompositorDesktop> m_desktop;
+    std::unique_ptr<I3IpcPlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+};
+
+} // namespace
+
+TEST_P(I3IpcBackend, ListsWindowsWithTheFramesAndProcessesTheCompositorShows) {
+    auto* notes = open("Notes");
+    auto* terminal = open("Terminal");
+    ASSERT_TRUE(notes && terminal);
+    const auto desktop = windows().readDesktop(2s);
+    ASSERT_TRUE(desktop);
+    for (const auto& [title, window] : {std::pair{"Notes", notes}, {"Terminal", terminal}}) {
+        const WindowInfo* info = desktop->window(idOf(title));
+        ASSERT_TRUE(info) << title;
+        EXPECT_EQ(info->title, title);
+        EXPECT_EQ(info->frame, m_desktop->seen(title)->frame) << title;
+        EXPECT_EQ(info->processIdentifier, window->process->processId()) << title;
+        EXPECT_TRUE(info->state.tiled);
+        EXPECT_TRUE(info->isOnCurrentWorkspace);
+    }
+    // The window opened last has the focus.
+    EXPECT_EQ(desktop->activeWindow, idOf("Terminal"));
+    const auto active = windows().readActiveWindow(1s);
+    ASSERT_TRUE(active && active.value());
+    EXPECT_EQ(active.value()->processIdentifier, terminal->process->processId());
+
+    const QList<ScreenGeometry> screens = m_platform->screens().screens();
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1920, 1080}));
+}
+
+TEST_P(I3IpcBackend, SplitsTwoThenThreeWindowsExactlyAndUndoPutsThemBackInTheirTiles) {
+    auto* a = open("Alpha");
+    auto* b = open("Beta");
+    auto* c = open("Gamma");
+    ASSERT_TRUE(a && b && c);
+    const Rect alphaTile = m_desktop->seen("Alpha")->frame;
+    const Rect betaTile = m_desktop->seen("Beta")->frame;
+    const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
+    ASSERT_EQ(ids.size(), 3);
+
+    const auto two = runTask(m_client->arrangeWindows({ids[0], ids[1]}, SplitLayout::twoColumns,
+                                                      SplitRatio::equal, true, 8),
+                             30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->arrangedCount, 2) << two->failures.join("; ").toStdString();
+    expectExactly("Alpha", a, {8, 8, 948, 1064});
+    expectExactly("Beta", b, {964, 8, 948, 1064});
+    EXPECT_TRUE(m_desktop->seen("Alpha")->floating);
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
+    EXPECT_FALSE(m_desktop->seen("Alpha")->floating);
+    EXPECT_FALSE(m_desktop->seen("Beta")->floating);
+    // Back in the layout; where exactly is the compositor's choice, and the
+    // report says when it is not the old tile.
+    const bool sameTiles =
+        m_desktop->seen("Alpha")->frame == alphaTile && m_desktop->seen("Beta")->frame == betaTile;
+    EXPECT_EQ(undone->warnings.isEmpty(), sameTiles) << undone->warnings.join("; ").toStdString();
+
+    const auto three = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->arrangedCount, 3) << three->failures.join("; ").toStdString();
+    double left = 8;
+    for (const auto& [title, window] :
+         {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
+        eventuallyTrue([&] {
+            const auto shown = m_desktop->seen(title);
+            return shown && shown->frame.x == left && shown->frame.height == 1064;
+        });
+        const auto seen = m_desktop->seen(title);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->frame.x, left) << title;
+        EXPECT_EQ(seen->frame.y, 8) << title;
+        EXPECT_EQ(seen->frame.height, 1064) << title;
+        EXPECT_TRUE(window->received(int(seen->content.width), int(seen->content.height)))
+            << title << " got " << window->lastSize.toStdString();
+        left = seen->frame.right() + 8;
+    }
+    EXPECT_EQ(left, 1920);
+}
+
+TEST_P(I3IpcBackend, NeverReportsAWindowPlacedAtARectangleItDidNotTake) {
+    auto* big = open("Big", {"--min", "900x700"});
+    auto* small = open("Small");
+    ASSERT_TRUE(big && small);
+    const Rect asked{100, 100, 400, 300};
+    const auto results =
+        windows().place({{idOf("Big"), asked}, {idOf("Small"), {600, 100, 400, 300}}}, 1s);
+    ASSERT_EQ(results.size(), 2);
+    const auto seenBig = m_desktop->seen("Big");
+    ASSERT_TRUE(seenBig);
+    // Whatever it answers, it never claims the rectangle the window did not take.
+    if (results[0].hasValue()) {
+        EXPECT_EQ(results[0].value(), seenBig->frame);
+    }
+    if (seenBig->frame != asked) {
+        EXPECT_NE(results[0].optional(), std::optional(asked));
+    }
+    // The other window is told as it stands too. (A client that commits its
+    // old size just after the command makes sway 1.7 take that size back; the
+    // arranging retries, this single request does not.)
+    ASSERT_TRUE(results[1].hasValue());
+    EXPECT_EQ(m_desktop->seen("Small")->frame, results[1].value());
+}
+
+TEST_P(I3IpcBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
+    auto* stays = open("Stays");
+    auto* goes = open("Goes");
+    ASSERT_TRUE(stays && goes);
+    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
+    ASSERT_EQ(ids.size(), 2);
+    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
+    const WindowId gone = idOf("Goes");
+    m_desktop->closeWindow(goes);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 1);
+    EXPECT_EQ(report->failures.size(), 1);
+    // The compositor's frame only: a Qt client under sway 1.7 whose neighbour
+    // was killed sometimes takes no further size for seconds.
+    EXPECT_EQ(m_desktop->seen("Stays")->frame, (Rect{8, 8, 948, 1064}));
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
+    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
+}
+
+TEST_P(I3IpcBackend, ActivatesHidesInTheScratchpadAndShowsAgain) {
+    ASSERT_TRUE(open("First") && open("Second"));
+    const WindowId first = idOf("First");
+    const WindowId second = idOf("Second");
+    QSignalSpy activations(&windows(), &WindowSystem::activeWindowChanged);
+
+    EXPECT_EQ(windows().activate(first, 1s), std::nullopt);
+    EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QCoreApplication::processEvents();
+        return !activations.isEmpty() &&
+               activations.last().front().value<WindowActivation>().window == first;
+    }));
+
+    EXPECT_EQ(windows().iconify({second}), QList<WindowOutcome>{std::nullopt});
+    EXPECT_TRUE(windows().readDesktop(1s)->window(second)->isMinimized);
+    EXPECT_EQ(windows().deiconify({second}), QList<WindowOutcome>{std::nullopt});
+    EXPECT_FALSE(windows().readDesktop(1s)->window(second)->isMinimized);
+    // Shown again, once: a second call leaves a shown window shown.
+    EXPECT_EQ(windows().deiconify({second}), QList<WindowOutcome>{std::nullopt});
+    EXPECT_FALSE(windows().readDesktop(1s)->window(second)->isMinimized);
+
+    EXPECT_EQ(windows().raise({second, first}), (QList<WindowOutcome>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
+    EXPECT_EQ(windows().activate(WindowId(999999), 200ms), WindowFailure::closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, I3IpcBackend, ::testing::Values("sway", "i3"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(I3IpcBackend, DiagnoseNamesTheBackendFirstThenTheCompositorAndItsWindows) {
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("QT_LOGGING_RULES", "*.debug=false");
+    for (const QString& entry : m_desktop->clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+    const bool sway = GetParam() == "sway";
+    EXPECT_EQ(out[0],
+              sway ? "backend\ti3ipc\tsway's IPC socket " + m_desktop->socketPath() + " (SWAYSOCK)"
+                   : "backend\ti3ipc\ti3's IPC socket " + m_desktop->socketPath());
+    EXPECT_TRUE(out[1].startsWith(sway ? "compositor\tsway 1." : "compositor\ti3 4."))
+        << out[1].toStdString();
+    EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
+    EXPECT_EQ(out[2], "screen\t0,0,1920,1080\tusable 0,0,1920,1080\tfocused");
+    const QStringList window = out[3].split(u'\t');
+    ASSERT_EQ(window.size(), 7) << out[3].toStdString();
+    EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
+    EXPECT_EQ(window[4], toString(m_desktop->seen("Notes")->frame));
+    EXPECT_EQ(window[6], "Notes");
+}

@@ -1,0 +1,47 @@
+// A small Qt window for the compositor tests: a known app id and title, and
+// every size the compositor gives it printed on standard output as
+// "size W H", so that a test sees what the client itself received.
+//
+//   quadrel_compositor_test_window --app-id ID --title TITLE [--min WxH]
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QResizeEvent>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+class SizeReportingWindow : public QRasterWindow {
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        std::printf("size %d %d\n", event->size().width(), event->size().height());
+        std::fflush(stdout);
+    }
+    void paintEvent(QPaintEvent*) override {
+        // Every size is drawn: a surface that commits no buffer gets no frame callbacks.
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    auto value = [&](const QString& key, const QString& fallback) {
+        const qsizetype at = arguments.indexOf(key);
+        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : fallback;
+    };
+    // The app id on Wayland; the X class is the application's name.
+    QGuiApplication::setDesktopFileName(value(QStringLiteral("--app-id"), QStringLiteral("test")));
+    SizeReportingWindow window;
+    window.setTitle(value(QStringLiteral("--title"), QStringLiteral("Test")));
+    const QStringList minimum = value(QStringLiteral("--min"), {}).split(u'x');
+    if (minimum.size() == 2)
+        window.setMinimumSize({minimum[0].toInt(), minimum[1].toInt()});
+    window.resize(400, 300);
+    window.show();
+    return application.exec();
+}
