@@ -2,10 +2,9 @@
 
 #include "model/PickerPresenting.h"
 
-#include <QElapsedTimer>
+#include "shell/HideOnFocusLoss.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -36,7 +35,7 @@ public:
     ~PickerPanelCoordinator() override;
 
     /// How long after a showing a focus loss may still be one from before it.
-    static constexpr std::chrono::milliseconds focusGrace{500};
+    static constexpr std::chrono::milliseconds focusGrace = HideOnFocusLoss::focusGrace;
 
     void show(AppModel& model) override;
     void hide() override;
@@ -53,15 +52,13 @@ signals:
 private:
     void createPanel();
     void place();
-    void hideUnlessFocused();
 
     PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
     std::unique_ptr<PickerPanel> m_panel;
+    std::unique_ptr<HideOnFocusLoss> m_hideOnFocusLoss;
     std::uint64_t m_showings = 0;
-    QElapsedTimer m_shownAt;
-    QTimer m_focusCheck;
 };
 
 } // namespace quadrel

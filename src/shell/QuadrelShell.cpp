@@ -9,10 +9,13 @@
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"
 #include "shell/AppPresentationController.h"
+#include "shell/HelpPage.h"
 #include "shell/HotKeyService.h"
+#include "shell/PickerPanel.h"
 #include "shell/PickerPanelCoordinator.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShellViews.h"
+#include "shell/TrayPopup.h"
 #include "shell/TrayPresenter.h"
 #include "shell/WindowActivation.h"
 #include "ui/AboutDialog.h"
@@ -42,12 +45,6 @@ using namespace std::chrono_literals;
 QString settingsFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Quadrel/Quadrel.conf");
-}
-
-/// The installed help page (quadrel/help.html in the XDG data folders); empty when not installed.
-QString helpPage() {
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                  QStringLiteral("quadrel/help.html"));
 }
 
 } // namespace
@@ -81,7 +78,7 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
         return nullptr;
     }
     auto parts = std::make_unique<Parts>();
-    parts->platform = X11Platform::open(display, helpPage());
+    parts->platform = X11Platform::open(display, chooseHelpPage(helpPageLocations()));
     if (!parts->platform) {
         qCCritical(shellLog) << "Could not connect to the X display" << display;
         return nullptr;
@@ -113,11 +110,8 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
 
     p.panel = std::make_unique<PickerPanelCoordinator>(
         *p.windowing, platform.screens(), [self](AppModel& model) {
-            PickerCommands commands;
-            commands.openSettings = [self] { self->openSettings(); };
-            commands.dismiss = [self] { self->m->panel->hide(); };
-            commands.quit = [] { QApplication::quit(); };
-            return makePickerView(model, true, commands);
+            return makePickerView(model, true,
+                                  self->pickerCommands([self] { self->m->panel->hide(); }));
         });
     p.defaults = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
     p.model = std::make_unique<AppModel>(
@@ -128,19 +122,17 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
     p.shortcuts = std::make_unique<X11GlobalShortcuts>(*p.defaults, display);
     p.hotKeys =
         std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
-    p.settingsWindow = std::make_unique<SettingsWindow>(
-        *p.windowing, [self] { return makeSettingsView(*self->m->model, *self->m->shortcuts); });
+    p.settingsWindow = std::make_unique<SettingsWindow>(*p.windowing, [self] {
+        return makeSettingsView(*self->m->model, *self->m->shortcuts, [self] { self->openHelp(); });
+    });
     TrayPresenter::Commands trayCommands{[self] { self->openSettings(); },
                                          [self] { self->showAbout(); },
                                          [] { QApplication::quit(); }};
     p.tray = std::make_unique<TrayPresenter>(
-        platform.screens(), QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
+        *p.windowing, platform.screens(),
+        QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
         [self](std::function<void()> dismiss) {
-            PickerCommands commands;
-            commands.openSettings = [self] { self->openSettings(); };
-            commands.dismiss = std::move(dismiss);
-            commands.quit = [] { QApplication::quit(); };
-            return makePickerView(*self->m->model, false, commands);
+            return makePickerView(*self->m->model, false, self->pickerCommands(std::move(dismiss)));
         },
         trayCommands);
     return shell;
@@ -193,9 +185,39 @@ void QuadrelShell::showPicker() {
     m->panel->show(*m->model);
 }
 
+PickerCommands QuadrelShell::pickerCommands(std::function<void()> dismiss) {
+    PickerCommands commands;
+    commands.openSettings = [this] { openSettings(); };
+    commands.dismiss = std::move(dismiss);
+    commands.activateApplication = [this] { bringPickerForward(); };
+    commands.openHelp = [this] { openHelp(); };
+    commands.quit = [] { QApplication::quit(); };
+    return commands;
+}
+
+void QuadrelShell::bringPickerForward() {
+    QWidget* picker = m->tray->isPickerOpen() ? static_cast<QWidget*>(m->tray->popup())
+                      : m->panel->isVisible() ? static_cast<QWidget*>(m->panel->panel())
+                                              : nullptr;
+    if (picker)
+        activateWhenMapped(*picker, *m->windowing);
+}
+
 void QuadrelShell::openSettings() {
+    // The settings window is no dialog of the picker's: the picker, kept
+    // above other windows, would cover it.
+    m->tray->closePicker();
     m->panel->hide();
     m->settingsWindow->present();
+}
+
+void QuadrelShell::openHelp() {
+    const QString page = chooseHelpPage(helpPageLocations());
+    if (page.isEmpty())
+        m->model->announce(QStringLiteral("Quadrel's help page is not installed."), true);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        m->model->announce(QStringLiteral("No program could open the help page (%1).").arg(page),
+                           true);
 }
 
 void QuadrelShell::showAbout() {

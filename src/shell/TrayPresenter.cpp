@@ -1,7 +1,10 @@
 #include "shell/TrayPresenter.h"
 
+#include "platform/PanelWindowing.h"
 #include "platform/Screens.h"
+#include "shell/HideOnFocusLoss.h"
 #include "shell/TrayPopup.h"
+#include "shell/WindowActivation.h"
 #include "shell/WindowPlacement.h"
 
 #include <QCursor>
@@ -17,9 +20,10 @@ constexpr qint64 reopenGuardMs = 300;
 
 } // namespace
 
-TrayPresenter::TrayPresenter(Screens& screens, const QIcon& icon,
+TrayPresenter::TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
                              ContentFactory makeContent, Commands commands, QObject* parent)
     : QObject(parent)
+    , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
     , m_commands(std::move(commands))
@@ -80,18 +84,33 @@ void TrayPresenter::togglePicker() {
     openPicker();
 }
 
+void TrayPresenter::createPopup() {
+    m_popup = std::make_unique<TrayPopup>();
+    connect(m_popup.get(), &TrayPopup::closed, this, [this] { m_sinceClosed.start(); });
+    m_hideOnFocusLoss =
+        std::make_unique<HideOnFocusLoss>(m_windowing, *m_popup, [this] { closePicker(); });
+    // The native window exists from here on; the desktop's properties go on
+    // it before it is first mapped.
+    m_popup->winId();
+}
+
 void TrayPresenter::openPicker() {
-    if (!m_popup) {
-        m_popup = std::make_unique<TrayPopup>();
-        connect(m_popup.get(), &TrayPopup::closed, this, [this] { m_sinceClosed.start(); });
-    }
+    if (!m_popup)
+        createPopup();
     m_popup->setContent(m_makeContent ? m_makeContent([this] { closePicker(); }) : nullptr);
     QRect anchor = m_icon->geometry();
     if (!anchor.isValid())
         anchor = QRect(QCursor::pos(), QSize(1, 1));
     m_popup->move(trayPopupOrigin(m_screens.screens(), anchor, m_popup->sizeHint()));
+    if (!m_popup->isVisible()) {
+        m_hideOnFocusLoss->noteShown();
+        m_windowing.prepareFloating(m_popup->winId());
+    }
     m_popup->show();
-    m_popup->activateWindow();
+    m_popup->raise();
+    activateWhenMapped(*m_popup, m_windowing);
+    if (QWidget* content = m_popup->content())
+        content->setFocus(Qt::ActiveWindowFocusReason);
     m_sinceClosed.invalidate();
 }
 
