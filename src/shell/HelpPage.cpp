@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace quadrel {
 
@@ -32,6 +33,16 @@ HelpPageLocations helpPageLocations() {
         .source = existing(QStringLiteral(QUADREL_SOURCE_DIR "/data/help.html")),
         .runsFromBuildTree = program.startsWith(buildFolder + QLatin1Char('/')),
     };
+}
+
+std::optional<QString> openHelpPage(const HelpPageLocations& locations,
+                                    const std::function<bool(const QUrl&)>& openUrl) {
+    const QString page = chooseHelpPage(locations);
+    if (page.isEmpty())
+        return QStringLiteral("Quadrel's help page is not installed.");
+    if (!openUrl(QUrl::fromLocalFile(page)))
+        return QStringLiteral("No program could open the help page (%1).").arg(page);
+    return std::nullopt;
 }
 
 } // namespace quadrel

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QUrl;
+
 namespace quadrel {
 
 /// The places Quadrel's help page can be; an empty path is a place without one.
@@ -27,5 +32,10 @@ QString chooseHelpPage(const HelpPageLocations& locations);
 /// Where this Quadrel's help page can be, read from the XDG data folders and
 /// from the folders it was built in; only files that exist are named.
 HelpPageLocations helpPageLocations();
+
+/// Opens the chosen help page with `openUrl`. None when it opened; else the
+/// sentence that tells the user why not (there is no page, or nothing opened it).
+std::optional<QString> openHelpPage(const HelpPageLocations& locations,
+                                    const std::function<bool(const QUrl&)>& openUrl);
 
 } // namespace quadrel

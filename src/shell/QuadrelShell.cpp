@@ -132,6 +132,8 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const QByteArray& display) {
         *p.windowing, platform.screens(),
         QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
         [self](std::function<void()> dismiss) {
+            // One picker at a time: the tray's takes the panel's place.
+            self->m->panel->hide();
             return makePickerView(*self->m->model, false, self->pickerCommands(std::move(dismiss)));
         },
         trayCommands);
@@ -212,12 +214,10 @@ void QuadrelShell::openSettings() {
 }
 
 void QuadrelShell::openHelp() {
-    const QString page = chooseHelpPage(helpPageLocations());
-    if (page.isEmpty())
-        m->model->announce(QStringLiteral("Quadrel's help page is not installed."), true);
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        m->model->announce(QStringLiteral("No program could open the help page (%1).").arg(page),
-                           true);
+    const std::optional<QString> failure = openHelpPage(
+        helpPageLocations(), [](const QUrl& page) { return QDesktopServices::openUrl(page); });
+    if (failure)
+        m->model->announce(*failure, true);
 }
 
 void QuadrelShell::showAbout() {
