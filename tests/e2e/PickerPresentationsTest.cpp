@@ -94,8 +94,12 @@ protected:
     QWidget* openPicker(const Presentation& presentation) {
         if (presentation.window == trayPopup.window) {
             std::optional<Rect> icon;
+            // Embedded in the tray, and shown there by the toolkit (a click before is lost).
             if (!QTest::qWaitFor(
-                    [&] { return (icon = ShellDesktop::trayIcon()).has_value(); }, 10000)) {
+                    [&] {
+                        return (icon = ShellDesktop::trayIcon()).has_value() && trayIconExposed();
+                    },
+                    10000)) {
                 ADD_FAILURE() << "no tray icon";
                 return nullptr;
             }
@@ -109,10 +113,30 @@ protected:
             ADD_FAILURE() << "no picker window";
             return nullptr;
         }
-        if (!QTest::qWaitFor([&] { return hasFocus(window) && saveButton(window)->isEnabled(); },
-                             10000))
+        // Focused, done with the refresh its activation started, and two windows chosen.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return hasFocus(window) && window->isActiveWindow() &&
+                           window->findChild<QWidget*>("refresh-windows")->isEnabled() &&
+                           saveButton(window)->isEnabled();
+                },
+                10000)) {
+            ADD_FAILURE() << "the picker did not take the focus with two windows chosen: focus "
+                          << hasFocus(window) << ", active " << window->isActiveWindow()
+                          << ", refreshed "
+                          << window->findChild<QWidget*>("refresh-windows")->isEnabled()
+                          << ", two chosen " << saveButton(window)->isEnabled();
             return nullptr;
+        }
         return window;
+    }
+
+    static bool trayIconExposed() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QSystemTrayIconSys") && widget->windowHandle() &&
+                widget->windowHandle()->isExposed())
+                return true;
+        return false;
     }
 
     static QAbstractButton* saveButton(QWidget* picker) {
@@ -125,8 +149,8 @@ protected:
     }
 
     static void clickAt(QPoint global) {
-        ShellDesktop::xdotool({"mousemove", QString::number(global.x()),
-                                       QString::number(global.y()), "click", "1"});
+        ShellDesktop::xdotool(
+            {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
     }
 
     static void click(QWidget* widget) {
@@ -144,7 +168,10 @@ protected:
         QWidget* sheet = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (sheet = topLevel("save-recipe-sheet")) && hasFocus(sheet); }, 10000))
-            << "the save sheet did not come up with the focus";
+            << "the save sheet did not come up with the focus: sheet " << (sheet != nullptr)
+            << ", picker visible " << picker->isVisible() << ", active "
+            << ShellDesktop::activeWindow() << ", picker " << picker->winId() << ", sheet "
+            << (sheet ? sheet->winId() : 0);
         EXPECT_TRUE(picker->isVisible());
         ShellDesktop::xdotool({"type", "--delay", "20", name});
         ShellDesktop::xdotool({"key", "Return"});
@@ -189,17 +216,24 @@ TEST_P(PickerPresentations, SavesARecipeByKeyboard) {
 TEST_P(PickerPresentations, AboutFromTheMoreMenuStaysUpUntilClosed) {
     QWidget* picker = openPicker(GetParam());
     ASSERT_TRUE(picker);
+    // The menu runs an event loop of its own until an item is chosen: the
+    // choice is made from inside it, as soon as the menu is on the screen.
+    bool chosen = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(topLevel("more-menu-items"));
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        chooser.stop();
+        for (QAction* action : menu->actions())
+            if (action->text() == "About Quadrel") {
+                clickAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                chosen = true;
+            }
+    });
+    chooser.start(20);
     click(picker->findChild<QWidget*>("more-menu"));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (menu = qobject_cast<QMenu*>(topLevel("more-menu-items"))) != nullptr; },
-        5000));
-    QAction* about = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "About Quadrel")
-            about = action;
-    ASSERT_TRUE(about);
-    clickAt(menu->mapToGlobal(menu->actionGeometry(about).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000)) << "no About in the menu";
 
     QWidget* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -233,8 +267,7 @@ TEST_P(PickerPresentations, SettingsOpenInFrontAndOpenHelpOpensTheBuildsPage) {
     const QString page = QStringLiteral(QUADREL_BUILD_DIR "/data/quadrel/help.html");
     ASSERT_TRUE(QFile::exists(page));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return ShellDesktop::openedUrls().contains(QUrl::fromLocalFile(page)); },
-        5000))
+        [&] { return ShellDesktop::openedUrls().contains(QUrl::fromLocalFile(page)); }, 5000))
         << "opened: " << ShellDesktop::openedUrls().size() << " pages";
 }
 
@@ -264,8 +297,7 @@ TEST_F(PickerPanelDrag, MovesItByItsBackgroundAndItReopensCentred) {
         ShellDesktop::xdotool({"mousemove", QString::number(start.x() - 40 * step),
                                QString::number(start.y() + 25 * step)});
     ShellDesktop::xdotool({"mouseup", "1"});
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->pos() == centred + QPoint(-160, 100); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == centred + QPoint(-160, 100); }, 5000))
         << "at " << window->pos().x() << "," << window->pos().y();
 
     shell->perform(ShellAction::openPicker);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quadrel::test {
@@ -60,11 +61,24 @@ bool startTrayAndWindows() {
                                  "true", "--expand", "true"});
     theDesktop->start("xterm", {"-geometry", "80x24+40+80", "-title", "terminal"});
     theDesktop->start("xclock", {"-geometry", "300x300+700+300"});
+    // Each managed by the window manager, so that the picker's first look finds both.
+    const auto managed = [](const QByteArray& instance) {
+        const XcbConnection& c = theProbe->connection();
+        auto list = c.reply<xcb_get_property_reply_t>(
+            requestProperty(c, c.root(), c.atom(X11Atom::_NET_CLIENT_LIST), 256),
+            std::chrono::steady_clock::now() + 2s);
+        if (!list)
+            return false;
+        const auto clients = propertyValues(list.reply.get());
+        for (xcb_window_t window : theProbe->clientsOf(instance))
+            if (std::find(clients.begin(), clients.end(), window) != clients.end())
+                return true;
+        return false;
+    };
     return eventually(
-        [] {
-            return !theProbe->clientsOf("trayer").isEmpty() &&
-                   !theProbe->clientsOf("xterm").isEmpty() &&
-                   !theProbe->clientsOf("xclock").isEmpty();
+        [&] {
+            return !theProbe->clientsOf("trayer").isEmpty() && managed("xterm") &&
+                   managed("xclock");
         },
         15s);
 }
@@ -106,8 +120,8 @@ bool syncWithWindowManager() {
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c.get());
     const bool answered = eventually([&] {
-        auto property = c.reply<xcb_get_property_reply_t>(
-            requestProperty(c, window, extents, 4), std::chrono::steady_clock::now() + 2s);
+        auto property = c.reply<xcb_get_property_reply_t>(requestProperty(c, window, extents, 4),
+                                                          std::chrono::steady_clock::now() + 2s);
         return property && property.reply->type != XCB_NONE;
     });
     xcb_destroy_window(c.get(), window);
