@@ -9,11 +9,13 @@
 namespace quadrel {
 
 PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
-                                               ContentFactory makeContent, QObject* parent)
+                                               ContentFactory makeContent,
+                                               DesktopPixelsSource pixels, QObject* parent)
     : QObject(parent)
     , m_windowing(windowing)
     , m_screens(screens)
-    , m_makeContent(std::move(makeContent)) {}
+    , m_makeContent(std::move(makeContent))
+    , m_pixels(std::move(pixels)) {}
 
 PickerPanelCoordinator::~PickerPanelCoordinator() = default;
 
@@ -58,11 +60,15 @@ void PickerPanelCoordinator::hide() {
 }
 
 void PickerPanelCoordinator::place() {
-    const QSize size(PickerPanel::width, PickerPanel::height);
-    const std::optional<QPoint> origin =
-        centredPanelOrigin(m_screens.screens(), m_windowing.pointerPosition(), size);
+    // Centred in the desktop's pixels, where the screens and the pointer are
+    // measured, at the size the panel takes on the screen under the pointer.
+    const DesktopPixels pixels = m_pixels ? m_pixels() : DesktopPixels();
+    const std::optional<QPoint> pointer = m_windowing.pointerPosition();
+    const QSize size = pixels.toDesktop(QSize(PickerPanel::width, PickerPanel::height),
+                                        pointer.value_or(QPoint()));
+    const std::optional<QPoint> origin = centredPanelOrigin(m_screens.screens(), pointer, size);
     if (origin)
-        m_panel->move(*origin);
+        m_panel->move(pixels.toToolkit(*origin));
 }
 
 } // namespace quadrel

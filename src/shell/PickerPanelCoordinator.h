@@ -2,6 +2,7 @@
 
 #include "model/PickerPresenting.h"
 
+#include "shell/DesktopPixels.h"
 #include "shell/HideOnFocusLoss.h"
 
 #include <QObject>
@@ -30,7 +31,9 @@ public:
     /// Builds the panel's content for the model (the picker in its panel presentation).
     using ContentFactory = std::function<QWidget*(AppModel&)>;
 
+    /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
     PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens, ContentFactory makeContent,
+                           DesktopPixelsSource pixels = &DesktopPixels::ofToolkit,
                            QObject* parent = nullptr);
     ~PickerPanelCoordinator() override;
 
@@ -56,6 +59,7 @@ private:
     PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
+    DesktopPixelsSource m_pixels;
     std::unique_ptr<PickerPanel> m_panel;
     std::unique_ptr<HideOnFocusLoss> m_hideOnFocusLoss;
     std::uint64_t m_showings = 0;

@@ -21,12 +21,14 @@ constexpr qint64 reopenGuardMs = 300;
 } // namespace
 
 TrayPresenter::TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
-                             ContentFactory makeContent, Commands commands, QObject* parent)
+                             ContentFactory makeContent, Commands commands,
+                             DesktopPixelsSource pixels, QObject* parent)
     : QObject(parent)
     , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
     , m_commands(std::move(commands))
+    , m_pixels(std::move(pixels))
     , m_menu(std::make_unique<QMenu>())
     , m_icon(std::make_unique<QSystemTrayIcon>(icon)) {
     m_icon->setToolTip(QStringLiteral("Quadrel"));
@@ -98,10 +100,15 @@ void TrayPresenter::openPicker() {
     if (!m_popup)
         createPopup();
     m_popup->setContent(m_makeContent ? m_makeContent([this] { closePicker(); }) : nullptr);
+    // Placed in the desktop's pixels, where the screens are measured; the
+    // toolkit tells of the icon in its own.
     QRect anchor = m_icon->geometry();
     if (!anchor.isValid())
         anchor = QRect(QCursor::pos(), QSize(1, 1));
-    m_popup->move(trayPopupOrigin(m_screens.screens(), anchor, m_popup->sizeHint()));
+    const DesktopPixels pixels = m_pixels ? m_pixels() : DesktopPixels();
+    anchor = pixels.toDesktop(anchor);
+    const QSize size = pixels.toDesktop(m_popup->sizeHint(), anchor.center());
+    m_popup->move(pixels.toToolkit(trayPopupOrigin(m_screens.screens(), anchor, size)));
     if (!m_popup->isVisible()) {
         m_hideOnFocusLoss->noteShown();
         m_windowing.prepareFloating(m_popup->winId());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DesktopPixels.h"
+
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
@@ -35,8 +37,11 @@ public:
         std::function<void()> quit;
     };
 
+    /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
     TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
-                  ContentFactory makeContent, Commands commands, QObject* parent = nullptr);
+                  ContentFactory makeContent, Commands commands,
+                  DesktopPixelsSource pixels = &DesktopPixels::ofToolkit,
+                  QObject* parent = nullptr);
     ~TrayPresenter() override;
 
     /// Puts the icon in the tray (now, or once a tray appears).
@@ -60,6 +65,7 @@ private:
     Screens& m_screens;
     ContentFactory m_makeContent;
     Commands m_commands;
+    DesktopPixelsSource m_pixels;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayPopup> m_popup;
