@@ -1,7 +1,9 @@
 #include "model/AppModel.h"
 
 #include "model/ApplicationVisibilityControlling.h"
+#include "persistence/ArrangementHistoryStoring.h"
 #include "persistence/RecipeJson.h"
+#include "persistence/RecipeStore.h"
 #include "split/WindowControlling.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,14 @@ AppModel::AppModel(AppModelServices services, QObject* parent)
     m_suggestionsEnabled = stored.suggestionsEnabled;
     if (stored.lastArrangementData)
         m_lastArrangement = decodeRecipe(*stored.lastArrangementData);
+    // The stores also change when another Quadrel (on another display) writes
+    // their files; the suggestion follows them.
+    connect(&m_services.recipeStore, &RecipeStore::recipesChanged, this,
+            &AppModel::updateSuggestion);
+    connect(&m_services.historyStore, &ArrangementHistoryStoring::eventsChanged, this,
+            &AppModel::updateSuggestion);
+    connect(&m_services.historyStore, &ArrangementHistoryStoring::suppressedSignaturesChanged, this,
+            &AppModel::updateSuggestion);
 }
 
 AppModel::~AppModel() {

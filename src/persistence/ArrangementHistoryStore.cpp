@@ -10,17 +10,46 @@ namespace quadrel {
 
 namespace {
 
+using State = ArrangementHistoryStore::State;
+
 const QString readFailure = QStringLiteral("Split suggestions could not be read: ");
 const QString writeFailure = QStringLiteral("Split suggestions could not be written: ");
 const QString unsupportedVersion =
     QStringLiteral("Split suggestions use an unsupported data version.");
 
+/// The history the file holds (empty when there is no file), or the sentence
+/// saying why it cannot be read. Equal suppressed signatures collapse into
+/// the first of them.
+std::variant<State, QString> historyIn(const StoreFile::ReadResult& read) {
+    if (std::holds_alternative<StoreFile::Missing>(read))
+        return State{};
+    if (const auto* failure = std::get_if<StoreFile::ReadFailure>(&read))
+        return readFailure + failure->description;
+    auto decoded = decodeHistoryDocument(std::get<QByteArray>(read));
+    if (const auto* error = std::get_if<JsonDecodeError>(&decoded))
+        return readFailure + error->description;
+    HistoryDocument& document = std::get<HistoryDocument>(decoded);
+    if (document.version != HistoryDocument::currentVersion)
+        return unsupportedVersion;
+    State state{std::move(document.events), {}};
+    ArrangementSignatureSet seen;
+    for (const ArrangementSignature& signature : document.suppressedSignatures) {
+        if (!seen.contains(signature)) {
+            seen.insert(signature);
+            state.suppressed.append(signature);
+        }
+    }
+    return state;
+}
+
 } // namespace
 
 ArrangementHistoryStore::ArrangementHistoryStore(QString filePath, Clock now, QObject* parent)
     : ArrangementHistoryStoring(parent)
-    , m_file(std::move(filePath))
+    , m_file(filePath)
+    , m_watcher(filePath)
     , m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); }) {
+    connect(&m_watcher, &StoreFileWatcher::changed, this, &ArrangementHistoryStore::reload);
     load();
 }
 
@@ -30,73 +59,86 @@ QString ArrangementHistoryStore::defaultFilePath() {
 }
 
 void ArrangementHistoryStore::load() {
-    const StoreFile::ReadResult read = m_file.readAll();
-    if (std::holds_alternative<StoreFile::Missing>(read))
-        return;
-    std::optional<QString> failure;
-    HistoryDocument document;
-    if (const auto* readError = std::get_if<StoreFile::ReadFailure>(&read)) {
-        failure = readFailure + readError->description;
-    } else {
-        auto decoded = decodeHistoryDocument(std::get<QByteArray>(read));
-        if (const auto* error = std::get_if<JsonDecodeError>(&decoded))
-            failure = readFailure + error->description;
-        else if (std::get<HistoryDocument>(decoded).version != HistoryDocument::currentVersion)
-            failure = unsupportedVersion;
-        else
-            document = std::get<HistoryDocument>(std::move(decoded));
-    }
-    if (failure) {
-        m_file.keepBeforeNextWrite();
-        setErrorMessage(failure);
+    auto held = historyIn(m_file.readAll());
+    if (const auto* failure = std::get_if<QString>(&held)) {
+        setErrorMessage(*failure);
         qCWarning(persistenceLog).noquote() << *failure;
         return;
     }
-    m_events = std::move(document.events);
-    for (const ArrangementSignature& signature : document.suppressedSignatures) {
-        if (!m_suppressedSet.contains(signature)) {
-            m_suppressedSet.insert(signature);
-            m_suppressed.append(signature);
-        }
+    adopt(std::get<State>(std::move(held)));
+}
+
+void ArrangementHistoryStore::reload() {
+    auto held = historyIn(m_file.readAll());
+    if (const auto* failure = std::get_if<QString>(&held)) {
+        qCWarning(persistenceLog).noquote() << *failure;
+        return;
     }
-    setErrorMessage(std::nullopt);
+    setState(std::get<State>(std::move(held)));
 }
 
 void ArrangementHistoryStore::record(const ArrangementEvent& event) {
-    save(ArrangementHistoryRetention::eventsAfterRecording(m_events, event, m_now()), m_suppressed);
+    const QDateTime now = m_now();
+    change([&](State& state) {
+        state.events = ArrangementHistoryRetention::eventsAfterRecording(state.events, event, now);
+    });
 }
 
 void ArrangementHistoryStore::suppress(const ArrangementSignature& signature) {
-    QList<ArrangementSignature> suppressed = m_suppressed;
-    if (!m_suppressedSet.contains(signature))
-        suppressed.append(signature);
-    save(m_events, suppressed);
+    change([&signature](State& state) {
+        if (!state.suppressed.contains(signature))
+            state.suppressed.append(signature);
+    });
 }
 
 void ArrangementHistoryStore::reset() {
-    save({}, {});
+    change([](State& state) { state = State{}; });
 }
 
-bool ArrangementHistoryStore::save(const QList<ArrangementEvent>& events,
-                                   const QList<ArrangementSignature>& suppressed) {
-    const HistoryDocument document{HistoryDocument::currentVersion, events, suppressed};
-    if (const std::optional<QString> error = m_file.write(encodeHistoryDocument(document))) {
+void ArrangementHistoryStore::change(const std::function<void(State&)>& edit) {
+    State state;
+    const std::optional<QString> error = m_file.update([&](const StoreFile::ReadResult& current) {
+        auto held = historyIn(current);
+        // A file that cannot be read is kept beside; the history as this
+        // Quadrel knows it takes its place.
+        const auto* failure = std::get_if<QString>(&held);
+        if (failure)
+            qCWarning(persistenceLog).noquote() << *failure;
+        state = failure ? m_state : std::get<State>(std::move(held));
+        edit(state);
+        const HistoryDocument document{HistoryDocument::currentVersion, state.events,
+                                       state.suppressed};
+        return StoreFile::Replacement{encodeHistoryDocument(document), failure != nullptr};
+    });
+    if (error) {
         setErrorMessage(writeFailure + *error);
         qCWarning(persistenceLog).noquote() << *m_errorMessage;
-        return false;
+        return;
     }
-    const bool eventsChanged = events != m_events;
-    const bool suppressedChanged = suppressed != m_suppressed;
-    m_events = events;
-    m_suppressed = suppressed;
-    if (suppressedChanged)
-        m_suppressedSet = ArrangementSignatureSet(suppressed.cbegin(), suppressed.cend());
+    m_watcher.rewatch();
+    const Changes changes = adopt(std::move(state));
     setErrorMessage(std::nullopt);
-    if (eventsChanged)
-        emit this->eventsChanged();
-    if (suppressedChanged)
+    announce(changes);
+}
+
+void ArrangementHistoryStore::setState(State state) {
+    announce(adopt(std::move(state)));
+}
+
+ArrangementHistoryStore::Changes ArrangementHistoryStore::adopt(State state) {
+    const Changes changes{state.events != m_state.events, state.suppressed != m_state.suppressed};
+    m_state = std::move(state);
+    if (changes.suppressed)
+        m_suppressedSet =
+            ArrangementSignatureSet(m_state.suppressed.cbegin(), m_state.suppressed.cend());
+    return changes;
+}
+
+void ArrangementHistoryStore::announce(Changes changes) {
+    if (changes.events)
+        emit eventsChanged();
+    if (changes.suppressed)
         emit suppressedSignaturesChanged();
-    return true;
 }
 
 void ArrangementHistoryStore::setErrorMessage(std::optional<QString> message) {

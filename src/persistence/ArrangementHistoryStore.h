@@ -2,6 +2,7 @@
 
 #include "persistence/ArrangementHistoryStoring.h"
 #include "persistence/StoreFile.h"
+#include "persistence/StoreFileWatcher.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,10 +13,12 @@
 
 namespace quadrel {
 
-/// The arrangement history kept in arrangement-history.json. Reads its file
-/// once when created; after that the state in memory is the truth and every
-/// change rewrites the whole file atomically. A failed write leaves the state
-/// as it was. Main thread only.
+/// The arrangement history kept in arrangement-history.json, which a Quadrel
+/// on another display may change too. Reads its file when created and again
+/// whenever the file changes. Every change is made to the history the file
+/// holds at that moment and rewrites the whole file atomically, so what
+/// another Quadrel recorded, suppressed or reset stays so. A failed write
+/// leaves the state as it was. Main thread only.
 class ArrangementHistoryStore : public ArrangementHistoryStoring {
     Q_OBJECT
 
@@ -29,7 +32,7 @@ public:
     /// ~/.local/share/Quadrel/arrangement-history.json (the XDG data folder).
     static QString defaultFilePath();
 
-    QList<ArrangementEvent> events() const override { return m_events; }
+    QList<ArrangementEvent> events() const override { return m_state.events; }
     ArrangementSignatureSet suppressedSignatures() const override { return m_suppressedSet; }
     std::optional<QString> errorMessage() const override { return m_errorMessage; }
     const QString& filePath() const { return m_file.filePath(); }
@@ -38,18 +41,35 @@ public:
     void suppress(const ArrangementSignature& signature) override;
     void reset() override;
 
+    /// The events and the suppressed set, in the order its members were first
+    /// added (which is the order they are written in).
+    struct State {
+        QList<ArrangementEvent> events;
+        QList<ArrangementSignature> suppressed;
+    };
+
 private:
     void load();
-    /// Writes the given state and, on success, makes it the store's.
-    bool save(const QList<ArrangementEvent>& events, const QList<ArrangementSignature>& suppressed);
+    /// Takes in what another Quadrel wrote; a file that cannot be read now
+    /// leaves the state as it was.
+    void reload();
+    /// Makes `edit` to the history the file holds and saves it.
+    void change(const std::function<void(State&)>& edit);
+    void setState(State state);
+    struct Changes {
+        bool events = false;
+        bool suppressed = false;
+    };
+    /// Makes `state` the store's without telling anyone; says what changed.
+    Changes adopt(State state);
+    void announce(Changes changes);
     void setErrorMessage(std::optional<QString> message);
 
     StoreFile m_file;
+    StoreFileWatcher m_watcher;
     Clock m_now;
-    QList<ArrangementEvent> m_events;
-    // The suppressed set, in the order its members were first added (which is
-    // the order they are written in), and the same as a set for lookups.
-    QList<ArrangementSignature> m_suppressed;
+    State m_state;
+    // The suppressed signatures again, as a set for lookups.
     ArrangementSignatureSet m_suppressedSet;
     std::optional<QString> m_errorMessage;
 };

@@ -2,20 +2,25 @@
 
 #include "persistence/SplitRecipe.h"
 #include "persistence/StoreFile.h"
+#include "persistence/StoreFileWatcher.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace quadrel {
 
-/// The saved recipes, kept in recipes.json. Reads its file once when created;
-/// after that the list in memory is the truth and every change rewrites the
-/// whole file atomically. A failed write leaves the list as it was. Main
-/// thread only; signals are emitted only when a value really changed.
+/// The saved recipes, kept in recipes.json, which a Quadrel on another display
+/// may change too. Reads its file when created and again whenever the file
+/// changes. Every change is made to the recipes the file holds at that moment
+/// and rewrites the whole file atomically, so a recipe saved or deleted by
+/// another Quadrel stays saved or deleted. A failed write leaves the list as
+/// it was. Main thread only; signals are emitted only when a value really
+/// changed.
 class RecipeStore : public QObject {
     Q_OBJECT
 
@@ -43,10 +48,16 @@ signals:
 
 private:
     void load();
-    bool save(const QList<SplitRecipe>& recipes);
+    /// Takes in what another Quadrel wrote; a file that cannot be read now
+    /// leaves the list as it was.
+    void reload();
+    /// Makes `edit` to the recipes the file holds and saves them.
+    void change(const std::function<void(QList<SplitRecipe>&)>& edit);
+    void setRecipes(QList<SplitRecipe> recipes);
     void setErrorMessage(std::optional<QString> message);
 
     StoreFile m_file;
+    StoreFileWatcher m_watcher;
     QList<SplitRecipe> m_recipes;
     std::optional<QString> m_errorMessage;
 };

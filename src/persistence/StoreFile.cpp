@@ -1,14 +1,14 @@
 #include "persistence/StoreFile.h"
 
+#include "persistence/FileReplacement.h"
 #include "persistence/PersistenceLog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -17,15 +17,9 @@ namespace quadrel {
 namespace {
 
 constexpr int maximumKeptCopyAttempts = 1000;
-// QSaveFile names its temporary file after the real one: "<name>.XXXXXX".
-constexpr int temporarySuffixLength = 6;
-// A temporary file this young may belong to a save still under way in another
-// Quadrel (on another display, writing the same file).
-constexpr qint64 leftoverMinimumAgeSeconds = 10;
-
-bool isAsciiLetterOrDigit(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
+// A lock older than this is taken over even when its holder still runs (a
+// Quadrel stopped in a debugger, say); a change holds it for milliseconds.
+constexpr std::chrono::milliseconds staleLockTime{10000};
 
 std::optional<QString> createFolder(const QString& folder) {
     std::error_code error;
@@ -35,36 +29,30 @@ std::optional<QString> createFolder(const QString& folder) {
     return std::nullopt;
 }
 
+QString lockPathFor(const QString& filePath) {
+    const QFileInfo file(filePath);
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".lock");
+}
+
+QString lockFailure(QLockFile::LockError error) {
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another Quadrel is still saving it");
+    case QLockFile::PermissionError:
+        return QStringLiteral("its lock file cannot be created (permission denied)");
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("its lock file cannot be created");
+}
+
 } // namespace
 
-StoreFile::StoreFile(QString filePath)
-    : m_filePath(std::move(filePath)) {
-    removeLeftoverTemporaryFiles();
-}
-
-bool StoreFile::isTemporaryFileName(const QString& fileName, const QString& storeFileName) {
-    if (fileName.size() != storeFileName.size() + 1 + temporarySuffixLength ||
-        !fileName.startsWith(storeFileName) || fileName[storeFileName.size()] != u'.')
-        return false;
-    const QStringView suffix = QStringView(fileName).sliced(storeFileName.size() + 1);
-    return std::all_of(suffix.begin(), suffix.end(), isAsciiLetterOrDigit);
-}
-
-void StoreFile::removeLeftoverTemporaryFiles() const {
-    const QFileInfo store(m_filePath);
-    const QDir folder = store.absoluteDir();
-    const QDateTime youngest = QDateTime::currentDateTimeUtc().addSecs(-leftoverMinimumAgeSeconds);
-    const QFileInfoList candidates =
-        folder.entryInfoList({store.fileName() + QStringLiteral(".*")},
-                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& candidate : candidates) {
-        if (!isTemporaryFileName(candidate.fileName(), store.fileName()) || candidate.isSymLink() ||
-            candidate.lastModified() > youngest)
-            continue;
-        if (QFile::remove(candidate.absoluteFilePath()))
-            qCInfo(persistenceLog).noquote() << "Removed" << candidate.absoluteFilePath()
-                                             << "left behind by an interrupted save";
-    }
+StoreFile::StoreFile(QString filePath, std::chrono::milliseconds lockWait)
+    : m_filePath(std::move(filePath))
+    , m_lockWait(lockWait) {
+    FileReplacement::removeLeftovers(m_filePath);
 }
 
 StoreFile::ReadResult StoreFile::readAll() const {
@@ -79,15 +67,9 @@ StoreFile::ReadResult StoreFile::readAll() const {
     return bytes;
 }
 
-void StoreFile::keepBeforeNextWrite() {
-    m_needsKeeping = true;
-}
-
 std::optional<QString> StoreFile::keepUnreadableFile() {
-    if (!QFileInfo::exists(m_filePath)) {
-        m_needsKeeping = false;
+    if (!QFileInfo::exists(m_filePath))
         return std::nullopt;
-    }
     const QString stem =
         m_filePath + QStringLiteral(".unreadable-") +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -99,8 +81,6 @@ std::optional<QString> StoreFile::keepUnreadableFile() {
         QFile original(m_filePath);
         // QFile::copy never replaces an existing file.
         if (original.copy(candidate)) {
-            m_needsKeeping = false;
-            m_keptCopyPath = candidate;
             qCWarning(persistenceLog).noquote()
                 << "Kept the unreadable file" << m_filePath << "as" << candidate;
             return std::nullopt;
@@ -112,24 +92,19 @@ std::optional<QString> StoreFile::keepUnreadableFile() {
     return QStringLiteral("the unreadable file could not be kept: no free name beside it");
 }
 
-std::optional<QString> StoreFile::write(const QByteArray& bytes) {
+std::optional<QString> StoreFile::update(const Change& change) {
     if (auto error = createFolder(QFileInfo(m_filePath).absolutePath()))
         return error;
-    if (m_needsKeeping) {
+    QLockFile lock(lockPathFor(m_filePath));
+    lock.setStaleLockTime(staleLockTime);
+    if (!lock.tryLock(m_lockWait))
+        return lockFailure(lock.error());
+    const Replacement replacement = change(readAll());
+    if (replacement.keepCurrentFirst) {
         if (auto error = keepUnreadableFile())
             return error;
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString description = file.errorString();
-        file.cancelWriting();
-        return description;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return FileReplacement::replace(m_filePath, replacement.bytes);
 }
 
 } // namespace quadrel

@@ -3,17 +3,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <variant>
 
 namespace quadrel {
 
-/// The one file behind a store: read whole once, then replaced whole and
-/// atomically on every write. When the store could not make sense of what it
-/// read, the first later write first keeps that file beside the original under
-/// a name that never replaces an earlier kept copy, so nothing the user saved
-/// is lost by starting over. Opening it removes the temporary files that
-/// earlier saves left behind when the program was killed mid-way.
+/// The one file behind a store, which other Quadrels (on other displays) may
+/// share. Every change is made to what the file holds at that moment, under a
+/// lock beside it (".<name>.lock"), and replaces the file whole and atomically
+/// (FileReplacement). A file that cannot be understood when a change comes is
+/// first kept beside the original under a name that never replaces an earlier
+/// kept copy, so nothing the user saved is lost by starting over. Opening it
+/// removes the temporary files that saves killed mid-way left behind.
 class StoreFile {
 public:
     /// No file exists at the path.
@@ -24,34 +27,34 @@ public:
     };
     using ReadResult = std::variant<Missing, QByteArray, ReadFailure>;
 
-    explicit StoreFile(QString filePath);
+    /// What a change makes of the file.
+    struct Replacement {
+        QByteArray bytes;
+        /// The file as it is could not be understood: keep a copy of it first.
+        bool keepCurrentFirst = false;
+    };
+    /// Given what the file holds now, the file's new contents.
+    using Change = std::function<Replacement(const ReadResult& current)>;
 
-    /// The names of this file's temporary files while it is being replaced:
-    /// the file's name, a dot and six letters or digits.
-    static bool isTemporaryFileName(const QString& fileName, const QString& storeFileName);
+    /// How long a change waits for another Quadrel's change to finish.
+    static constexpr std::chrono::milliseconds defaultLockWait{2000};
+
+    explicit StoreFile(QString filePath, std::chrono::milliseconds lockWait = defaultLockWait);
 
     const QString& filePath() const { return m_filePath; }
 
     ReadResult readAll() const;
 
-    /// Marks the file as not understood: the next write keeps a copy first.
-    void keepBeforeNextWrite();
-
-    /// Creates the missing folders, keeps an unreadable file if asked to, and
-    /// replaces the file atomically. Returns the description of the failure,
-    /// or none on success.
-    std::optional<QString> write(const QByteArray& bytes);
-
-    /// Where the kept copy of an unreadable file went, once one was made.
-    const std::optional<QString>& keptCopyPath() const { return m_keptCopyPath; }
+    /// Creates the missing folders, takes the lock, reads the file, keeps it if
+    /// asked to and replaces it with what `change` made of it. Returns the
+    /// description of the failure (then the file is as it was), or none.
+    std::optional<QString> update(const Change& change);
 
 private:
     std::optional<QString> keepUnreadableFile();
-    void removeLeftoverTemporaryFiles() const;
 
     QString m_filePath;
-    bool m_needsKeeping = false;
-    std::optional<QString> m_keptCopyPath;
+    std::chrono::milliseconds m_lockWait;
 };
 
 } // namespace quadrel

@@ -21,6 +21,7 @@ public:
         bound,                ///< the new binding (or its clearing) is in force and stored
         heldByAnotherProgram, ///< another program grabs that combination
         needsNonModifierKey,  ///< only modifiers, or more than one key combination
+        needsModifier,        ///< a key every program uses, without Ctrl, Alt, Shift or Super
         unavailable,          ///< no desktop to grab keys on
     };
     Q_ENUM(BindingResult)
@@ -41,9 +42,17 @@ public:
     /// result but `bound` the previous binding stays in force and stored.
     virtual BindingResult setBinding(const QString& identifier, const QString& sequence) = 0;
 
+    /// `bound` when the stored binding is in force (or none is stored), else
+    /// why it is not: a binding stored by an earlier version may no longer be
+    /// allowed, and a key held by another program at start stays stored.
+    virtual BindingResult state(const QString& identifier) const = 0;
+
 signals:
     /// A binding was taken or cleared.
     void bindingChanged(const QString& identifier);
+    /// Whether a stored binding is in force changed (after a start, a
+    /// keyboard change or a new binding).
+    void stateChanged(const QString& identifier);
     /// The combination bound to `identifier` was released (once per press,
     /// however long it was held). Delivered on the main thread.
     void released(const QString& identifier);

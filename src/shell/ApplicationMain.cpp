@@ -2,11 +2,13 @@
 // Quadrel that runs (starting one first when none does).
 #include "platform/x11/X11Platform.h"
 #include "shell/ApplicationModule.h"
+#include "shell/InstanceSocketPlace.h"
 #include "shell/QuadrelShell.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
@@ -40,11 +42,32 @@ std::optional<QByteArray> reachableDisplay() {
     return display;
 }
 
+/// Where the socket of this user's Quadrel on `display` lives; none (after
+/// saying why) when there is no private place for it.
+std::optional<QString> instanceSocket(const QByteArray& display) {
+    const InstanceSocketPlace place =
+        instanceSocketPlace(display, qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    if (place.path.isEmpty()) {
+        QTextStream(stderr) << place.problem << "\n";
+        return std::nullopt;
+    }
+    return place.path;
+}
+
 /// Hands an action to the running instance, starting one first when none runs.
 int handOver(ShellAction action, const QByteArray& display) {
-    const QString socket = SingleInstance::socketPathFor(display);
-    if (SingleInstance::send(socket, action))
+    const std::optional<QString> socket = instanceSocket(display);
+    if (!socket)
+        return 1;
+    switch (SingleInstance::send(*socket, action)) {
+    case SingleInstance::Delivery::done:
         return 0;
+    case SingleInstance::Delivery::noAnswer:
+        QTextStream(stderr) << "Quadrel is running but did not answer in time.\n";
+        return 1;
+    case SingleInstance::Delivery::nobodyListens:
+        break;
+    }
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
         QTextStream(stderr) << "Quadrel could not be started.\n";
         return 1;
@@ -53,7 +76,7 @@ int handOver(ShellAction action, const QByteArray& display) {
     waited.start();
     while (waited.elapsed() < 15000) {
         QThread::msleep(100);
-        if (SingleInstance::send(socket, action))
+        if (SingleInstance::send(*socket, action) == SingleInstance::Delivery::done)
             return 0;
     }
     QTextStream(stderr) << "Quadrel did not answer in time.\n";
@@ -70,16 +93,21 @@ int runApplication(int argc, char** argv, const QByteArray& display) {
     QGuiApplication::setDesktopFileName(QStringLiteral(QUADREL_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(SingleInstance::socketPathFor(display));
+    const std::optional<QString> socket = instanceSocket(display);
+    if (!socket)
+        return 1;
+    SingleInstance instance(*socket);
     switch (instance.claim()) {
     case SingleInstance::Claim::anotherRuns:
-        if (SingleInstance::send(SingleInstance::socketPathFor(display), ShellAction::reopen))
+        if (SingleInstance::send(*socket, ShellAction::reopen) == SingleInstance::Delivery::done)
             return 0;
         QTextStream(stderr) << "Quadrel is already running but did not answer.\n";
         return 1;
     case SingleInstance::Claim::failed:
-        QTextStream(stderr) << "Quadrel could not make sure it runs only once; starting anyway.\n";
-        break;
+        // Never a second Quadrel on the display: its tray icon and shortcuts
+        // would fight the first one's.
+        QTextStream(stderr) << instance.failure() << "\n";
+        return 1;
     case SingleInstance::Claim::primary:
         break;
     }

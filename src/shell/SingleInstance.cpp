@@ -1,75 +1,93 @@
 #include "shell/SingleInstance.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <QTimer>
 
-#include <unistd.h>
+#include <algorithm>
+#include <optional>
 
 namespace quadrel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(instanceLog, QUADREL_APP_ID ".shell")
+using Clock = std::chrono::steady_clock;
 
-/// An instruction is one short line; anything longer is not ours.
+/// A line of the exchange is one short word; anything longer is not ours.
 constexpr qsizetype maximumLine = 64;
-constexpr int connectTimeoutMs = 500;
+constexpr std::chrono::milliseconds connectTimeout{500};
 
-/// The display as part of a file name: letters and digits kept, the rest '_'.
-QString fileNamePart(const QByteArray& display) {
-    QString part;
-    for (const char c : display.left(48))
-        part += QChar::fromLatin1(
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_');
-    return part.isEmpty() ? QStringLiteral("default") : part;
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+/// Nobody listens where the connection was refused or there is no socket:
+/// anything else (a full queue, a slow answer) means an instance is there.
+bool nobodyListens(QLocalSocket::LocalSocketError error) {
+    return error == QLocalSocket::ConnectionRefusedError ||
+           error == QLocalSocket::ServerNotFoundError;
+}
+
+/// The next line the peer sent, once it is complete; none while it is not.
+/// A line longer than any of ours ends the exchange.
+std::optional<QByteArray> nextLine(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > maximumLine)
+            socket->abort();
+        return std::nullopt;
+    }
+    return socket->readLine(maximumLine + 1).trimmed();
+}
+
+/// Waits for the peer's next line until `deadline`.
+std::optional<QByteArray> awaitLine(QLocalSocket& socket, Clock::time_point deadline) {
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > maximumLine ||
+            !socket.waitForReadyRead(millisecondsUntil(deadline)))
+            return std::nullopt;
+    }
+    return socket.readLine(maximumLine + 1).trimmed();
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+SingleInstance::SingleInstance(QString socketPath, std::chrono::milliseconds exchangeLimit,
+                               QObject* parent)
     : QObject(parent)
-    , m_socketPath(std::move(socketPath)) {}
+    , m_socketPath(std::move(socketPath))
+    , m_exchangeLimit(exchangeLimit) {}
 
 SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::socketPathFor(const QByteArray& display) {
-    const QString name = QStringLiteral(QUADREL_APP_ID "-%1.socket").arg(fileNamePart(display));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(name);
-    // No runtime folder: one of our own, readable by nobody else.
-    const QString folder =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("quadrel-%1").arg(getuid()));
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return QDir(folder).filePath(name);
-}
 
 SingleInstance::Claim SingleInstance::claim() {
     // Two starts at the same moment: one claims, the other finds it.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     lock.setStaleLockTime(std::chrono::seconds(10));
-    if (!lock.tryLock(5000))
-        qCWarning(instanceLog) << "Could not lock" << lock.fileName() << "; starting anyway.";
+    if (!lock.tryLock(5000)) {
+        m_failure = QStringLiteral("Quadrel does not start because another start of it kept the "
+                                   "lock %1 too long.")
+                        .arg(lock.fileName());
+        return Claim::failed;
+    }
 
     QLocalSocket probe;
     probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(connectTimeoutMs)) {
+    if (probe.waitForConnected(int(connectTimeout.count()))) {
         probe.disconnectFromServer();
         return Claim::anotherRuns;
     }
-    // Nobody answers: whatever is there was left by an instance that ended.
+    if (!nobodyListens(probe.error()))
+        return Claim::anotherRuns; // alive, only too busy to take the connection now
+    // Whatever is there was left by an instance that ended.
     QLocalServer::removeServer(m_socketPath);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        qCWarning(instanceLog).noquote()
-            << "Could not listen on" << m_socketPath << ":" << m_server->errorString();
+        m_failure = QStringLiteral("Quadrel does not start because it could not listen on %1 (%2).")
+                        .arg(m_socketPath, m_server->errorString());
         m_server.reset();
         return Claim::failed;
     }
@@ -80,40 +98,52 @@ SingleInstance::Claim SingleInstance::claim() {
 void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
-        // A client that never finishes its line is dropped.
-        QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+        // The action asked for, once the sender has named it.
+        auto asked = std::make_shared<std::optional<ShellAction>>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, asked] {
+            while (const std::optional<QByteArray> line = nextLine(socket)) {
+                if (!*asked) {
+                    *asked = actionFromWireName(*line);
+                    socket->write(*asked ? "ready\n" : "unknown\n");
+                    socket->flush();
+                    if (!*asked)
+                        return socket->disconnectFromServer();
+                } else {
+                    const ShellAction action = **asked;
+                    socket->disconnectFromServer();
+                    if (*line == "go")
+                        emit received(action);
+                    return;
+                }
+            }
+        });
+        // A sender that never finishes the exchange is dropped.
+        QTimer::singleShot(m_exchangeLimit, socket, [socket] { socket->abort(); });
     }
 }
 
-void SingleInstance::serve(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maximumLine)
-            socket->abort();
-        return;
-    }
-    const QByteArray line = socket->readLine(maximumLine + 1).trimmed();
-    const std::optional<ShellAction> action = actionFromWireName(line);
-    socket->write(action ? "ok\n" : "unknown\n");
-    socket->flush();
-    socket->disconnectFromServer();
-    if (action)
-        emit received(*action);
-}
-
-bool SingleInstance::send(const QString& socketPath, ShellAction action,
-                          std::chrono::milliseconds timeout) {
+SingleInstance::Delivery SingleInstance::send(const QString& socketPath, ShellAction action,
+                                              std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(
+            std::min(millisecondsUntil(deadline), int(connectTimeout.count()))))
+        return nobodyListens(socket.error()) ? Delivery::nobodyListens : Delivery::noAnswer;
     socket.write(wireName(action) + '\n');
-    if (!socket.waitForBytesWritten(int(timeout.count())))
-        return false;
-    while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(int(timeout.count())))
-            return false;
-    return socket.readLine(maximumLine).trimmed() == "ok";
+    if (!socket.waitForBytesWritten(millisecondsUntil(deadline)))
+        return Delivery::noAnswer;
+    const std::optional<QByteArray> answer = awaitLine(socket, deadline);
+    if (answer == "ok")
+        return Delivery::done; // an instance of an earlier version, which has performed it
+    if (answer != "ready")
+        return Delivery::noAnswer; // and without a "go" it does nothing
+    // The instance performs the action once it reads this, and only then.
+    socket.write("go\n");
+    if (socket.waitForBytesWritten(millisecondsUntil(deadline) + 1000))
+        return Delivery::done;
+    socket.abort(); // nothing of the "go" may leave later
+    return Delivery::noAnswer;
 }
 
 } // namespace quadrel

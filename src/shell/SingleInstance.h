@@ -14,34 +14,48 @@ class QLocalSocket;
 namespace quadrel {
 
 /// One running Quadrel per user and display. The first to start listens on a
-/// local socket that only its user can reach; later starts hand it an action
-/// (show the picker, quick split, …) and end. A socket left behind by a killed
-/// instance is noticed (nobody answers) and replaced.
+/// local socket in a folder only its user can reach; later starts hand it an
+/// action (show the picker, quick split, …) and end. A socket nobody listens
+/// on any more (a killed instance's) is replaced; one whose instance is only
+/// slow to answer is kept.
+///
+/// A hand-over is a short exchange: the action's name, the instance's
+/// "ready", and the sender's "go". The instance acts only on the "go", which
+/// a sender that stopped waiting never sends: a hand-over reported as failed
+/// never happens later.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
     enum class Claim {
         primary,     ///< this process is the running instance now
-        anotherRuns, ///< another instance answers on the socket
-        failed,      ///< the socket could not be made
+        anotherRuns, ///< another instance listens on the socket
+        failed,      ///< the socket could not be made (see `failure`)
     };
 
-    /// `socketPath` is where the socket lives (see `socketPathFor`).
-    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    /// How a hand-over ended.
+    enum class Delivery {
+        done,          ///< the instance has the action and performs it
+        nobodyListens, ///< no instance runs
+        noAnswer,      ///< an instance runs but did not take it in time; it will not perform it
+    };
+
+    /// `socketPath` is where the socket lives (see `instanceSocketPlace`). A
+    /// sender that has not finished its exchange after `exchangeLimit` is
+    /// dropped.
+    explicit SingleInstance(QString socketPath,
+                            std::chrono::milliseconds exchangeLimit = std::chrono::seconds(2),
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// The socket of a user's instance on a display: in $XDG_RUNTIME_DIR, else
-    /// in a folder of the user's own under the temporary folder.
-    static QString socketPathFor(const QByteArray& display);
-
-    /// Becomes the running instance unless another one answers.
+    /// Becomes the running instance unless another one listens.
     Claim claim();
+    /// Why the claim failed, as a sentence; empty otherwise.
+    QString failure() const { return m_failure; }
 
-    /// Hands an action to the instance listening at `socketPath`; true once it
-    /// acknowledged it.
-    static bool send(const QString& socketPath, ShellAction action,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    /// Hands an action to the instance listening at `socketPath`.
+    static Delivery send(const QString& socketPath, ShellAction action,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
 signals:
     /// Another start handed over an action (delivered on the main thread).
@@ -49,9 +63,10 @@ signals:
 
 private:
     void accept();
-    void serve(QLocalSocket* socket);
 
     QString m_socketPath;
+    std::chrono::milliseconds m_exchangeLimit;
+    QString m_failure;
     std::unique_ptr<QLocalServer> m_server;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/PickerFooter.h"
 
 #include "ui/LayoutLabels.h"
+#include "ui/PlainToolTip.h"
 #include "ui/ProminentButton.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
@@ -81,7 +82,7 @@ PickerFooter::PickerFooter(QWidget* parent)
 void PickerFooter::setState(const State& state) {
     m_statusRow->setVisible(state.statusMessage.has_value());
     m_statusText->setText(state.statusMessage.value_or(QString()));
-    m_statusText->setToolTip(state.statusMessage.value_or(QString()));
+    m_statusText->setToolTip(plainToolTip(state.statusMessage.value_or(QString())));
     m_statusIsError = state.statusIsError;
     updateColors();
 

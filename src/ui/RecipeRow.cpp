@@ -1,6 +1,7 @@
 #include "ui/RecipeRow.h"
 
 #include "ui/LayoutGlyph.h"
+#include "ui/PlainToolTip.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
@@ -43,7 +44,7 @@ RecipeRow::RecipeRow(const SplitRecipe& recipe, QWidget* parent)
     for (QLabel* label : {name, applications}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setTextFormat(Qt::PlainText);
-        label->setToolTip(label->text());
+        label->setToolTip(plainToolTip(label->text()));
     }
     texts->addWidget(name);
     texts->addWidget(applications);

@@ -4,8 +4,10 @@
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +22,8 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result) {
         return QStringLiteral("Another program already uses this shortcut.");
     case GlobalShortcuts::BindingResult::needsNonModifierKey:
         return QStringLiteral("Use one key together with modifiers, such as Ctrl+Alt+S.");
+    case GlobalShortcuts::BindingResult::needsModifier:
+        return QStringLiteral("Use Ctrl, Alt, Shift or Super with this key.");
     case GlobalShortcuts::BindingResult::unavailable:
         return QStringLiteral("Global shortcuts are unavailable on this desktop.");
     }
@@ -68,7 +72,47 @@ ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QStri
         if (changed == m_identifier)
             reload();
     });
+    connect(&m_shortcuts, &GlobalShortcuts::stateChanged, this, [this](const QString& changed) {
+        if (changed == m_identifier)
+            showNote();
+    });
+    // Escape is seen before the field records it, wherever the field keeps its focus.
+    m_editor->installEventFilter(this);
+    for (QLineEdit* text : m_editor->findChildren<QLineEdit*>())
+        text->installEventFilter(this);
     reload();
+    showNote();
+}
+
+bool ShortcutRecorderRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        constexpr Qt::KeyboardModifiers held =
+            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & held)) {
+            cancelRecording();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShortcutRecorderRow::cancelRecording() {
+    // Showing the stored binding again also drops what was typed so far.
+    m_refusal.clear();
+    reload();
+    showNote();
+    m_editor->clearFocus();
+}
+
+void ShortcutRecorderRow::showNote() {
+    QString note = m_refusal;
+    const GlobalShortcuts::BindingResult state = m_shortcuts.state(m_identifier);
+    if (note.isEmpty() && state != GlobalShortcuts::BindingResult::bound &&
+        !m_shortcuts.binding(m_identifier).isEmpty())
+        note = QStringLiteral("This shortcut is not in use. ") + bindingFailureText(state);
+    m_error->setText(note);
+    m_error->setVisible(!note.isEmpty());
 }
 
 void ShortcutRecorderRow::reload() {
@@ -78,15 +122,11 @@ void ShortcutRecorderRow::reload() {
 }
 
 void ShortcutRecorderRow::apply(const QString& sequence) {
-    if (sequence == m_shortcuts.binding(m_identifier)) {
-        m_error->hide();
-        return reload();
-    }
-    const GlobalShortcuts::BindingResult result = m_shortcuts.setBinding(m_identifier, sequence);
-    const QString failure = bindingFailureText(result);
-    m_error->setText(failure);
-    m_error->setVisible(!failure.isEmpty());
+    m_refusal = sequence == m_shortcuts.binding(m_identifier)
+                    ? QString()
+                    : bindingFailureText(m_shortcuts.setBinding(m_identifier, sequence));
     reload();
+    showNote();
 }
 
 } // namespace quadrel::ui

@@ -15,7 +15,9 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result);
 
 /// Records the key combination of one global shortcut: a key-sequence field
 /// with a clear button. A combination that cannot be used is reported in red
-/// under the field, and the previous binding stays.
+/// under the field, and the previous binding stays; so is a stored binding
+/// that is not in force, with the reason. Escape while recording gives up the
+/// recording and leaves the field, as the desktops' own shortcut editors do.
 class ShortcutRecorderRow : public QWidget {
     Q_OBJECT
 
@@ -30,14 +32,21 @@ public:
     /// Shows the stored binding again.
     void reload();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void apply(const QString& sequence);
+    void cancelRecording();
+    void showNote();
 
     GlobalShortcuts& m_shortcuts;
     QString m_identifier;
     QKeySequenceEdit* m_editor;
     QToolButton* m_clear;
     QLabel* m_error;
+    /// Why the combination recorded last was not taken; empty when it was.
+    QString m_refusal;
 };
 
 } // namespace quadrel::ui

@@ -2,6 +2,7 @@
 
 #include "ui/ApplicationIconCache.h"
 #include "ui/LayoutLabels.h"
+#include "ui/PlainToolTip.h"
 #include "ui/ProminentButton.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
@@ -114,7 +115,7 @@ void SuggestedSplitCard::setSuggestion(const SplitSuggestion& suggestion,
                                        const QList<WindowDescriptor>& windows) {
     const QString applications = suggestionApplications(suggestion);
     m_applications->setText(applications);
-    m_applications->setToolTip(applications);
+    m_applications->setToolTip(plainToolTip(applications));
     m_detail->setText(suggestionDetail(suggestion));
     m_split->setAccessibleName(QStringLiteral("Split ") + applications);
     m_windows = windows;

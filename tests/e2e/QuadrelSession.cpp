@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quadrel::test {
@@ -17,11 +18,24 @@ Deadline soon() {
 } // namespace
 
 QuadrelSession::QuadrelSession(const TestDesktop& desktop)
-    : m_desktop(desktop) {
+    : m_desktop(desktop)
+    , m_runtime(m_home.filePath("runtime")) {
     for (const char* folder : {".config", ".local/share", ".cache", "runtime"})
         QDir(m_home.path()).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(m_home.filePath("runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void QuadrelSession::useRuntimeFolderOfLength(qsizetype length) {
+    QString folder = m_home.filePath("runtime");
+    while (folder.size() < length)
+        folder +=
+            QStringLiteral("/") + QString(std::min<qsizetype>(30, length - folder.size()), u'r');
+    folder.truncate(length);
+    if (folder.endsWith(u'/'))
+        folder[folder.size() - 1] = u'x';
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_runtime = folder;
 }
 
 QuadrelSession::~QuadrelSession() {
@@ -40,7 +54,7 @@ QProcessEnvironment QuadrelSession::environment() const {
     environment.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
     environment.insert("XDG_DATA_HOME", m_home.filePath(".local/share"));
     environment.insert("XDG_CACHE_HOME", m_home.filePath(".cache"));
-    environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+    environment.insert("XDG_RUNTIME_DIR", m_runtime);
     environment.insert("QT_LOGGING_RULES", "*.debug=false\nio.github.quadrel.*.info=true");
     environment.insert(m_extra);
     return environment;

@@ -27,6 +27,11 @@ public:
     QString configFile() const;
     QString recipesFile() const;
     QString autostartEntry() const;
+    /// Quadrel's runtime folder (XDG_RUNTIME_DIR); a private folder in the home.
+    QString runtimeFolder() const { return m_runtime; }
+    /// Makes the runtime folder a private one nested in the home until its
+    /// path is `length` characters long.
+    void useRuntimeFolderOfLength(qsizetype length);
 
     /// Starts the long-running instance (with `arguments`); false when it could not start.
     bool start(const QStringList& arguments = {});
@@ -43,6 +48,7 @@ public:
 private:
     const TestDesktop& m_desktop;
     QTemporaryDir m_home;
+    QString m_runtime;
     QProcessEnvironment m_extra;
     std::unique_ptr<QProcess> m_process;
 };

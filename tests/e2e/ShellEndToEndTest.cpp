@@ -74,6 +74,26 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     EXPECT_EQ(quadrel.waitForExit(), 0);
 }
 
+TEST_F(E2eTest, ALongRuntimeFolderStillKeepsOneQuadrelOnTheDisplay) {
+    QuadrelSession quadrel(desktop);
+    quadrel.useRuntimeFolderOfLength(120);
+    ASSERT_TRUE(quadrel.start());
+    const std::optional<xcb_window_t> panel = waitForPanel(15s);
+    ASSERT_TRUE(panel) << quadrel.log().toStdString();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(eventually([&] { return !this->panel(); }));
+
+    // Later starts reach the running one, and end.
+    EXPECT_EQ(quadrel.run({}), 0);
+    const std::optional<xcb_window_t> reopened = waitForPanel(5s);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(ownerOf(*probe, *reopened), quadrel.processId());
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
+    ASSERT_TRUE(quitFromTrayMenu());
+    EXPECT_EQ(quadrel.waitForExit(), 0) << quadrel.log().toStdString();
+}
+
 TEST_F(E2eTest, AnActionWithoutARunningInstanceStartsOneAndThePanelFollowsThePointer) {
     VirtualMonitors monitors(desktop.display(), {{"LEFT", {0, 0, 960, 1080}, true},
                                                  {"RIGHT", {960, 0, 960, 1080}, false}});

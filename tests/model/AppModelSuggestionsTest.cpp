@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -199,4 +200,26 @@ TEST_F(AppModelSuggestions, ResettingForgetsWhatWasLearnedButKeepsRecipes) {
     ASSERT_TRUE(m.suggestion());
     EXPECT_EQ(m.suggestion()->reason, SplitSuggestion::Reason(SplitSuggestion::Saved{"Work"}));
     EXPECT_EQ(recipes->recipes().size(), 1);
+}
+
+TEST_F(AppModelSuggestions, ChangesAnotherQuadrelMakesToTheStoresUpdateTheSuggestion) {
+    AppModel& m = refreshedModel();
+    ASSERT_FALSE(m.suggestion());
+
+    // A Quadrel on another display saves a recipe into the same file.
+    QSignalSpy recipesChanged(recipes.get(), &RecipeStore::recipesChanged);
+    RecipeStore(recipes->filePath())
+        .add({QUuid::createUuid(),
+              "Elsewhere",
+              SplitLayout::twoColumns,
+              SplitRatio::equal,
+              {{"org.example.Editor", "Editor"}, {"org.example.Browser", "Browser"}},
+              std::nullopt});
+    ASSERT_TRUE(recipesChanged.wait(5000));
+    ASSERT_TRUE(m.suggestion());
+    EXPECT_EQ(m.suggestion()->reason, SplitSuggestion::Reason(SplitSuggestion::Saved{"Elsewhere"}));
+
+    // … and its history store learns that this one is not wanted.
+    history.suppress(m.suggestion()->signature);
+    EXPECT_FALSE(m.suggestion());
 }

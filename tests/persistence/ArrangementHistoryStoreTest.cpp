@@ -5,7 +5,6 @@
 #include "PersistenceTestData.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -229,8 +228,13 @@ TEST_F(ArrangementHistoryStoreTest,
     }
 }
 
-TEST(ArrangementHistoryStoreLocation, DefaultFileIsInTheDataFolder) {
-    EXPECT_EQ(ArrangementHistoryStore::defaultFilePath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                  "/Quadrel/arrangement-history.json");
+TEST(ArrangementHistoryStoreLocation, TheDefaultFileIsInTheUsersDataFolder) {
+    QTemporaryDir data;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
+    ArrangementHistoryStore store(ArrangementHistoryStore::defaultFilePath(),
+                                  [] { return referenceDate(nowSeconds); });
+    store.suppress(signature({"org.a", "org.b"}));
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    EXPECT_EQ(readBytes(data.path() + "/Quadrel/arrangement-history.json"),
+              encodeHistoryDocument({1, {}, {signature({"org.a", "org.b"})}}));
 }

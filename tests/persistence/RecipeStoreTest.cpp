@@ -5,7 +5,6 @@
 #include "PersistenceTestData.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -151,8 +150,12 @@ TEST_F(RecipeStoreTest, FailingWriteRollsBackAndTheNextGoodWriteClearsTheMessage
     EXPECT_EQ(readBytes(m_path), "[]");
 }
 
-TEST(RecipeStoreLocation, DefaultFileIsInTheDataFolder) {
-    EXPECT_EQ(RecipeStore::defaultFilePath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                  "/Quadrel/recipes.json");
+TEST(RecipeStoreLocation, WithoutAPathTheFileIsInTheUsersDataFolder) {
+    QTemporaryDir data;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
+    RecipeStore store;
+    const SplitRecipe work = recipe(QStringLiteral("Work"), {"org.a", "org.b"});
+    store.add(work);
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    EXPECT_EQ(readBytes(data.path() + "/Quadrel/recipes.json"), encodeRecipes({work}));
 }

@@ -8,19 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace quadrel;
 
 namespace {
 
 /// A store's folder with its real file, what earlier saves left behind, and
-/// files that only look similar.
+/// the user's own files beside it.
 class StoreLeftovers : public ::testing::TestWithParam<const char*> {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    void write(const QString& name, const QByteArray& bytes, int ageSeconds = 60) {
+    void write(const QString& name, const QByteArray& bytes, int ageSeconds = 3600) {
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -49,40 +47,48 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_P(StoreLeftovers, openingRemovesOnlyTheStoresOwnTemporaryFiles) {
+TEST_P(StoreLeftovers, openingRemovesOnlyTheTemporaryFilesOfItsOwnSaves) {
     const QString store = QString::fromUtf8(GetParam());
     const QString other = store == QStringLiteral("recipes.json")
                               ? QStringLiteral("arrangement-history.json")
                               : QStringLiteral("recipes.json");
-    write(store + ".AbC123", "{\"half");
-    write(store + ".zzzzzz", "");
+    const QString saving = "." + store + ".saving-";
+    write(saving + "AbC123", "{\"half");
+    write(saving + "zzzzzz", "");
 
     const QStringList kept{
         store,
+        // The user's own copies, however old and whatever they are called.
+        store + ".backup",
+        store + ".before",
+        store + ".old001",
+        store + ".AbC123",
+        "." + store + ".backup",
         store + ".unreadable-20260101-120000",
-        store + ".AbC12",   // too short
-        store + ".AbC1234", // too long
-        store + ".AbC-12",  // not a letter or digit
-        store + "XAbC123",  // no dot
-        other + ".AbC123",  // another store's
-        store + ".Fresh1",  // may be a save under way elsewhere
+        saving + "AbC12",               // too short
+        saving + "AbC1234",             // too long
+        saving + "AbC-12",              // not a letter or digit
+        "." + other + ".saving-AbC123", // another store's
+        saving + "Fresh1",              // may be a save under way in another Quadrel
         "outside",
     };
     for (const QString& name : kept)
-        write(name, "keep", name.endsWith("Fresh1") ? 0 : 60);
+        write(name, "keep", name.endsWith("Fresh1") ? 0 : 3600);
     // A folder and a link with such names are not files a save leaves.
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(store + ".Folder"));
-    ASSERT_TRUE(QFile::link(path("outside"), path(store + ".Linked")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(saving + "Folder"));
+    ASSERT_TRUE(QFile::link(path("outside"), path(saving + "Linked")));
 
     open(store);
 
     QStringList expected = kept;
-    expected << store + ".Folder" << store + ".Linked";
+    expected << saving + "Folder" << saving + "Linked";
     expected.sort();
     EXPECT_EQ(names(), expected);
-    QFile outside(path("outside"));
-    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(outside.readAll(), "keep");
+    for (const QString& name : kept) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "keep") << name.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreLeftovers,

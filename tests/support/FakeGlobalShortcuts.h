@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GlobalShortcuts.h"
+#include "platform/ShortcutKeys.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -9,7 +10,8 @@ namespace quadrel::test {
 
 /// Shortcut bindings in memory. A sequence listed in `heldElsewhere` belongs
 /// to another program; one without a non-modifier key, or of more than one
-/// combination, is refused as the real grabs refuse it.
+/// combination, or a bare key every program uses, is refused as the real
+/// grabs refuse it; such a bare key stored before is kept but not in force.
 class FakeGlobalShortcuts : public GlobalShortcuts {
 public:
     QHash<QString, QString> bindings;
@@ -32,6 +34,8 @@ public:
                                       key == Qt::Key_unknown;
             if (keys.count() != 1 || modifierOnly)
                 return BindingResult::needsNonModifierKey;
+            if (needsModifier(keys[0]))
+                return BindingResult::needsModifier;
             if (heldElsewhere.contains(sequence))
                 return BindingResult::heldByAnotherProgram;
         }
@@ -40,6 +44,13 @@ public:
             emit bindingChanged(identifier);
         }
         return BindingResult::bound;
+    }
+
+    BindingResult state(const QString& identifier) const override {
+        const QKeySequence keys =
+            QKeySequence::fromString(bindings.value(identifier), QKeySequence::PortableText);
+        return keys.count() == 1 && needsModifier(keys[0]) ? BindingResult::needsModifier
+                                                           : BindingResult::bound;
     }
 };
 

@@ -3,14 +3,20 @@
 #include "ui/ApplicationIconCache.h"
 #include "ui/GeneralSettingsPage.h"
 #include "ui/LayoutGlyph.h"
+#include "ui/PickerFooter.h"
+#include "ui/RecipeRow.h"
 #include "ui/SaveRecipeView.h"
 #include "ui/SpinnerClock.h"
 #include "ui/SuggestedSplitCard.h"
 #include "ui/WindowRow.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -209,6 +215,64 @@ TEST(SpinnerClock, TurnsOnlyWhileBusyAndOnTheScreen) {
     EXPECT_FALSE(clock.isTurning()) << "the window was hidden";
     window.show();
     EXPECT_TRUE(clock.isTurning());
+}
+
+namespace {
+
+/// What a person reads in the tooltip `widget` shows on hover.
+QString shownToolTip(QWidget& widget) {
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), widget.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&widget, &hover);
+    QLabel* tip = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->objectName() == "qtooltip_label" && shown->isVisible())
+            tip = qobject_cast<QLabel*>(shown);
+    if (!tip)
+        return QStringLiteral("(no tooltip)");
+    const bool rich = tip->textFormat() == Qt::RichText ||
+                      (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+    QTextDocument document;
+    rich ? document.setHtml(tip->text()) : document.setPlainText(tip->text());
+    QToolTip::hideText();
+    return document.toPlainText();
+}
+
+} // namespace
+
+TEST(OutsideTexts, NamesThatLookLikeMarkupShowAsWritten) {
+    // Application names and window titles come from other programs.
+    const QString bold = QStringLiteral("<b>Bold</b> & Co");
+    const QString image = QStringLiteral("<img src=\"no-such-picture.png\">Viewer");
+
+    SplitRecipe recipe;
+    recipe.id = QUuid::createUuid();
+    recipe.name = QStringLiteral("<i>Work</i>");
+    recipe.slotList = {{"org.example.Bold", bold}, {"org.example.Viewer", image}};
+    RecipeRow row(recipe);
+    row.show();
+
+    ApplicationIconCache icons;
+    SuggestedSplitCard card(icons);
+    SplitSuggestion suggestion;
+    suggestion.signature.applications = {{"org.example.Bold", bold}, {"org.example.Viewer", image}};
+    card.setSuggestion(suggestion, {});
+    card.show();
+
+    PickerFooter footer;
+    PickerFooter::State state;
+    state.statusMessage = bold + QStringLiteral(" could not be moved.");
+    footer.setState(state);
+    footer.show();
+
+    QStringList shown;
+    for (QWidget* owner : std::initializer_list<QWidget*>{&row, &card, &footer})
+        for (QLabel* label : owner->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && !label->toolTip().isEmpty()) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                shown << shownToolTip(*label);
+            }
+    EXPECT_EQ(shown, QStringList({recipe.name, bold + " + " + image, bold + " + " + image,
+                                  *state.statusMessage}));
 }
 
 } // namespace quadrel::test

@@ -162,6 +162,7 @@ TEST_P(Pictures, SaveSheet) {
 TEST_P(Pictures, SettingsTabs) {
     loginService.currentStatus = LoginItemStatus::requiresApproval;
     shortcuts.bindings["openPicker"] = "Ctrl+Alt+Space";
+    shortcuts.bindings["repeatLastSplit"] = "Esc"; // stored by an earlier version
     shortcuts.heldElsewhere = {"Ctrl+Alt+T"};
     SettingsView& view = showSettings();
     save(view, "settings-general");
@@ -173,6 +174,9 @@ TEST_P(Pictures, SettingsTabs) {
     auto* quickSplit = find<QKeySequenceEdit>(view, "shortcut-quickSplit");
     quickSplit->setKeySequence(QKeySequence("Ctrl+Alt+T"));
     emit quickSplit->editingFinished();
+    auto* openPicker = find<QKeySequenceEdit>(view, "shortcut-openPicker");
+    openPicker->setKeySequence(QKeySequence(Qt::Key_Space));
+    emit openPicker->editingFinished();
     save(view, "settings-shortcuts");
 }
 

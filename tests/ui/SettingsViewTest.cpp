@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace quadrel::test {
@@ -200,6 +201,66 @@ TEST_F(Settings, ShortcutRowsBindClearAndReportWhatCannotBeUsed) {
     click(get("clear-shortcut-quickSplit"));
     EXPECT_EQ(shortcuts.binding("quickSplit"), "");
     EXPECT_TRUE(quickSplit->keySequence().isEmpty());
+}
+
+TEST_F(Settings, EscapeCancelsARecordingAndABareKeyIsNeverBound) {
+    shortcuts.bindings["openPicker"] = "Ctrl+Alt+P";
+    shortcuts.bindings["quickSplit"] = "Esc"; // from a settings file of an earlier version
+    showSettings();
+    settingsView->tabs()->setCurrentIndex(1);
+    auto* openPicker = get<QKeySequenceEdit>("shortcut-openPicker");
+    const auto shown = [&] {
+        return openPicker->keySequence().toString(QKeySequence::PortableText);
+    };
+
+    // Recorded, then Escape to leave the field: the recording stays, Escape is not bound.
+    openPicker->setFocus();
+    QTest::keyClick(openPicker, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return shortcuts.binding("openPicker") == "Ctrl+Alt+O"; }));
+    QTest::keyClick(openPicker, Qt::Key_Escape);
+    EXPECT_EQ(shortcuts.binding("openPicker"), "Ctrl+Alt+O");
+    EXPECT_EQ(shown(), "Ctrl+Alt+O");
+    EXPECT_FALSE(openPicker->hasFocus());
+
+    // Escape halfway through a recording drops what was typed.
+    openPicker->setFocus();
+    QTest::keyClick(openPicker, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(openPicker, Qt::Key_Escape);
+    EXPECT_EQ(shown(), "Ctrl+Alt+O");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shortcuts.binding("openPicker"), "Ctrl+Alt+O");
+    EXPECT_FALSE(shortcuts.requests.contains("openPicker=Ctrl+Alt+K"));
+
+    // A key every program uses needs a modifier; function and media keys do not.
+    const struct {
+        QKeySequence keys;
+        QString bound;
+        QString note;
+    } cases[] = {
+        {QKeySequence(Qt::Key_A), "Ctrl+Alt+O", "Use Ctrl, Alt, Shift or Super with this key."},
+        {QKeySequence(Qt::Key_Space), "Ctrl+Alt+O", "Use Ctrl, Alt, Shift or Super with this key."},
+        {QKeySequence(Qt::Key_Return), "Ctrl+Alt+O",
+         "Use Ctrl, Alt, Shift or Super with this key."},
+        {QKeySequence(Qt::Key_F9), "F9", ""},
+        {QKeySequence(Qt::Key_MediaPlay), "Media Play", ""},
+        {QKeySequence(Qt::ShiftModifier | Qt::Key_Space), "Shift+Space", ""},
+    };
+    for (const auto& c : cases) {
+        const QString before = shortcuts.binding("openPicker");
+        openPicker->setKeySequence(c.keys);
+        emit openPicker->editingFinished();
+        EXPECT_EQ(shortcuts.binding("openPicker"), c.note.isEmpty() ? c.bound : before)
+            << c.bound.toStdString();
+        EXPECT_EQ(text("shortcut-error-openPicker"), c.note) << c.bound.toStdString();
+        EXPECT_EQ(get("shortcut-error-openPicker")->isVisible(), !c.note.isEmpty());
+    }
+
+    // The bare key stored earlier is shown with the reason it is not in use.
+    EXPECT_EQ(get<QKeySequenceEdit>("shortcut-quickSplit")->keySequence(),
+              QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(text("shortcut-error-quickSplit"),
+              "This shortcut is not in use. Use Ctrl, Alt, Shift or Super with this key.");
+    EXPECT_TRUE(get("shortcut-error-quickSplit")->isVisible());
 }
 
 } // namespace quadrel::test

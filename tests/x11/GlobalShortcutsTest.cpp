@@ -210,6 +210,21 @@ TEST_F(GlobalShortcutsOverX11, aStoredCombinationHeldAtStartStaysStoredAndIsRepo
     EXPECT_EQ(settings.reopened()->value("shortcuts/quickSplit").toString(), "Ctrl+F11");
 }
 
+TEST_F(GlobalShortcutsOverX11, aStoredBareKeyStaysStoredButIsNeverTaken) {
+    // What an earlier version let a person record.
+    settings.settings().setValue(QStringLiteral("shortcuts/openPicker"), QStringLiteral("Esc"));
+    settings.settings().setValue(QStringLiteral("shortcuts/quickSplit"), QStringLiteral("F9"));
+    auto shortcuts = start();
+    EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Esc"));
+    EXPECT_EQ(shortcuts->state(openPicker), Result::needsModifier);
+    EXPECT_EQ(shortcuts->state(quickSplit), Result::bound);
+
+    OtherProgram other(desktop.display());
+    EXPECT_TRUE(other.canGrabEvery(XK_Escape, 0, lockStates));
+    EXPECT_FALSE(other.canGrabEvery(XK_F9, 0, lockStates));
+    EXPECT_EQ(settings.reopened()->value("shortcuts/openPicker").toString(), "Esc");
+}
+
 TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
     auto shortcuts = start();
     ASSERT_EQ(shortcuts->setBinding(quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
@@ -272,6 +287,30 @@ TEST(GlobalShortcutsWithoutDisplay, keepTheStoredBindingsAndSayWhy) {
         EXPECT_EQ(shortcuts.setBinding(openPicker, QString::fromUtf8(sequence)),
                   Result::needsNonModifierKey)
             << sequence;
+    EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
+    // A key every program uses needs Ctrl, Alt, Shift or Super; function,
+    // media and launch keys may stand alone (and here meet no desktop).
+    const struct {
+        QKeySequence keys;
+        Result result;
+    } alone[] = {
+        {QKeySequence(Qt::Key_A), Result::needsModifier},
+        {QKeySequence(Qt::Key_Space), Result::needsModifier},
+        {QKeySequence(Qt::Key_Return), Result::needsModifier},
+        {QKeySequence(Qt::Key_Escape), Result::needsModifier},
+        {QKeySequence(Qt::KeypadModifier | Qt::Key_1), Result::needsModifier},
+        {QKeySequence(Qt::Key_F1), Result::unavailable},
+        {QKeySequence(Qt::Key_F35), Result::unavailable},
+        {QKeySequence(Qt::Key_MediaPlay), Result::unavailable},
+        {QKeySequence(Qt::Key_VolumeUp), Result::unavailable},
+        {QKeySequence(Qt::Key_Launch0), Result::unavailable},
+        {QKeySequence(Qt::Key_LaunchMail), Result::unavailable},
+        {QKeySequence(Qt::ShiftModifier | Qt::Key_A), Result::unavailable},
+    };
+    for (const auto& c : alone) {
+        const QString text = c.keys.toString(QKeySequence::PortableText);
+        EXPECT_EQ(shortcuts.setBinding(openPicker, text), c.result) << text.toStdString();
+    }
     EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
 
     EXPECT_EQ(shortcuts.setBinding(openPicker, QString()), Result::bound);

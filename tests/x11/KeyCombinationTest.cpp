@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"Ctrl+Shift+!", K{XK_exclam, K::control | K::shift}},
         SequenceCase{"Ctrl+\u00c4", K{XK_adiaeresis, K::control}},
         SequenceCase{"Ctrl+PgDown", K{XK_Page_Down, K::control}},
+        SequenceCase{"Launch (0)", K{0x1008ff40, 0}},  // XF86Launch0
+        SequenceCase{"Launch Mail", K{0x1008ff19, 0}}, // XF86Mail
         // Nothing to grab: empty, only modifiers, several combinations, unknown.
         SequenceCase{"", std::nullopt}, SequenceCase{"Ctrl+Alt", std::nullopt},
         SequenceCase{"Shift", std::nullopt}, SequenceCase{"Ctrl+A, Ctrl+B", std::nullopt},

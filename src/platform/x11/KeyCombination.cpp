@@ -21,8 +21,13 @@ constexpr std::uint32_t xf86AudioPlay = 0x1008ff14;
 constexpr std::uint32_t xf86AudioStop = 0x1008ff15;
 constexpr std::uint32_t xf86AudioPrev = 0x1008ff16;
 constexpr std::uint32_t xf86AudioNext = 0x1008ff17;
+constexpr std::uint32_t xf86Mail = 0x1008ff19;
+constexpr std::uint32_t xf86Calculator = 0x1008ff1d;
+constexpr std::uint32_t xf86AudioPause = 0x1008ff31;
+constexpr std::uint32_t xf86AudioMedia = 0x1008ff32;
+constexpr std::uint32_t xf86Launch0 = 0x1008ff40; // to XF86Launch9, then XF86LaunchA to F
 
-constexpr std::array<std::pair<int, std::uint32_t>, 31> namedKeys{{
+constexpr std::array<std::pair<int, std::uint32_t>, 35> namedKeys{{
     {Qt::Key_Escape, XK_Escape},
     {Qt::Key_Tab, XK_Tab},
     {Qt::Key_Backtab, XK_ISO_Left_Tab},
@@ -53,6 +58,10 @@ constexpr std::array<std::pair<int, std::uint32_t>, 31> namedKeys{{
     {Qt::Key_MediaStop, xf86AudioStop},
     {Qt::Key_MediaPrevious, xf86AudioPrev},
     {Qt::Key_MediaNext, xf86AudioNext},
+    {Qt::Key_MediaPause, xf86AudioPause},
+    {Qt::Key_LaunchMail, xf86Mail},
+    {Qt::Key_LaunchMedia, xf86AudioMedia},
+    {Qt::Key_Calculator, xf86Calculator},
     {Qt::Key_Space, XK_space},
 }};
 
@@ -93,6 +102,8 @@ std::uint32_t keysymFromQtKey(Qt::Key key, bool onKeypad) {
     }
     if (code >= Qt::Key_F1 && code <= Qt::Key_F35)
         return XK_F1 + std::uint32_t(code - Qt::Key_F1);
+    if (code >= Qt::Key_Launch0 && code <= Qt::Key_LaunchF)
+        return xf86Launch0 + std::uint32_t(code - Qt::Key_Launch0);
     if (const std::uint32_t keysym = lookUp(namedKeys, code))
         return keysym;
     // Latin-1: Qt's codes are the characters, X11's symbols too, except that a

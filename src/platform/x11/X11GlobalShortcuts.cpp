@@ -1,5 +1,7 @@
 #include "platform/x11/X11GlobalShortcuts.h"
 
+#include "platform/ShortcutKeys.h"
+
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -45,10 +47,14 @@ X11GlobalShortcuts::X11GlobalShortcuts(QSettings& settings, const QByteArray& di
         if (text.isEmpty())
             continue;
         Binding binding{text, {}, {}, BindingResult::bound};
-        const auto combination =
-            keyCombinationFrom(QKeySequence::fromString(text, QKeySequence::PortableText));
+        const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
+        const auto combination = keyCombinationFrom(keys);
         if (!combination) {
             binding.state = BindingResult::needsNonModifierKey;
+        } else if (needsModifier(keys[0])) {
+            // Stored by an earlier version: kept, but never taken from the desktop.
+            binding.combination = *combination;
+            binding.state = BindingResult::needsModifier;
         } else {
             binding.combination = *combination;
             binding.state = take(binding);
@@ -117,6 +123,8 @@ GlobalShortcuts::BindingResult X11GlobalShortcuts::setBinding(const QString& ide
     const auto combination = keyCombinationFrom(keys);
     if (!combination)
         return BindingResult::needsNonModifierKey;
+    if (needsModifier(keys[0]))
+        return BindingResult::needsModifier;
     const QString text = keys.toString(QKeySequence::PortableText);
     if (current && current->state == BindingResult::bound && current->combination == *combination)
         return BindingResult::bound;
@@ -174,7 +182,8 @@ void X11GlobalShortcuts::regrabAll() {
     m_held.reset();
     for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it) {
         it->grabs.clear();
-        if (it->state == BindingResult::needsNonModifierKey)
+        if (it->state == BindingResult::needsNonModifierKey ||
+            it->state == BindingResult::needsModifier)
             continue;
         setState(it.key(), take(*it));
     }

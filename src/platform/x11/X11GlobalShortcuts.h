@@ -18,8 +18,9 @@ namespace quadrel {
 
 /// The three global shortcuts as passive key grabs on the root window of an
 /// X display. Bindings are read from the settings and grabbed at once; one
-/// that cannot be grabbed then stays stored, and `state` says why it is not
-/// in force. A held combination fires once, when it is released.
+/// that cannot be grabbed, or a bare key that an earlier version let through,
+/// then stays stored, and `state` says why it is not in force. A held
+/// combination fires once, when it is released.
 class X11GlobalShortcuts : public GlobalShortcuts {
     Q_OBJECT
 
@@ -33,14 +34,7 @@ public:
     QString binding(const QString& identifier) const override;
     BindingResult setBinding(const QString& identifier, const QString& sequence) override;
 
-    /// `bound` when the stored binding is in force (or none is stored), else
-    /// why the key could not be grabbed.
-    BindingResult state(const QString& identifier) const;
-
-signals:
-    /// Whether a stored binding is in force changed (after a start, a
-    /// keyboard change or a new binding).
-    void stateChanged(const QString& identifier);
+    BindingResult state(const QString& identifier) const override;
 
 private:
     struct Binding {
