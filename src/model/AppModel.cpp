@@ -190,6 +190,10 @@ void AppModel::setStatus(const QString& message, bool isError) {
     assign(m_statusIsError, isError, &AppModel::statusIsErrorChanged);
 }
 
+void AppModel::announce(const QString& message, bool isError) {
+    setStatus(message, isError);
+}
+
 void AppModel::clearStatus() {
     assign(m_statusMessage, std::optional<QString>(), &AppModel::statusMessageChanged);
     assign(m_statusIsError, false, &AppModel::statusIsErrorChanged);

@@ -146,6 +146,9 @@ public:
     WindowControlling& windowControl() const { return m_services.accessibilityClient; }
     /// Re-reads whether windows can be controlled, without asking or refreshing.
     void recheckPermission();
+    /// Puts a sentence of the application's own (one no operation of the
+    /// model produced, such as a help page that cannot be opened) in the status line.
+    void announce(const QString& message, bool isError);
 
     // Refresh and selection.
     /// Asks for a refresh; requests during a pass are coalesced into one more pass.

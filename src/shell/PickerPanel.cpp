@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quadrel {
 
@@ -76,6 +77,15 @@ void PickerPanel::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PickerPanel::mousePressEvent(QMouseEvent* event) {
+    // The window manager moves the panel for as long as the button is held.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 } // namespace quadrel

@@ -8,7 +8,8 @@ namespace quadrel {
 /// The floating panel's window: frameless, kept above other windows, with
 /// rounded corners. Over a compositor its backdrop is translucent; without
 /// one it is drawn opaque and its corners are cut off by a window mask, so no
-/// black corners show. Holds one content widget at a time.
+/// black corners show. Dragging its background (a press that no control of
+/// the content takes) moves it. Holds one content widget at a time.
 class PickerPanel : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     /// The content goes with the panel: the next showing builds its own, and
     /// nothing of a hidden picker keeps working in the background.
     void hideEvent(QHideEvent* event) override;

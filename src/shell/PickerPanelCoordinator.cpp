@@ -6,42 +6,16 @@
 #include "shell/WindowActivation.h"
 #include "shell/WindowPlacement.h"
 
-#include <QGuiApplication>
-
-#include <chrono>
-
 namespace quadrel {
 
 PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens,
-                                               ContentFactory makeContent, QObject* parent)
+                                               ContentFactory makeContent,
+                                               DesktopPixelsSource pixels, QObject* parent)
     : QObject(parent)
     , m_windowing(windowing)
     , m_screens(screens)
-    , m_makeContent(std::move(makeContent)) {
-    // Hidden when another application takes the focus from it, as a floating
-    // panel is. The toolkit tells of a focus loss a moment late, so one that
-    // comes just after the panel was shown may be from before (the windows a
-    // split brought forward took the focus, or Escape hid the panel): it
-    // counts only if the window manager has not given the panel the focus a
-    // moment after it was shown.
-    m_focusCheck.setSingleShot(true);
-    connect(&m_focusCheck, &QTimer::timeout, this, &PickerPanelCoordinator::hideUnlessFocused);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationInactive || !isVisible())
-                    return;
-                const auto sinceShown = std::chrono::milliseconds(m_shownAt.elapsed());
-                if (sinceShown < focusGrace)
-                    m_focusCheck.start(focusGrace - sinceShown);
-                else
-                    hideUnlessFocused();
-            });
-}
-
-void PickerPanelCoordinator::hideUnlessFocused() {
-    if (isVisible() && !m_windowing.isActive(m_panel->winId()))
-        hide();
-}
+    , m_makeContent(std::move(makeContent))
+    , m_pixels(std::move(pixels)) {}
 
 PickerPanelCoordinator::~PickerPanelCoordinator() = default;
 
@@ -52,6 +26,9 @@ bool PickerPanelCoordinator::isVisible() const {
 void PickerPanelCoordinator::createPanel() {
     m_panel = std::make_unique<PickerPanel>();
     connect(m_panel.get(), &PickerPanel::escapePressed, this, &PickerPanelCoordinator::hide);
+    // Hidden when another application takes the focus from it, as a floating panel is.
+    m_hideOnFocusLoss =
+        std::make_unique<HideOnFocusLoss>(m_windowing, *m_panel, [this] { hide(); });
     // The native window exists from here on; the desktop's properties go on
     // it before it is first mapped.
     m_panel->winId();
@@ -66,8 +43,7 @@ void PickerPanelCoordinator::show(AppModel& model) {
     const bool wasVisible = m_panel->isVisible();
     if (!wasVisible) {
         ++m_showings;
-        m_shownAt.start();
-        m_focusCheck.stop();
+        m_hideOnFocusLoss->noteShown();
         m_windowing.prepareFloating(m_panel->winId());
     }
     m_panel->show();
@@ -84,11 +60,15 @@ void PickerPanelCoordinator::hide() {
 }
 
 void PickerPanelCoordinator::place() {
-    const QSize size(PickerPanel::width, PickerPanel::height);
-    const std::optional<QPoint> origin =
-        centredPanelOrigin(m_screens.screens(), m_windowing.pointerPosition(), size);
+    // Centred in the desktop's pixels, where the screens and the pointer are
+    // measured, at the size the panel takes on the screen under the pointer.
+    const DesktopPixels pixels = m_pixels ? m_pixels() : DesktopPixels();
+    const std::optional<QPoint> pointer = m_windowing.pointerPosition();
+    const QSize size = pixels.toDesktop(QSize(PickerPanel::width, PickerPanel::height),
+                                        pointer.value_or(QPoint()));
+    const std::optional<QPoint> origin = centredPanelOrigin(m_screens.screens(), pointer, size);
     if (origin)
-        m_panel->move(*origin);
+        m_panel->move(pixels.toToolkit(*origin));
 }
 
 } // namespace quadrel

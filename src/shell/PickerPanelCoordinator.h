@@ -2,10 +2,10 @@
 
 #include "model/PickerPresenting.h"
 
-#include <QElapsedTimer>
+#include "shell/DesktopPixels.h"
+#include "shell/HideOnFocusLoss.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -31,12 +31,14 @@ public:
     /// Builds the panel's content for the model (the picker in its panel presentation).
     using ContentFactory = std::function<QWidget*(AppModel&)>;
 
+    /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
     PickerPanelCoordinator(PanelWindowing& windowing, Screens& screens, ContentFactory makeContent,
+                           DesktopPixelsSource pixels = &DesktopPixels::ofToolkit,
                            QObject* parent = nullptr);
     ~PickerPanelCoordinator() override;
 
     /// How long after a showing a focus loss may still be one from before it.
-    static constexpr std::chrono::milliseconds focusGrace{500};
+    static constexpr std::chrono::milliseconds focusGrace = HideOnFocusLoss::focusGrace;
 
     void show(AppModel& model) override;
     void hide() override;
@@ -53,15 +55,14 @@ signals:
 private:
     void createPanel();
     void place();
-    void hideUnlessFocused();
 
     PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
+    DesktopPixelsSource m_pixels;
     std::unique_ptr<PickerPanel> m_panel;
+    std::unique_ptr<HideOnFocusLoss> m_hideOnFocusLoss;
     std::uint64_t m_showings = 0;
-    QElapsedTimer m_shownAt;
-    QTimer m_focusCheck;
 };
 
 } // namespace quadrel

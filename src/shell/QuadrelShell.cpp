@@ -7,10 +7,13 @@
 #include "platform/XdgAutostartService.h"
 #include "shell/AppPresentationController.h"
 #include "shell/DesktopServices.h"
+#include "shell/HelpPage.h"
 #include "shell/HotKeyService.h"
+#include "shell/PickerPanel.h"
 #include "shell/PickerPanelCoordinator.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShellViews.h"
+#include "shell/TrayPopup.h"
 #include "shell/TrayPresenter.h"
 #include "shell/WindowActivation.h"
 #include "ui/AboutDialog.h"
@@ -42,12 +45,6 @@ QString settingsFilePath() {
            QStringLiteral("/Quadrel/Quadrel.conf");
 }
 
-/// The installed help page (quadrel/help.html in the XDG data folders); empty when not installed.
-QString helpPage() {
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                  QStringLiteral("quadrel/help.html"));
-}
-
 } // namespace
 
 /// Every long-lived object, in the order it is built (and torn down in reverse).
@@ -75,7 +72,7 @@ struct QuadrelShell::Parts {
 std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
                                                    const BackendChoice& choice) {
     auto parts = std::make_unique<Parts>();
-    parts->platform = openBackend(choice, facts, {helpPage(), true});
+    parts->platform = openBackend(choice, facts, {chooseHelpPage(helpPageLocations()), true});
     if (!parts->platform) {
         qCCritical(shellLog) << "Could not reach the desktop through" << choice.backend;
         return nullptr;
@@ -105,11 +102,8 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
 
     p.panel = std::make_unique<PickerPanelCoordinator>(
         *p.windowing, platform.screens(), [self](AppModel& model) {
-            PickerCommands commands;
-            commands.openSettings = [self] { self->openSettings(); };
-            commands.dismiss = [self] { self->m->panel->hide(); };
-            commands.quit = [] { QApplication::quit(); };
-            return makePickerView(model, true, commands);
+            return makePickerView(model, true,
+                                  self->pickerCommands([self] { self->m->panel->hide(); }));
         });
     p.model = std::make_unique<AppModel>(
         AppModelServices{*p.windowClient, *p.visibility, *p.permissionMonitor, *p.tracker,
@@ -118,19 +112,19 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
     p.hotKeys =
         std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
-    p.settingsWindow = std::make_unique<SettingsWindow>(
-        *p.windowing, [self] { return makeSettingsView(*self->m->model, *self->m->shortcuts); });
+    p.settingsWindow = std::make_unique<SettingsWindow>(*p.windowing, [self] {
+        return makeSettingsView(*self->m->model, *self->m->shortcuts, [self] { self->openHelp(); });
+    });
     TrayPresenter::Commands trayCommands{[self] { self->openSettings(); },
                                          [self] { self->showAbout(); },
                                          [] { QApplication::quit(); }};
     p.tray = std::make_unique<TrayPresenter>(
-        platform.screens(), QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
+        *p.windowing, platform.screens(),
+        QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
         [self](std::function<void()> dismiss) {
-            PickerCommands commands;
-            commands.openSettings = [self] { self->openSettings(); };
-            commands.dismiss = std::move(dismiss);
-            commands.quit = [] { QApplication::quit(); };
-            return makePickerView(*self->m->model, false, commands);
+            // One picker at a time: the tray's takes the panel's place.
+            self->m->panel->hide();
+            return makePickerView(*self->m->model, false, self->pickerCommands(std::move(dismiss)));
         },
         trayCommands);
     return shell;
@@ -183,9 +177,37 @@ void QuadrelShell::showPicker() {
     m->panel->show(*m->model);
 }
 
+PickerCommands QuadrelShell::pickerCommands(std::function<void()> dismiss) {
+    PickerCommands commands;
+    commands.openSettings = [this] { openSettings(); };
+    commands.dismiss = std::move(dismiss);
+    commands.activateApplication = [this] { bringPickerForward(); };
+    commands.openHelp = [this] { openHelp(); };
+    commands.quit = [] { QApplication::quit(); };
+    return commands;
+}
+
+void QuadrelShell::bringPickerForward() {
+    QWidget* picker = m->tray->isPickerOpen() ? static_cast<QWidget*>(m->tray->popup())
+                      : m->panel->isVisible() ? static_cast<QWidget*>(m->panel->panel())
+                                              : nullptr;
+    if (picker)
+        activateWhenMapped(*picker, *m->windowing);
+}
+
 void QuadrelShell::openSettings() {
+    // The settings window is no dialog of the picker's: the picker, kept
+    // above other windows, would cover it.
+    m->tray->closePicker();
     m->panel->hide();
     m->settingsWindow->present();
+}
+
+void QuadrelShell::openHelp() {
+    const std::optional<QString> failure = openHelpPage(
+        helpPageLocations(), [](const QUrl& page) { return QDesktopServices::openUrl(page); });
+    if (failure)
+        m->model->announce(*failure, true);
 }
 
 void QuadrelShell::showAbout() {

@@ -2,6 +2,7 @@
 
 #include "platform/backend/DesktopBackends.h"
 #include "shell/ShellAction.h"
+#include "shell/ShellViews.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -35,8 +36,14 @@ private:
     struct Parts;
     explicit QuadrelShell(std::unique_ptr<Parts> parts);
 
+    /// What the picker asks of the shell, in either presentation.
+    PickerCommands pickerCommands(std::function<void()> dismiss);
     void showPicker();
+    /// The picker's window (popup or panel) takes the focus.
+    void bringPickerForward();
     void openSettings();
+    /// Opens the help page, or says in the status line why it cannot.
+    void openHelp();
     void showAbout();
 
     std::unique_ptr<Parts> m;

@@ -17,8 +17,9 @@ QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands) 
                                std::move(actions));
 }
 
-QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts) {
-    return new SettingsView(model, shortcuts);
+QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts,
+                          std::function<void()> openHelp) {
+    return new SettingsView(model, shortcuts, std::move(openHelp));
 }
 
 } // namespace quadrel

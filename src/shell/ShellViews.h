@@ -20,7 +20,8 @@ struct PickerCommands {
 
 /// The picker for the tray's popup (`inPanel` false) or for the floating panel.
 QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands);
-/// The settings view for the settings window.
-QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts);
+/// The settings view for the settings window; `openHelp` opens the help page.
+QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts,
+                          std::function<void()> openHelp);
 
 } // namespace quadrel

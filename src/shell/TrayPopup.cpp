@@ -1,12 +1,14 @@
 #include "shell/TrayPopup.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace quadrel {
 
 TrayPopup::TrayPopup(QWidget* parent)
-    : QFrame(parent, Qt::Popup) {
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("tray-popup"));
+    setWindowTitle(QStringLiteral("Quadrel"));
     setAccessibleName(QStringLiteral("Quadrel"));
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -26,6 +28,15 @@ void TrayPopup::setContent(QWidget* content) {
         content->show();
     }
     adjustSize();
+}
+
+void TrayPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void TrayPopup::hideEvent(QHideEvent* event) {

@@ -5,9 +5,11 @@
 
 namespace quadrel {
 
-/// The borderless window that holds the picker next to the tray icon. It
-/// closes on a click outside it and on Escape, as popups do. One content
-/// widget at a time.
+/// The borderless window that holds the picker next to the tray icon. It is
+/// a window of its own (kept above the others), not a toolkit popup: the
+/// dialogs the picker opens over it (the save sheet, About) come and go
+/// while it stays. Escape closes it; so does the focus going to another
+/// application (its presenter sees to that). One content widget at a time.
 class TrayPopup : public QFrame {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ signals:
     void closed();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -1,7 +1,10 @@
 #include "shell/TrayPresenter.h"
 
+#include "platform/PanelWindowing.h"
 #include "platform/Screens.h"
+#include "shell/HideOnFocusLoss.h"
 #include "shell/TrayPopup.h"
+#include "shell/WindowActivation.h"
 #include "shell/WindowPlacement.h"
 
 #include <QCursor>
@@ -17,12 +20,15 @@ constexpr qint64 reopenGuardMs = 300;
 
 } // namespace
 
-TrayPresenter::TrayPresenter(Screens& screens, const QIcon& icon,
-                             ContentFactory makeContent, Commands commands, QObject* parent)
+TrayPresenter::TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
+                             ContentFactory makeContent, Commands commands,
+                             DesktopPixelsSource pixels, QObject* parent)
     : QObject(parent)
+    , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
     , m_commands(std::move(commands))
+    , m_pixels(std::move(pixels))
     , m_menu(std::make_unique<QMenu>())
     , m_icon(std::make_unique<QSystemTrayIcon>(icon)) {
     m_icon->setToolTip(QStringLiteral("Quadrel"));
@@ -80,18 +86,38 @@ void TrayPresenter::togglePicker() {
     openPicker();
 }
 
+void TrayPresenter::createPopup() {
+    m_popup = std::make_unique<TrayPopup>();
+    connect(m_popup.get(), &TrayPopup::closed, this, [this] { m_sinceClosed.start(); });
+    m_hideOnFocusLoss =
+        std::make_unique<HideOnFocusLoss>(m_windowing, *m_popup, [this] { closePicker(); });
+    // The native window exists from here on; the desktop's properties go on
+    // it before it is first mapped.
+    m_popup->winId();
+}
+
 void TrayPresenter::openPicker() {
-    if (!m_popup) {
-        m_popup = std::make_unique<TrayPopup>();
-        connect(m_popup.get(), &TrayPopup::closed, this, [this] { m_sinceClosed.start(); });
-    }
+    if (!m_popup)
+        createPopup();
     m_popup->setContent(m_makeContent ? m_makeContent([this] { closePicker(); }) : nullptr);
+    // Placed in the desktop's pixels, where the screens are measured; the
+    // toolkit tells of the icon in its own.
     QRect anchor = m_icon->geometry();
     if (!anchor.isValid())
         anchor = QRect(QCursor::pos(), QSize(1, 1));
-    m_popup->move(trayPopupOrigin(m_screens.screens(), anchor, m_popup->sizeHint()));
+    const DesktopPixels pixels = m_pixels ? m_pixels() : DesktopPixels();
+    anchor = pixels.toDesktop(anchor);
+    const QSize size = pixels.toDesktop(m_popup->sizeHint(), anchor.center());
+    m_popup->move(pixels.toToolkit(trayPopupOrigin(m_screens.screens(), anchor, size)));
+    if (!m_popup->isVisible()) {
+        m_hideOnFocusLoss->noteShown();
+        m_windowing.prepareFloating(m_popup->winId());
+    }
     m_popup->show();
-    m_popup->activateWindow();
+    m_popup->raise();
+    activateWhenMapped(*m_popup, m_windowing);
+    if (QWidget* content = m_popup->content())
+        content->setFocus(Qt::ActiveWindowFocusReason);
     m_sinceClosed.invalidate();
 }
 

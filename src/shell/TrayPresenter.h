@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DesktopPixels.h"
+
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
@@ -14,12 +16,15 @@ class QWidget;
 
 namespace quadrel {
 
+class HideOnFocusLoss;
+class PanelWindowing;
 class Screens;
 class TrayPopup;
 
 /// Quadrel's icon in the system tray. A click opens the picker in a popup
-/// next to the icon (a second click, a click elsewhere or Escape closes it);
-/// the context menu offers the picker, the settings, About and Quit.
+/// next to the icon, which takes the keyboard focus (a second click, Escape
+/// or another application taking the focus closes it); the context menu
+/// offers the picker, the settings, About and Quit.
 class TrayPresenter : public QObject {
     Q_OBJECT
 
@@ -32,8 +37,11 @@ public:
         std::function<void()> quit;
     };
 
-    TrayPresenter(Screens& screens, const QIcon& icon, ContentFactory makeContent,
-                  Commands commands, QObject* parent = nullptr);
+    /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
+    TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
+                  ContentFactory makeContent, Commands commands,
+                  DesktopPixelsSource pixels = &DesktopPixels::ofToolkit,
+                  QObject* parent = nullptr);
     ~TrayPresenter() override;
 
     /// Puts the icon in the tray (now, or once a tray appears).
@@ -51,12 +59,17 @@ public:
     QSystemTrayIcon& icon() const { return *m_icon; }
 
 private:
+    void createPopup();
+
+    PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
     Commands m_commands;
+    DesktopPixelsSource m_pixels;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayPopup> m_popup;
+    std::unique_ptr<HideOnFocusLoss> m_hideOnFocusLoss;
     /// Since the popup last closed: the click on the icon that closed it must not reopen it.
     QElapsedTimer m_sinceClosed;
 };

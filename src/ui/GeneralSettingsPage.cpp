@@ -57,9 +57,11 @@ QString gapText(double gap, bool edgeToEdge) {
     return QStringLiteral("%1 pt").arg(static_cast<long long>(std::trunc(gap)));
 }
 
-GeneralSettingsPage::GeneralSettingsPage(AppModel& model, QWidget* parent)
+GeneralSettingsPage::GeneralSettingsPage(AppModel& model, std::function<void()> openHelp,
+                                         QWidget* parent)
     : QWidget(parent)
-    , m_model(model) {
+    , m_model(model)
+    , m_openHelp(std::move(openHelp)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -269,8 +271,12 @@ QWidget* GeneralSettingsPage::buildWindowControl() {
     auto* buttons = new QHBoxLayout;
     auto* help = new QPushButton(QStringLiteral("Open Help"), box);
     help->setObjectName(QStringLiteral("open-help"));
-    connect(help, &QPushButton::clicked, this,
-            [this] { m_model.windowControl().openAccessibilitySettings(); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (m_openHelp)
+            m_openHelp();
+        else
+            m_model.windowControl().openAccessibilitySettings();
+    });
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), box);
     refresh->setObjectName(QStringLiteral("refresh-permission"));
     connect(refresh, &QPushButton::clicked, this, [this] { m_model.refreshWindows(); });

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,7 +29,9 @@ class GeneralSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GeneralSettingsPage(AppModel& model, QWidget* parent = nullptr);
+    /// `openHelp` opens the help page; when empty, window control opens it.
+    explicit GeneralSettingsPage(AppModel& model, std::function<void()> openHelp = {},
+                                 QWidget* parent = nullptr);
 
     bool showingResetSuggestionsConfirmation() const { return m_confirmation != nullptr; }
     QMessageBox* resetConfirmation() const { return m_confirmation; }
@@ -48,6 +52,7 @@ private:
     void confirmReset();
 
     AppModel& m_model;
+    std::function<void()> m_openHelp;
     QComboBox* m_layout = nullptr;
     QComboBox* m_ratio = nullptr;
     QWidget* m_gapRow = nullptr;

@@ -38,6 +38,7 @@ PickerHeader::PickerHeader(QWidget* parent)
     , m_settings(borderless(QStringLiteral("open-settings"), QStringLiteral("Settings"), this))
     , m_more(borderless(QStringLiteral("more-menu"), QStringLiteral("More"), this))
     , m_spinner(new SpinnerClock(m_refresh, [this] { updateIcons(); })) {
+    setObjectName(QStringLiteral("picker-header"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);

@@ -16,7 +16,9 @@ struct PickerActions {
     std::function<void()> openSettings = {};
     /// Closes the tray popup (tray presentation).
     std::function<void()> dismiss = {};
-    /// Brings Quadrel forward before the settings open.
+    /// Brings Quadrel forward: the picker's window takes the keyboard focus.
+    /// Called before the settings and About open, and when a dialog the
+    /// picker opened closes, so that the focus comes back to the picker.
     std::function<void()> activateApplication = {};
     /// Opens the help page; when empty, window control opens it.
     std::function<void()> openHelp = {};

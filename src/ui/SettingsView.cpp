@@ -15,11 +15,12 @@ namespace quadrel {
 
 using namespace ui;
 
-SettingsView::SettingsView(AppModel& model, GlobalShortcuts& shortcuts, QWidget* parent)
+SettingsView::SettingsView(AppModel& model, GlobalShortcuts& shortcuts,
+                           std::function<void()> openHelp, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_tabs(new QTabWidget(this))
-    , m_general(new GeneralSettingsPage(model, m_tabs)) {
+    , m_general(new GeneralSettingsPage(model, std::move(openHelp), m_tabs)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Quadrel Settings"));
     setFixedSize(520, 430);

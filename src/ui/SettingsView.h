@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QTabWidget;
 
 namespace quadrel {
@@ -20,7 +22,9 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsView(AppModel& model, GlobalShortcuts& shortcuts, QWidget* parent = nullptr);
+    /// `openHelp` opens the help page; when empty, window control opens it.
+    SettingsView(AppModel& model, GlobalShortcuts& shortcuts, std::function<void()> openHelp = {},
+                 QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     ui::GeneralSettingsPage* generalPage() const { return m_general; }

@@ -266,6 +266,12 @@ void SplitPickerView::installKeys() {
                 split();
         });
     }
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WindowShortcut);
+    connect(saveKey, &QShortcut::activated, this, [this] {
+        if (m_body->currentWidget() == m_mainArea && m_model.canSplitSelection())
+            openSaveSheet();
+    });
     auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     undoKey->setContext(Qt::WindowShortcut);
     connect(undoKey, &QShortcut::activated, this, [this] {
@@ -421,6 +427,7 @@ void SplitPickerView::openSaveSheet() {
     connect(m_saveSheet, &QDialog::finished, this, [this] { m_saveSheet.clear(); });
     connect(m_saveSheet, &SaveRecipeView::saveRequested, this,
             [this](const QString& name) { m_model.saveRecipe(name); });
+    returnFocusAfter(m_saveSheet);
     m_saveSheet->open();
 }
 
@@ -435,7 +442,15 @@ void SplitPickerView::showAbout() {
     if (m_actions.activateApplication)
         m_actions.activateApplication();
     auto* about = new AboutDialog(this);
+    returnFocusAfter(about);
     about->open();
+}
+
+void SplitPickerView::returnFocusAfter(QDialog* dialog) {
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (m_actions.activateApplication)
+            m_actions.activateApplication();
+    });
 }
 
 void SplitPickerView::quit() {

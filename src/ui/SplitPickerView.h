@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -36,8 +37,12 @@ class WindowList;
 /// whether the save sheet is open. Fixed at 420 × 560.
 ///
 /// Keyboard: Up/Down move between window rows, Space toggles the focused row,
-/// 1–9 toggle the n-th listed window, Return splits, Ctrl+Z undoes, Escape
-/// hides the panel (panel presentation).
+/// 1–9 toggle the n-th listed window, Return splits, Ctrl+S opens the save
+/// sheet, Ctrl+Z undoes, Escape hides the panel (panel presentation).
+///
+/// The dialogs it opens (the save sheet, About) are its own, over its window:
+/// they never take the picker down, and when they close the picker's window
+/// is brought forward again.
 class SplitPickerView : public QWidget {
     Q_OBJECT
 
@@ -78,6 +83,8 @@ private:
     void openSaveSheet();
     void openSettings();
     void showAbout();
+    /// When `dialog` closes, the focus goes back to the picker.
+    void returnFocusAfter(QDialog* dialog);
     void quit();
     bool hidePickerOnSuccess() const;
 

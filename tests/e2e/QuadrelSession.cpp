@@ -56,6 +56,7 @@ QProcessEnvironment QuadrelSession::environment() const {
     environment.insert("XDG_CACHE_HOME", m_home.filePath(".cache"));
     environment.insert("XDG_RUNTIME_DIR", m_runtime);
     environment.insert("QT_LOGGING_RULES", "*.debug=false\nio.github.quadrel.*.info=true");
+    environment.insert(m_extra);
     return environment;
 }
 

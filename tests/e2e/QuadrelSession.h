@@ -21,6 +21,8 @@ public:
     ~QuadrelSession();
 
     QProcessEnvironment environment() const;
+    /// Adds a variable to the environment Quadrel starts with (QT_SCALE_FACTOR, …).
+    void setEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
     QString home() const { return m_home.path(); }
     QString configFile() const;
     QString recipesFile() const;
@@ -47,6 +49,7 @@ private:
     const TestDesktop& m_desktop;
     QTemporaryDir m_home;
     QString m_runtime;
+    QProcessEnvironment m_extra;
     std::unique_ptr<QProcess> m_process;
 };
 

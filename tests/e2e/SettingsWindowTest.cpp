@@ -1,8 +1,9 @@
 // The application's object graph built in this process over a desktop of its
 // own (Xvfb + openbox): the settings window reached from the tray's menu, and
 // launch at login switched on and off from it.
+#include "ShellDesktop.h"
+#include "platform/backend/DesktopBackends.h"
 #include "shell/QuadrelShell.h"
-#include "x11/TestDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,9 +19,6 @@ using namespace quadrel::test;
 
 namespace {
 
-TestDesktop* desktop = nullptr;
-QTemporaryDir* home = nullptr;
-
 QWidget* topLevel(const QString& name) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == name)
@@ -29,14 +27,14 @@ QWidget* topLevel(const QString& name) {
 }
 
 QString autostartEntry() {
-    return home->filePath(".config/autostart/" QUADREL_APP_ID ".desktop");
+    return ShellDesktop::home().filePath(".config/autostart/" QUADREL_APP_ID ".desktop");
 }
 
 } // namespace
 
 TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) {
     SessionFacts facts;
-    facts.x11Display = desktop->display();
+    facts.x11Display = ShellDesktop::display();
     const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(facts, chooseBackend(facts));
     ASSERT_TRUE(shell);
     shell->finishLaunching(); // the very first launch: the panel shows
@@ -69,25 +67,4 @@ TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) 
     launchAtLogin->click();
     EXPECT_FALSE(QFile::exists(autostartEntry()));
     EXPECT_FALSE(launchAtLogin->isChecked());
-}
-
-int main(int argc, char** argv) {
-    TestDesktop testDesktop;
-    QTemporaryDir testHome;
-    if (!testDesktop.error().isEmpty()) {
-        fprintf(stderr, "%s\n", qPrintable(testDesktop.error()));
-        return 1;
-    }
-    desktop = &testDesktop;
-    home = &testHome;
-    qputenv("DISPLAY", testDesktop.display());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no bus started on the side
-    qputenv("HOME", testHome.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", testHome.filePath(".config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", testHome.filePath(".local/share").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", testHome.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

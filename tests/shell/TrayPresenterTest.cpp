@@ -16,11 +16,13 @@ namespace {
 
 class TrayPresenterTest : public ::testing::Test {
 protected:
+    FakePanelWindowing windowing;
     FakeScreens screens;
     QList<QPointer<QWidget>> built;
     std::function<void()> dismiss;
     QStringList commands;
-    TrayPresenter tray{screens,
+    TrayPresenter tray{windowing,
+                       screens,
                        QIcon(),
                        [this](std::function<void()> close) {
                            dismiss = std::move(close);

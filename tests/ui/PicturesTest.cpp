@@ -48,8 +48,10 @@ QPalette darkPalette() {
 }
 
 QString picturesFolder() {
-    const QString folder =
-        qEnvironmentVariable("QUADREL_PICTURES", QDir::currentPath() + "/pictures");
+    QString folder = qEnvironmentVariable("QUADREL_PICTURES", QDir::currentPath() + "/pictures");
+    // Pictures of a scaled screen go beside those of a plain one.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        folder += "/scale-" + qEnvironmentVariable("QT_SCALE_FACTOR");
     QDir().mkpath(folder);
     return folder;
 }

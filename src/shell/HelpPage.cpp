@@ -1,0 +1,48 @@
+#include "shell/HelpPage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace quadrel {
+
+namespace {
+
+QString existing(const QString& path) {
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+QString chooseHelpPage(const HelpPageLocations& locations) {
+    const QString& build = !locations.build.isEmpty() ? locations.build : locations.source;
+    if (locations.runsFromBuildTree && !build.isEmpty())
+        return build;
+    return !locations.installed.isEmpty() ? locations.installed : build;
+}
+
+HelpPageLocations helpPageLocations() {
+    const QString buildFolder = QDir::cleanPath(QStringLiteral(QUADREL_BUILD_DIR));
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return {
+        .installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                            QStringLiteral("quadrel/help.html")),
+        .build = existing(buildFolder + QStringLiteral("/data/quadrel/help.html")),
+        .source = existing(QStringLiteral(QUADREL_SOURCE_DIR "/data/help.html")),
+        .runsFromBuildTree = program.startsWith(buildFolder + QLatin1Char('/')),
+    };
+}
+
+std::optional<QString> openHelpPage(const HelpPageLocations& locations,
+                                    const std::function<bool(const QUrl&)>& openUrl) {
+    const QString page = chooseHelpPage(locations);
+    if (page.isEmpty())
+        return QStringLiteral("Quadrel's help page is not installed.");
+    if (!openUrl(QUrl::fromLocalFile(page)))
+        return QStringLiteral("No program could open the help page (%1).").arg(page);
+    return std::nullopt;
+}
+
+} // namespace quadrel
