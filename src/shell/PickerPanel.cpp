@@ -36,6 +36,16 @@ void PickerPanel::setContent(QWidget* content) {
     }
 }
 
+void PickerPanel::setListedWindows(qsizetype count) {
+    const QString name = QStringLiteral("Quadrel");
+    if (count <= 0)
+        setWindowTitle(name);
+    else if (count == 1)
+        setWindowTitle(name + QStringLiteral(" – 1 window"));
+    else
+        setWindowTitle(name + QStringLiteral(" – %1 windows").arg(count));
+}
+
 void PickerPanel::setTranslucent(bool translucent) {
     m_translucent = translucent;
     if (translucent) {

@@ -62,6 +62,7 @@ private:
     std::uint64_t m_showings = 0;
     QElapsedTimer m_shownAt;
     QTimer m_focusCheck;
+    QMetaObject::Connection m_listedWindows;
 };
 
 } // namespace quadrel

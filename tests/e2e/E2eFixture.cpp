@@ -1,6 +1,6 @@
 #include "E2eFixture.h"
 
-#include <QThread>
+#include <algorithm>
 
 namespace quadrel::test {
 
@@ -39,7 +39,15 @@ std::optional<xcb_window_t> E2eTest::waitForPanel(std::chrono::milliseconds time
     return found;
 }
 
-bool E2eTest::quitFromTrayMenu() {
+bool E2eTest::panelWindowExists() const {
+    const QList<xcb_window_t> windows = probe->clientsOf("quadrel");
+    return std::any_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
+        const Rect rect = probe->rootGeometry(window);
+        return rect.width == 420 && rect.height == 560;
+    });
+}
+
+bool E2eTest::openTrayMenu() {
     const std::optional<Rect> icon = probe->trayIconGeometry("quadrel");
     if (!icon)
         return false;
@@ -47,9 +55,14 @@ bool E2eTest::quitFromTrayMenu() {
     const int y = int(icon->y + icon->height / 2);
     if (!xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"}))
         return false;
-    // The menu takes a moment to map; its last item is "Quit Quadrel".
-    QThread::msleep(500);
-    return xdotool({"key", "Up", "Return"});
+    // Keys reach the menu once it is on the screen and holds the keyboard.
+    return eventually(
+        [&] { return probe->viewablePopup("quadrel") && probe->isKeyboardGrabbed(); });
+}
+
+bool E2eTest::quitFromTrayMenu() {
+    // The menu's last item is "Quit Quadrel".
+    return openTrayMenu() && xdotool({"key", "Up", "Return"});
 }
 
 } // namespace quadrel::test

@@ -148,6 +148,45 @@ QList<xcb_window_t> DesktopProbe::clientsOf(const QByteArray& instance) const {
     return result;
 }
 
+std::optional<xcb_window_t> DesktopProbe::viewablePopup(const QByteArray& instance) const {
+    for (xcb_window_t window : children(m_connection->root())) {
+        auto attributes = m_connection->reply<xcb_get_window_attributes_reply_t>(
+            xcb_get_window_attributes(m_connection->get(), window), soon());
+        if (attributes && attributes.reply->override_redirect &&
+            attributes.reply->map_state == XCB_MAP_STATE_VIEWABLE && instanceOf(window) == instance)
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool DesktopProbe::isKeyboardGrabbed() const {
+    xcb_connection_t* c = m_connection->get();
+    auto grab = m_connection->reply<xcb_grab_keyboard_reply_t>(
+        xcb_grab_keyboard(c, 0, m_connection->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        soon());
+    if (!grab)
+        return false;
+    if (grab.reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return grab.reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
+QString DesktopProbe::title(xcb_window_t window) const {
+    auto property = m_connection->reply<xcb_get_property_reply_t>(
+        xcb_get_property(m_connection->get(), 0, window,
+                         m_connection->atom(X11Atom::_NET_WM_NAME),
+                         m_connection->atom(X11Atom::UTF8_STRING), 0, 256),
+        soon());
+    if (!property)
+        return {};
+    const auto bytes = propertyBytes(property.reply.get());
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
 std::optional<xcb_window_t> DesktopProbe::viewableClient(const QByteArray& instance,
                                                          QSize size) const {
     for (xcb_window_t window : clientsOf(instance)) {

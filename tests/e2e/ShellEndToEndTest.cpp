@@ -4,7 +4,6 @@
 #include "platform/x11/X11Platform.h"
 
 #include <QSettings>
-#include <QThread>
 
 #include <cmath>
 
@@ -51,8 +50,12 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     // A later launch shows nothing by itself…
     ASSERT_TRUE(quadrel.start());
     ASSERT_TRUE(eventually([&] { return probe->trayIconGeometry("quadrel").has_value(); }, 15s));
-    QThread::msleep(700);
-    EXPECT_FALSE(this->panel());
+    // Its menu opens only once the start has finished, when a panel shown by
+    // itself would exist already.
+    ASSERT_TRUE(openTrayMenu());
+    EXPECT_FALSE(panelWindowExists());
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(eventually([&] { return !probe->viewablePopup("quadrel"); }));
     // …and starting Quadrel again shows the running one's panel and ends.
     EXPECT_EQ(quadrel.run({}), 0);
     const std::optional<xcb_window_t> reopened = waitForPanel(5s);
