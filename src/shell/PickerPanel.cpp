@@ -37,13 +37,13 @@ void PickerPanel::setContent(QWidget* content) {
 }
 
 void PickerPanel::setListedWindows(qsizetype count) {
-    const QString name = QStringLiteral("Quadrel");
+    // The toolkit adds the application's name: "3 windows — Quadrel".
     if (count <= 0)
-        setWindowTitle(name);
+        setWindowTitle(QStringLiteral("Quadrel"));
     else if (count == 1)
-        setWindowTitle(name + QStringLiteral(" – 1 window"));
+        setWindowTitle(QStringLiteral("1 window"));
     else
-        setWindowTitle(name + QStringLiteral(" – %1 windows").arg(count));
+        setWindowTitle(QStringLiteral("%1 windows").arg(count));
 }
 
 void PickerPanel::setTranslucent(bool translucent) {

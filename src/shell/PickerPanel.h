@@ -24,7 +24,7 @@ public:
     QWidget* content() const { return m_content; }
 
     /// Names the number of windows the picker lists in the window's title
-    /// ("Quadrel – 3 windows"), where screen readers and desktop tools read it.
+    /// ("3 windows"), where screen readers and desktop tools read it.
     void setListedWindows(qsizetype count);
 
     /// Draws for a compositing desktop (translucent) or for one without (opaque, masked).

@@ -64,8 +64,9 @@ void PickerPanelCoordinator::show(AppModel& model) {
     m_panel->setTranslucent(m_windowing.isCompositing());
     m_panel->setContent(m_makeContent ? m_makeContent(model) : nullptr);
     disconnect(m_listedWindows);
-    m_listedWindows = connect(&model, &AppModel::windowsChanged, m_panel.get(),
-                              [this, &model] { m_panel->setListedWindows(model.windows().size()); });
+    m_listedWindows = connect(&model, &AppModel::windowsChanged, m_panel.get(), [this, &model] {
+        m_panel->setListedWindows(model.windows().size());
+    });
     m_panel->setListedWindows(model.windows().size());
     place();
     const bool wasVisible = m_panel->isVisible();

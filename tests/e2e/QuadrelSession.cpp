@@ -177,8 +177,7 @@ bool DesktopProbe::isKeyboardGrabbed() const {
 
 QString DesktopProbe::title(xcb_window_t window) const {
     auto property = m_connection->reply<xcb_get_property_reply_t>(
-        xcb_get_property(m_connection->get(), 0, window,
-                         m_connection->atom(X11Atom::_NET_WM_NAME),
+        xcb_get_property(m_connection->get(), 0, window, m_connection->atom(X11Atom::_NET_WM_NAME),
                          m_connection->atom(X11Atom::UTF8_STRING), 0, 256),
         soon());
     if (!property)

@@ -4,7 +4,6 @@
 #include "platform/x11/X11Platform.h"
 #include "split/LayoutEngine.h"
 
-
 #include <algorithm>
 
 using namespace quadrel;
@@ -50,7 +49,7 @@ TEST_F(E2eTest, KeyboardSplitInThePanelArrangesExactlyAsTheLayoutEngineSaysAndUn
     ASSERT_TRUE(panel);
     ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *panel; }));
     // Keys choose among the windows once the first refresh has listed them.
-    ASSERT_TRUE(eventually([&] { return probe->title(*panel) == "Quadrel – 3 windows"; }, 10s))
+    ASSERT_TRUE(eventually([&] { return probe->title(*panel).startsWith("3 windows"); }, 10s))
         << probe->title(*panel).toStdString();
     // The two windows chosen for a start are let go, then the third and the
     // first listed are chosen, in that order; Return splits.

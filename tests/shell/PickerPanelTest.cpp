@@ -71,11 +71,11 @@ TEST_F(PickerPanelTest, ItsTitleNamesHowManyWindowsThePickerLists) {
     PickerPanel* panel = coordinator.panel();
     EXPECT_EQ(panel->windowTitle(), "Quadrel");
     model.refreshWindows();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "Quadrel – 4 windows"; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "4 windows"; }))
         << panel->windowTitle().toStdString();
     client.windows = {editor};
     model.refreshWindows();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "Quadrel – 1 window"; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "1 window"; }))
         << panel->windowTitle().toStdString();
 }
 
