@@ -1,5 +1,7 @@
 #include "E2eFixture.h"
 
+#include "platform/x11/X11Platform.h"
+
 #include <algorithm>
 
 namespace quadrel::test {
@@ -21,6 +23,15 @@ void E2eTest::SetUp() {
         [&] {
             return !probe->clientsOf("trayer").isEmpty() && !probe->clientsOf("xterm").isEmpty() &&
                    !probe->clientsOf("xclock").isEmpty();
+        },
+        15s));
+    // The tray's strip is kept free of windows once the window manager has read its strut.
+    const auto platform = X11Platform::open(desktop.display());
+    ASSERT_TRUE(platform);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const QList<X11Monitor> monitors = platform->screens().monitors();
+            return !monitors.isEmpty() && monitors[0].usableArea.y > 0;
         },
         15s));
 }
@@ -47,22 +58,34 @@ bool E2eTest::panelWindowExists() const {
     });
 }
 
-bool E2eTest::openTrayMenu() {
+std::optional<xcb_window_t> E2eTest::openTrayMenu() {
     const std::optional<Rect> icon = probe->trayIconGeometry("quadrel");
     if (!icon)
-        return false;
+        return std::nullopt;
     const int x = int(icon->x + icon->width / 2);
     const int y = int(icon->y + icon->height / 2);
     if (!xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"}))
-        return false;
-    // Keys reach the menu once it is on the screen and holds the keyboard.
-    return eventually(
-        [&] { return probe->viewablePopup("quadrel") && probe->isKeyboardGrabbed(); });
+        return std::nullopt;
+    std::optional<xcb_window_t> menu;
+    eventually([&] { return (menu = probe->viewableMenu("quadrel")).has_value(); });
+    return menu;
+}
+
+void E2eTest::pressInMenu(xcb_window_t menu, const QStringList& keys) {
+    // Straight to the menu's window: whether the menu also managed to grab
+    // the keyboard is up to the toolkit and the rest of the desktop. xdotool
+    // fails when the menu's window is gone before the last key is let go
+    // (Quit ends the program), so the caller looks at what the keys did.
+    xdotool(QStringList{"key", "--window", QString::number(menu)} + keys);
 }
 
 bool E2eTest::quitFromTrayMenu() {
     // The menu's last item is "Quit Quadrel".
-    return openTrayMenu() && xdotool({"key", "Up", "Return"});
+    const std::optional<xcb_window_t> menu = openTrayMenu();
+    if (!menu)
+        return false;
+    pressInMenu(*menu, {"Up", "Return"});
+    return true;
 }
 
 } // namespace quadrel::test

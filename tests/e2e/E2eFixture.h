@@ -22,8 +22,10 @@ protected:
     std::optional<xcb_window_t> waitForPanel(std::chrono::milliseconds timeout);
     /// Whether the panel's window exists at all, on the screen or not.
     bool panelWindowExists() const;
-    /// Opens the tray icon's menu; true once it is on the screen and has the keyboard.
-    bool openTrayMenu();
+    /// Opens the tray icon's menu; its window once it is on the screen.
+    std::optional<xcb_window_t> openTrayMenu();
+    /// Presses `keys` in the menu.
+    void pressInMenu(xcb_window_t menu, const QStringList& keys);
     /// Chooses "Quit Quadrel" in the tray icon's menu.
     bool quitFromTrayMenu();
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace quadrel::test {
@@ -148,31 +150,25 @@ QList<xcb_window_t> DesktopProbe::clientsOf(const QByteArray& instance) const {
     return result;
 }
 
-std::optional<xcb_window_t> DesktopProbe::viewablePopup(const QByteArray& instance) const {
+std::optional<xcb_window_t> DesktopProbe::viewableMenu(const QByteArray& instance) const {
+    // A menu is a pop-up window of the program's own (override-redirect), and not its tooltip.
+    const xcb_atom_t tooltip = m_connection->atom(X11Atom::_NET_WM_WINDOW_TYPE_TOOLTIP);
     for (xcb_window_t window : children(m_connection->root())) {
         auto attributes = m_connection->reply<xcb_get_window_attributes_reply_t>(
             xcb_get_window_attributes(m_connection->get(), window), soon());
-        if (attributes && attributes.reply->override_redirect &&
-            attributes.reply->map_state == XCB_MAP_STATE_VIEWABLE && instanceOf(window) == instance)
+        if (!attributes || !attributes.reply->override_redirect ||
+            attributes.reply->map_state != XCB_MAP_STATE_VIEWABLE || instanceOf(window) != instance)
+            continue;
+        auto type = m_connection->reply<xcb_get_property_reply_t>(
+            requestProperty(*m_connection, window, m_connection->atom(X11Atom::_NET_WM_WINDOW_TYPE),
+                            8),
+            soon());
+        const auto types =
+            type ? propertyValues(type.reply.get()) : std::span<const std::uint32_t>{};
+        if (std::find(types.begin(), types.end(), tooltip) == types.end())
             return window;
     }
     return std::nullopt;
-}
-
-bool DesktopProbe::isKeyboardGrabbed() const {
-    xcb_connection_t* c = m_connection->get();
-    auto grab = m_connection->reply<xcb_grab_keyboard_reply_t>(
-        xcb_grab_keyboard(c, 0, m_connection->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                          XCB_GRAB_MODE_ASYNC),
-        soon());
-    if (!grab)
-        return false;
-    if (grab.reply->status == XCB_GRAB_STATUS_SUCCESS) {
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-        return false;
-    }
-    return grab.reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
 QString DesktopProbe::title(xcb_window_t window) const {

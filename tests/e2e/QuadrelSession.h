@@ -61,12 +61,8 @@ public:
     std::optional<Rect> trayIconGeometry(const QByteArray& instance) const;
     /// The client windows of a WM_CLASS instance, top-level clients only.
     QList<xcb_window_t> clientsOf(const QByteArray& instance) const;
-    /// The viewable pop-up (override-redirect) window of WM_CLASS instance
-    /// `instance`, such as a menu, if there is one.
-    std::optional<xcb_window_t> viewablePopup(const QByteArray& instance) const;
-    /// Whether another client holds the keyboard grabbed: a grab of our own is
-    /// refused then (and given back at once when it is not).
-    bool isKeyboardGrabbed() const;
+    /// The viewable menu of WM_CLASS instance `instance`, if there is one.
+    std::optional<xcb_window_t> viewableMenu(const QByteArray& instance) const;
     /// The window's title (_NET_WM_NAME).
     QString title(xcb_window_t window) const;
 

@@ -52,10 +52,11 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     ASSERT_TRUE(eventually([&] { return probe->trayIconGeometry("quadrel").has_value(); }, 15s));
     // Its menu opens only once the start has finished, when a panel shown by
     // itself would exist already.
-    ASSERT_TRUE(openTrayMenu());
+    const std::optional<xcb_window_t> menu = openTrayMenu();
+    ASSERT_TRUE(menu);
     EXPECT_FALSE(panelWindowExists());
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(eventually([&] { return !probe->viewablePopup("quadrel"); }));
+    pressInMenu(*menu, {"Escape"});
+    ASSERT_TRUE(eventually([&] { return !probe->viewableMenu("quadrel"); }));
     // …and starting Quadrel again shows the running one's panel and ends.
     EXPECT_EQ(quadrel.run({}), 0);
     const std::optional<xcb_window_t> reopened = waitForPanel(5s);
