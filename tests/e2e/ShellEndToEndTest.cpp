@@ -68,7 +68,10 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(eventually([&] { return !this->panel(); }));
     EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
-    ASSERT_TRUE(waitForPanel(5s));
+    const std::optional<xcb_window_t> shown = waitForPanel(5s);
+    ASSERT_TRUE(shown);
+    // The panel has the keyboard before the user turns to another application.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *shown; }));
     const QList<xcb_window_t> terminals = probe->clientsOf("xterm");
     ASSERT_FALSE(terminals.isEmpty());
     ASSERT_TRUE(xdotool({"windowactivate", QString::number(terminals.front())}));
