@@ -59,12 +59,18 @@ bool E2eTest::panelWindowExists() const {
 }
 
 std::optional<xcb_window_t> E2eTest::openTrayMenu() {
-    const std::optional<Rect> icon = probe->trayIconGeometry("quadrel");
+    const std::optional<xcb_window_t> icon = probe->trayIcon("quadrel");
     if (!icon)
         return std::nullopt;
-    const int x = int(icon->x + icon->width / 2);
-    const int y = int(icon->y + icon->height / 2);
-    if (!xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"}))
+    // The tray may still be laying out its icons: the click goes where the
+    // pointer is over the icon.
+    const bool overIcon = eventually([&] {
+        const Rect at = probe->rootGeometry(*icon);
+        return xdotool({"mousemove", QString::number(int(at.x + at.width / 2)),
+                        QString::number(int(at.y + at.height / 2))}) &&
+               probe->windowUnderPointer() == *icon;
+    });
+    if (!overIcon || !xdotool({"click", "3"}))
         return std::nullopt;
     std::optional<xcb_window_t> menu;
     eventually([&] { return (menu = probe->viewableMenu("quadrel")).has_value(); });

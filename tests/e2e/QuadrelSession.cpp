@@ -215,13 +215,13 @@ xcb_window_t DesktopProbe::activeWindow() const {
     return values.empty() ? XCB_NONE : values[0];
 }
 
-std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) const {
+std::optional<xcb_window_t> DesktopProbe::trayIcon(const QByteArray& instance) const {
     // trayer → its panel → the embedded icons (each possibly in a socket window).
-    std::function<std::optional<Rect>(xcb_window_t, bool, int)> search =
-        [&](xcb_window_t window, bool inTray, int depth) -> std::optional<Rect> {
+    std::function<std::optional<xcb_window_t>(xcb_window_t, bool, int)> search =
+        [&](xcb_window_t window, bool inTray, int depth) -> std::optional<xcb_window_t> {
         const QByteArray name = instanceOf(window);
         if (inTray && name == instance)
-            return isViewable(window) ? std::optional(rootGeometry(window)) : std::nullopt;
+            return isViewable(window) ? std::optional(window) : std::nullopt;
         if (depth > 6)
             return std::nullopt;
         const bool tray = inTray || name == "trayer" || name == "panel";
@@ -231,6 +231,23 @@ std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) c
         return std::nullopt;
     };
     return search(m_connection->root(), false, 0);
+}
+
+std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) const {
+    const std::optional<xcb_window_t> icon = trayIcon(instance);
+    return icon ? std::optional(rootGeometry(*icon)) : std::nullopt;
+}
+
+xcb_window_t DesktopProbe::windowUnderPointer() const {
+    xcb_window_t window = m_connection->root();
+    for (int depth = 0; depth < 10; ++depth) {
+        auto pointer = m_connection->reply<xcb_query_pointer_reply_t>(
+            xcb_query_pointer(m_connection->get(), window), soon());
+        if (!pointer || pointer.reply->child == XCB_NONE)
+            break;
+        window = pointer.reply->child;
+    }
+    return window;
 }
 
 } // namespace quadrel::test
