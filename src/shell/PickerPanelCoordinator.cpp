@@ -26,6 +26,9 @@ PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screen
     // counts only if the window manager has not given the panel the focus a
     // moment after it was shown.
     m_focusCheck.setSingleShot(true);
+    // Never before the grace has passed (a coarse timer may fire a little
+    // early): a focus loss after the check counts at once.
+    m_focusCheck.setTimerType(Qt::PreciseTimer);
     connect(&m_focusCheck, &QTimer::timeout, this, &PickerPanelCoordinator::hideUnlessFocused);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
