@@ -14,6 +14,9 @@ HideOnFocusLoss::HideOnFocusLoss(PanelWindowing& windowing, QWidget& window,
     , m_window(window)
     , m_hide(std::move(hide)) {
     m_check.setSingleShot(true);
+    // Never before the grace has passed (a coarse timer may fire a little
+    // early): a focus loss after the check counts at once.
+    m_check.setTimerType(Qt::PreciseTimer);
     connect(&m_check, &QTimer::timeout, this, &HideOnFocusLoss::hideUnlessFocused);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {

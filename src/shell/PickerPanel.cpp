@@ -37,6 +37,16 @@ void PickerPanel::setContent(QWidget* content) {
     }
 }
 
+void PickerPanel::setListedWindows(qsizetype count) {
+    // The toolkit adds the application's name: "3 windows — Quadrel".
+    if (count <= 0)
+        setWindowTitle(QStringLiteral("Quadrel"));
+    else if (count == 1)
+        setWindowTitle(QStringLiteral("1 window"));
+    else
+        setWindowTitle(QStringLiteral("%1 windows").arg(count));
+}
+
 void PickerPanel::setTranslucent(bool translucent) {
     m_translucent = translucent;
     if (translucent) {

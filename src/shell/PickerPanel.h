@@ -24,6 +24,10 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
+    /// Names the number of windows the picker lists in the window's title
+    /// ("3 windows"), where screen readers and desktop tools read it.
+    void setListedWindows(qsizetype count);
+
     /// Draws for a compositing desktop (translucent) or for one without (opaque, masked).
     void setTranslucent(bool translucent);
     bool isTranslucent() const { return m_translucent; }

@@ -1,5 +1,6 @@
 #include "shell/PickerPanelCoordinator.h"
 
+#include "model/AppModel.h"
 #include "platform/PanelWindowing.h"
 #include "platform/Screens.h"
 #include "shell/PickerPanel.h"
@@ -39,6 +40,11 @@ void PickerPanelCoordinator::show(AppModel& model) {
         createPanel();
     m_panel->setTranslucent(m_windowing.isCompositing());
     m_panel->setContent(m_makeContent ? m_makeContent(model) : nullptr);
+    disconnect(m_listedWindows);
+    m_listedWindows = connect(&model, &AppModel::windowsChanged, m_panel.get(), [this, &model] {
+        m_panel->setListedWindows(model.windows().size());
+    });
+    m_panel->setListedWindows(model.windows().size());
     place();
     const bool wasVisible = m_panel->isVisible();
     if (!wasVisible) {

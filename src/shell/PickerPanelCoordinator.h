@@ -63,6 +63,7 @@ private:
     std::unique_ptr<PickerPanel> m_panel;
     std::unique_ptr<HideOnFocusLoss> m_hideOnFocusLoss;
     std::uint64_t m_showings = 0;
+    QMetaObject::Connection m_listedWindows;
 };
 
 } // namespace quadrel

@@ -1,6 +1,8 @@
 #include "E2eFixture.h"
 
-#include <QThread>
+#include "platform/x11/X11Platform.h"
+
+#include <algorithm>
 
 namespace quadrel::test {
 
@@ -23,6 +25,15 @@ void E2eTest::SetUp() {
                    !probe->clientsOf("xclock").isEmpty();
         },
         15s));
+    // The tray's strip is kept free of windows once the window manager has read its strut.
+    const auto platform = X11Platform::open(desktop.display());
+    ASSERT_TRUE(platform);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const QList<X11Monitor> monitors = platform->screens().monitors();
+            return !monitors.isEmpty() && monitors[0].usableArea.y > 0;
+        },
+        15s));
 }
 
 bool E2eTest::xdotool(const QStringList& arguments) {
@@ -39,17 +50,48 @@ std::optional<xcb_window_t> E2eTest::waitForPanel(std::chrono::milliseconds time
     return found;
 }
 
-bool E2eTest::quitFromTrayMenu() {
-    const std::optional<Rect> icon = probe->trayIconGeometry("quadrel");
+bool E2eTest::panelWindowExists() const {
+    const QList<xcb_window_t> windows = probe->clientsOf("quadrel");
+    return std::any_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
+        const Rect rect = probe->rootGeometry(window);
+        return rect.width == 420 && rect.height == 560;
+    });
+}
+
+std::optional<xcb_window_t> E2eTest::openTrayMenu() {
+    const std::optional<xcb_window_t> icon = probe->trayIcon("quadrel");
     if (!icon)
+        return std::nullopt;
+    // The tray may still be laying out its icons: the click goes where the
+    // pointer is over the icon.
+    const bool overIcon = eventually([&] {
+        const Rect at = probe->rootGeometry(*icon);
+        return xdotool({"mousemove", QString::number(int(at.x + at.width / 2)),
+                        QString::number(int(at.y + at.height / 2))}) &&
+               probe->windowUnderPointer() == *icon;
+    });
+    if (!overIcon || !xdotool({"click", "3"}))
+        return std::nullopt;
+    std::optional<xcb_window_t> menu;
+    eventually([&] { return (menu = probe->viewableMenu("quadrel")).has_value(); });
+    return menu;
+}
+
+void E2eTest::pressInMenu(xcb_window_t menu, const QStringList& keys) {
+    // Straight to the menu's window: whether the menu also managed to grab
+    // the keyboard is up to the toolkit and the rest of the desktop. xdotool
+    // fails when the menu's window is gone before the last key is let go
+    // (Quit ends the program), so the caller looks at what the keys did.
+    xdotool(QStringList{"key", "--window", QString::number(menu)} + keys);
+}
+
+bool E2eTest::quitFromTrayMenu() {
+    // The menu's last item is "Quit Quadrel".
+    const std::optional<xcb_window_t> menu = openTrayMenu();
+    if (!menu)
         return false;
-    const int x = int(icon->x + icon->width / 2);
-    const int y = int(icon->y + icon->height / 2);
-    if (!xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"}))
-        return false;
-    // The menu takes a moment to map; its last item is "Quit Quadrel".
-    QThread::msleep(500);
-    return xdotool({"key", "Up", "Return"});
+    pressInMenu(*menu, {"Up", "Return"});
+    return true;
 }
 
 } // namespace quadrel::test

@@ -20,6 +20,12 @@ protected:
     std::optional<xcb_window_t> panel() const;
     /// Waits until the panel is on the screen; none after `timeout`.
     std::optional<xcb_window_t> waitForPanel(std::chrono::milliseconds timeout);
+    /// Whether the panel's window exists at all, on the screen or not.
+    bool panelWindowExists() const;
+    /// Opens the tray icon's menu; its window once it is on the screen.
+    std::optional<xcb_window_t> openTrayMenu();
+    /// Presses `keys` in the menu.
+    void pressInMenu(xcb_window_t menu, const QStringList& keys);
     /// Chooses "Quit Quadrel" in the tray icon's menu.
     bool quitFromTrayMenu();
 

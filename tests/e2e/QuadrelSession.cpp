@@ -163,6 +163,38 @@ QList<xcb_window_t> DesktopProbe::clientsOf(const QByteArray& instance) const {
     return result;
 }
 
+std::optional<xcb_window_t> DesktopProbe::viewableMenu(const QByteArray& instance) const {
+    // A menu is a pop-up window of the program's own (override-redirect), and not its tooltip.
+    const xcb_atom_t tooltip = m_connection->atom(X11Atom::_NET_WM_WINDOW_TYPE_TOOLTIP);
+    for (xcb_window_t window : children(m_connection->root())) {
+        auto attributes = m_connection->reply<xcb_get_window_attributes_reply_t>(
+            xcb_get_window_attributes(m_connection->get(), window), soon());
+        if (!attributes || !attributes.reply->override_redirect ||
+            attributes.reply->map_state != XCB_MAP_STATE_VIEWABLE || instanceOf(window) != instance)
+            continue;
+        auto type = m_connection->reply<xcb_get_property_reply_t>(
+            requestProperty(*m_connection, window, m_connection->atom(X11Atom::_NET_WM_WINDOW_TYPE),
+                            8),
+            soon());
+        const auto types =
+            type ? propertyValues(type.reply.get()) : std::span<const std::uint32_t>{};
+        if (std::find(types.begin(), types.end(), tooltip) == types.end())
+            return window;
+    }
+    return std::nullopt;
+}
+
+QString DesktopProbe::title(xcb_window_t window) const {
+    auto property = m_connection->reply<xcb_get_property_reply_t>(
+        xcb_get_property(m_connection->get(), 0, window, m_connection->atom(X11Atom::_NET_WM_NAME),
+                         m_connection->atom(X11Atom::UTF8_STRING), 0, 256),
+        soon());
+    if (!property)
+        return {};
+    const auto bytes = propertyBytes(property.reply.get());
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
 std::optional<xcb_window_t> DesktopProbe::viewableClient(const QByteArray& instance,
                                                          QSize size) const {
     for (xcb_window_t window : clientsOf(instance)) {
@@ -196,13 +228,13 @@ xcb_window_t DesktopProbe::activeWindow() const {
     return values.empty() ? XCB_NONE : values[0];
 }
 
-std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) const {
+std::optional<xcb_window_t> DesktopProbe::trayIcon(const QByteArray& instance) const {
     // trayer → its panel → the embedded icons (each possibly in a socket window).
-    std::function<std::optional<Rect>(xcb_window_t, bool, int)> search =
-        [&](xcb_window_t window, bool inTray, int depth) -> std::optional<Rect> {
+    std::function<std::optional<xcb_window_t>(xcb_window_t, bool, int)> search =
+        [&](xcb_window_t window, bool inTray, int depth) -> std::optional<xcb_window_t> {
         const QByteArray name = instanceOf(window);
         if (inTray && name == instance)
-            return isViewable(window) ? std::optional(rootGeometry(window)) : std::nullopt;
+            return isViewable(window) ? std::optional(window) : std::nullopt;
         if (depth > 6)
             return std::nullopt;
         const bool tray = inTray || name == "trayer" || name == "panel";
@@ -212,6 +244,23 @@ std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) c
         return std::nullopt;
     };
     return search(m_connection->root(), false, 0);
+}
+
+std::optional<Rect> DesktopProbe::trayIconGeometry(const QByteArray& instance) const {
+    const std::optional<xcb_window_t> icon = trayIcon(instance);
+    return icon ? std::optional(rootGeometry(*icon)) : std::nullopt;
+}
+
+xcb_window_t DesktopProbe::windowUnderPointer() const {
+    xcb_window_t window = m_connection->root();
+    for (int depth = 0; depth < 10; ++depth) {
+        auto pointer = m_connection->reply<xcb_query_pointer_reply_t>(
+            xcb_query_pointer(m_connection->get(), window), soon());
+        if (!pointer || pointer.reply->child == XCB_NONE)
+            break;
+        window = pointer.reply->child;
+    }
+    return window;
 }
 
 } // namespace quadrel::test

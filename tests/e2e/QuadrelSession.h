@@ -68,8 +68,16 @@ public:
     /// Where the viewable window of WM_CLASS instance `instance` sits inside
     /// trayer's panel; none when no such icon is embedded there.
     std::optional<Rect> trayIconGeometry(const QByteArray& instance) const;
+    /// The viewable icon window of WM_CLASS instance `instance` in trayer's panel.
+    std::optional<xcb_window_t> trayIcon(const QByteArray& instance) const;
+    /// The innermost window under the pointer.
+    xcb_window_t windowUnderPointer() const;
     /// The client windows of a WM_CLASS instance, top-level clients only.
     QList<xcb_window_t> clientsOf(const QByteArray& instance) const;
+    /// The viewable menu of WM_CLASS instance `instance`, if there is one.
+    std::optional<xcb_window_t> viewableMenu(const QByteArray& instance) const;
+    /// The window's title (_NET_WM_NAME).
+    QString title(xcb_window_t window) const;
 
 private:
     QByteArray instanceOf(xcb_window_t window) const;

@@ -4,7 +4,6 @@
 #include "platform/x11/X11Platform.h"
 
 #include <QSettings>
-#include <QThread>
 
 #include <cmath>
 
@@ -51,8 +50,13 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     // A later launch shows nothing by itself…
     ASSERT_TRUE(quadrel.start());
     ASSERT_TRUE(eventually([&] { return probe->trayIconGeometry("quadrel").has_value(); }, 15s));
-    QThread::msleep(700);
-    EXPECT_FALSE(this->panel());
+    // Its menu opens only once the start has finished, when a panel shown by
+    // itself would exist already.
+    const std::optional<xcb_window_t> menu = openTrayMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(panelWindowExists());
+    pressInMenu(*menu, {"Escape"});
+    ASSERT_TRUE(eventually([&] { return !probe->viewableMenu("quadrel"); }));
     // …and starting Quadrel again shows the running one's panel and ends.
     EXPECT_EQ(quadrel.run({}), 0);
     const std::optional<xcb_window_t> reopened = waitForPanel(5s);
@@ -64,7 +68,10 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(eventually([&] { return !this->panel(); }));
     EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
-    ASSERT_TRUE(waitForPanel(5s));
+    const std::optional<xcb_window_t> shown = waitForPanel(5s);
+    ASSERT_TRUE(shown);
+    // The panel has the keyboard before the user turns to another application.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *shown; }));
     const QList<xcb_window_t> terminals = probe->clientsOf("xterm");
     ASSERT_FALSE(terminals.isEmpty());
     ASSERT_TRUE(xdotool({"windowactivate", QString::number(terminals.front())}));

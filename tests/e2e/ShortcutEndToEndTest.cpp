@@ -2,7 +2,6 @@
 #include "E2eFixture.h"
 
 #include <QSettings>
-#include <QThread>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -18,30 +17,31 @@ TEST_F(E2eTest, ARecordedShortcutRunsItsActionOnceEvenWhenHeldDown) {
     }
     ASSERT_TRUE(quadrel.start());
     ASSERT_TRUE(eventually([&] { return probe->trayIconGeometry("quadrel").has_value(); }, 15s));
-    // The two applications used last: the clock, then the terminal.
-    for (const QByteArray& instance : {QByteArray("xclock"), QByteArray("xterm")}) {
+    // The two applications used last: the clock, then the terminal (the only
+    // two, so the split takes them whatever order Quadrel noticed).
+    for (const QByteArray& instance : {QByteArray("xclock"), QByteArray("xterm")})
         ASSERT_TRUE(xdotool(
             {"windowactivate", "--sync", QString::number(probe->clientsOf(instance).front())}));
-        QThread::msleep(200);
-    }
     auto splits = [&] { return quadrel.log().count("Arranged 2 windows"); };
 
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+s"}));
     EXPECT_TRUE(eventually([&] { return splits() == 1; }, 10s)) << quadrel.log().toStdString();
     EXPECT_FALSE(panel()) << "a quick split that can proceed opens no picker";
 
-    // Held for a second (the server repeats the key meanwhile): one more split, on release.
-    ASSERT_TRUE(xdotool({"keydown", "ctrl+alt+s"}));
-    QThread::msleep(1200);
+    // Held until the server has repeated the key a few times: one more split, on release.
+    const std::optional<std::chrono::milliseconds> hold = repeatingHold(desktop.display());
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(
+        xdotool({"keydown", "ctrl+alt+s", "sleep", QString::number(hold->count() / 1000.0)}));
     EXPECT_EQ(splits(), 1) << "nothing happens before the release";
     ASSERT_TRUE(xdotool({"keyup", "ctrl+alt+s"}));
-    EXPECT_TRUE(eventually([&] { return splits() == 2; }, 10s));
-    QThread::msleep(700);
-    EXPECT_EQ(splits(), 2);
+    EXPECT_TRUE(eventually([&] { return splits() == 2; }, 10s)) << quadrel.log().toStdString();
 
-    // The other shortcut shows the panel, with the keyboard.
+    // The other shortcut shows the panel, with the keyboard. Quadrel reads
+    // the keys in order: once it shows, the held key has been handled whole.
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
     const std::optional<xcb_window_t> shown = waitForPanel(5s);
     ASSERT_TRUE(shown);
+    EXPECT_EQ(splits(), 2) << "the held key split once";
     EXPECT_TRUE(eventually([&] { return probe->activeWindow() == *shown; }));
 }

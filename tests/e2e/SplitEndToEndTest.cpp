@@ -4,8 +4,6 @@
 #include "platform/x11/X11Platform.h"
 #include "split/LayoutEngine.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 using namespace quadrel;
@@ -50,7 +48,9 @@ TEST_F(E2eTest, KeyboardSplitInThePanelArrangesExactlyAsTheLayoutEngineSaysAndUn
     const std::optional<xcb_window_t> panel = waitForPanel(15s);
     ASSERT_TRUE(panel);
     ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *panel; }));
-    QThread::msleep(500); // the first refresh lists the windows
+    // Keys choose among the windows once the first refresh has listed them.
+    ASSERT_TRUE(eventually([&] { return probe->title(*panel).startsWith("3 windows"); }, 10s))
+        << probe->title(*panel).toStdString();
     // The two windows chosen for a start are let go, then the third and the
     // first listed are chosen, in that order; Return splits.
     ASSERT_TRUE(xdotool({"key", "--delay", "80", "1", "2", "3", "1", "Return"}));

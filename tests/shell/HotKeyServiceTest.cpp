@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,14 @@ protected:
     int pickerShown = 0;
 
     void release(const QString& identifier) { emit shortcuts.released(identifier); }
+
+    /// Runs the event loop until what was released before has been handled:
+    /// a turn queued after it has come.
+    static void handleReleased() {
+        bool reached = false;
+        QTimer::singleShot(0, [&] { reached = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }));
+    }
 };
 
 } // namespace
@@ -40,7 +49,7 @@ TEST_F(HotKeyServiceTest, EachShortcutRunsItsActionOnTheEventLoopNotInsideTheFac
         appModel.statusMessage() == "Open two resizable application windows first.", 2000);
 
     release("somethingElse");
-    QTest::qWait(20);
+    handleReleased();
     EXPECT_EQ(pickerShown, 1);
 }
 
@@ -48,6 +57,6 @@ TEST_F(HotKeyServiceTest, APressAfterTheModelIsGoneDoesNothing) {
     HotKeyService service(makeModel(), shortcuts, [this] { ++pickerShown; });
     release("openPicker");
     model.reset();
-    QTest::qWait(20);
+    handleReleased();
     EXPECT_EQ(pickerShown, 0);
 }

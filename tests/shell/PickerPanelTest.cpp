@@ -66,6 +66,19 @@ TEST_F(PickerPanelTest, OnePanelForLifeWithFreshContentOnEveryShow) {
     EXPECT_EQ(windowing.prepared.size(), 2);
 }
 
+TEST_F(PickerPanelTest, ItsTitleNamesHowManyWindowsThePickerLists) {
+    coordinator.show(model);
+    PickerPanel* panel = coordinator.panel();
+    EXPECT_EQ(panel->windowTitle(), "Quadrel");
+    model.refreshWindows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "4 windows"; }))
+        << panel->windowTitle().toStdString();
+    client.windows = {editor};
+    model.refreshWindows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->windowTitle() == "1 window"; }))
+        << panel->windowTitle().toStdString();
+}
+
 TEST_F(PickerPanelTest, CentresOnTheScreenUnderThePointerAtEveryShow) {
     windowing.pointer = QPoint(2500, 500);
     coordinator.show(model);
@@ -111,7 +124,9 @@ TEST_F(PickerPanelTest, HidesWhenAnotherApplicationTakesTheFocusFromIt) {
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_TRUE(panel->isVisible());
     windowing.activeWindow = panel->winId();
-    QTest::qWait(int(PickerPanelCoordinator::focusGrace.count()) + 100);
+    const int queries = windowing.activeQueries;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowing.activeQueries > queries; }))
+        << "the panel looks again once the grace has passed";
     EXPECT_TRUE(panel->isVisible());
 
     // Later, another application takes the focus: hidden at once.

@@ -16,10 +16,15 @@ public:
     QList<quintptr> prepared;
     QList<quintptr> activated;
     quintptr activeWindow = 0;
+    /// How often the panel asked whether a window is active.
+    mutable int activeQueries = 0;
 
     void prepareFloating(quintptr window) override { prepared.append(window); }
     void activate(quintptr window) override { activated.append(window); }
-    bool isActive(quintptr window) const override { return window == activeWindow; }
+    bool isActive(quintptr window) const override {
+        ++activeQueries;
+        return window == activeWindow;
+    }
     bool isCompositing() const override { return compositing; }
     std::optional<QPoint> pointerPosition() const override { return pointer; }
 };

@@ -79,6 +79,14 @@ std::optional<xcb_window_t> DesktopProbe::client(const QString& wanted) const {
     return std::nullopt;
 }
 
+QStringList DesktopProbe::titles() const {
+    QStringList result;
+    if (m_connection)
+        for (std::uint32_t window : cardinals(m_root, atom("_NET_CLIENT_LIST")))
+            result.append(title(window));
+    return result;
+}
+
 std::optional<Rect> DesktopProbe::visibleFrame(xcb_window_t client) const {
     auto geometry = owned(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, client), nullptr));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -32,6 +33,8 @@ public:
     std::optional<Rect> visibleFrame(const QString& title) const;
     /// The window manager's outermost window around the client, borders included.
     std::optional<Rect> decoratedFrame(xcb_window_t client) const;
+    /// The titles of the managed clients, for messages.
+    QStringList titles() const;
     /// Managed clients, topmost first, as the server stacks their frames.
     QList<xcb_window_t> stackingTopFirst() const;
     std::optional<xcb_window_t> activeWindow() const;

@@ -4,7 +4,6 @@
 #include "support/TemporarySettings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <xcb/xcb.h>
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quadrel {
@@ -32,18 +32,6 @@ constexpr std::uint16_t controlMask = XCB_MOD_MASK_CONTROL;
 constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2; // where Xvfb's keymap puts it
 const std::vector<std::uint16_t> lockStates{0, XCB_MOD_MASK_LOCK, numLockMask,
                                             XCB_MOD_MASK_LOCK | numLockMask};
-
-/// Runs the event loop for `duration`, or until `done` holds.
-bool spin(std::chrono::milliseconds duration, const std::function<bool()>& done = {}) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done && done())
-            return true;
-    }
-    return false;
-}
 
 /// Another program on the same display, grabbing keys on its own connection.
 class OtherProgram {
@@ -114,6 +102,7 @@ protected:
         auto shortcuts =
             std::make_unique<X11GlobalShortcuts>(settings.settings(), desktop.display());
         spy = std::make_unique<QSignalSpy>(shortcuts.get(), &GlobalShortcuts::released);
+        current = shortcuts.get();
         return shortcuts;
     }
 
@@ -122,18 +111,38 @@ protected:
             << arguments.join(' ').toStdString();
     }
 
-    /// The identifiers released so far, after giving late events time to come.
+    /// Handles everything the X server sent the shortcuts before now. A grab
+    /// is answered only after the events sent before it, so taking and giving
+    /// back a combination no test presses (on an action without a binding)
+    /// is a round trip on the shortcuts' own connection; what it read on the
+    /// way is processed on the next turn of the event loop.
+    void roundTrip() {
+        ASSERT_NE(current, nullptr);
+        const auto unbound = std::find_if(
+            std::begin(allActions), std::end(allActions),
+            [&](const QString& identifier) { return current->binding(identifier).isEmpty(); });
+        ASSERT_NE(unbound, std::end(allActions)) << "no action is free for the round trip";
+        ASSERT_EQ(current->setBinding(*unbound, QStringLiteral("Ctrl+Alt+Shift+F12")),
+                  Result::bound);
+        current->setBinding(*unbound, QString());
+        QCoreApplication::sendPostedEvents();
+    }
+
+    /// The identifiers released so far, once the events sent before now are handled.
     std::vector<std::string> releasedAfterSettling() {
-        spin(300ms);
+        roundTrip();
         std::vector<std::string> identifiers;
         for (const QList<QVariant>& arguments : std::as_const(*spy))
             identifiers.push_back(arguments.at(0).toString().toStdString());
         return identifiers;
     }
 
+    static inline const QString allActions[] = {openPicker, quickSplit, repeatLastSplit};
+
     test::TestDesktop desktop{false};
     test::TemporarySettings settings;
     std::unique_ptr<QSignalSpy> spy;
+    X11GlobalShortcuts* current = nullptr;
 };
 
 TEST_F(GlobalShortcutsOverX11, aPressOrAHoldFiresOnceOnRelease) {
@@ -267,7 +276,7 @@ TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
     ASSERT_EQ(desktop.run("xmodmap", {"-e", "keycode 250 = F9", "-e",
                                       QStringLiteral("keycode %1 = NoSymbol").arg(before)}),
               0);
-    spin(300ms);
+    roundTrip(); // the new keyboard mapping is read and the key grabbed again
     xdotool({"key", "ctrl+F9"});
     EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
     EXPECT_EQ(shortcuts->state(openPicker), Result::bound);

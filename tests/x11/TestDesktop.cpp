@@ -9,6 +9,17 @@
 #include <QThread>
 
 #include <xcb/randr.h>
+// xkb.h names a member `explicit`, a keyword of C++.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #include <xcb/xcbext.h>
 
 #include <fcntl.h>
@@ -35,6 +46,24 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         QThread::msleep(10);
     }
     return true;
+}
+
+std::optional<std::chrono::milliseconds> repeatingHold(const QByteArray& display) {
+    const auto connection = XcbConnection::open(display);
+    if (!connection)
+        return std::nullopt;
+    xcb_connection_t* c = connection->get();
+    const Deadline deadline = std::chrono::steady_clock::now() + 2s;
+    auto extension = connection->reply<xcb_xkb_use_extension_reply_t>(
+        xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), deadline);
+    if (!extension || !extension.reply->supported)
+        return std::nullopt;
+    auto controls = connection->reply<xcb_xkb_get_controls_reply_t>(
+        xcb_xkb_get_controls(c, XCB_XKB_ID_USE_CORE_KBD), deadline);
+    if (!controls)
+        return std::nullopt;
+    return std::chrono::milliseconds(controls.reply->repeatDelay +
+                                     3 * controls.reply->repeatInterval);
 }
 
 VirtualMonitors::VirtualMonitors(const QByteArray& display, const QList<Monitor>& monitors)

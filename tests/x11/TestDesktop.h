@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quadrel::test {
@@ -91,6 +92,11 @@ private:
 /// The window manager's frame window around a client, in root coordinates:
 /// what `xwininfo -frame` reports for it.
 Rect decoratedFrame(const XcbConnection& connection, xcb_window_t client);
+
+/// How long a key must be held on `display` for the server to repeat it a
+/// few times (its auto-repeat delay and three repeat intervals); none when the
+/// server does not say.
+std::optional<std::chrono::milliseconds> repeatingHold(const QByteArray& display);
 
 /// Polls `condition` every few milliseconds until it holds or `timeout` passes.
 bool eventually(const std::function<bool()>& condition,

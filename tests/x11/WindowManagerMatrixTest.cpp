@@ -158,7 +158,8 @@ TEST_P(WindowManagerMatrix, ListsWindowsWithTheFramesTheUserSees) {
     for (const QString title : {"Notes", "Terminal", "xclock"}) {
         const WindowDescriptor* window = listed(found, title);
         ASSERT_TRUE(window) << title.toStdString() << " is not listed";
-        EXPECT_EQ(window->frame, m_probe->visibleFrame(title)) << title.toStdString();
+        EXPECT_EQ(window->frame, m_probe->visibleFrame(title))
+            << title.toStdString() << " among " << m_probe->titles().join(", ").toStdString();
     }
 }
 
