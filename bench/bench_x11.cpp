@@ -1,8 +1,9 @@
 // Discovery and arrangement against a real X server and window manager:
 // starts its own Xvfb and openbox, and clients with 10, 100 and 300 windows.
 // Reports the round trips each discovery makes (they must not grow with the
-// number of windows), those of the paths that are not discovery, and the
-// wall time of `quadrel --diagnose` beside `wmctrl -lpG` on the same desktop.
+// number of windows), those of the paths that are not discovery, the wall
+// time of `quadrel --diagnose` beside `wmctrl -lpG` on the same desktop, and
+// the peak memory of one discovery of 200 applications with large icons.
 #include "TestDesktop.h"
 
 #include "platform/x11/X11Platform.h"
@@ -19,6 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -72,6 +76,27 @@ struct BenchDesktop {
         // measure the desktop at rest.
         QThread::sleep(3);
         return shown;
+    }
+
+    /// `count` applications, each a client process of its own with one
+    /// window that has an `iconEdge` × `iconEdge` icon.
+    bool showApplications(int count, int iconEdge) {
+        for (pid_t process : clients)
+            desktop.stop(process);
+        clients.clear();
+        for (int a = 0; a < count; ++a)
+            clients.push_back(desktop.startTestClient(
+                {QStringLiteral("class=Many%1,title=Many %1,icon=%2,size=300x200")
+                     .arg(a)
+                     .arg(iconEdge)}));
+        windowCount = -1;
+        const X11DesktopReader& reader = platform->reader();
+        return eventually(
+            [&] {
+                const auto list = reader.readClientList(std::chrono::steady_clock::now() + 1s);
+                return list && list->topFirst.size() == count;
+            },
+            120s);
     }
 
     QList<WindowDescriptor> discover() {
@@ -154,6 +179,48 @@ void threeWindowArrangement(benchmark::State& state) {
 }
 BENCHMARK(threeWindowArrangement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// A figure of /proc/self/status, in kilobytes.
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+/// How much more memory than before one discovery from scratch took at its
+/// peak, on a desktop of client processes that each publish a 512 × 512 icon
+/// (1 MB of property data each).
+void discoveryPeakMemory(benchmark::State& state) {
+    const int count = int(state.range(0));
+    if (!bench->platform || !bench->showApplications(count, 512)) {
+        state.SkipWithError("no desktop");
+        return;
+    }
+    bench->discover();
+    long peakAbove = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        bench->platform->windowSystem().forgetMirror();
+        found = 0;
+        // Resets the peak to what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKilobytes("VmRSS:");
+        found = bench->discover().size();
+        peakAbove = std::max(peakAbove, statusKilobytes("VmHWM:") - before);
+    }
+    state.counters["windows"] = double(found);
+    state.counters["peak_MB"] = double(peakAbove) / 1024.0;
+    std::printf("discovery of %d applications with 1 MB icons: peak %.1f MB above the start\n",
+                count, double(peakAbove) / 1024.0);
+}
+BENCHMARK(discoveryPeakMemory)
+    ->Arg(200)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 /// Runs a program on the bench's desktop to its end; its wall time in milliseconds.
 double timedRun(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -232,9 +299,9 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
         // Hiding the other ten applications, and showing them again.
         ApplicationVisibilityController visibility(windows);
         before = c.roundTrips();
-        visibility.hideOtherApplications({}, listed, true);
+        runTask(visibility.hideOtherApplications({}, listed, true));
         const double hiding = double(c.roundTrips() - before);
-        visibility.restoreVisibility();
+        runTask(visibility.restoreVisibility());
         QThread::msleep(500);
         listed = bench->discover();
 

@@ -76,9 +76,13 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     // visibility record: that would forget what the previous split hid, while
     // its saved frames stay, and Undo could no longer show those applications.
     const bool underWay = willBeAttempted(request);
-    const QStringList shownMessages =
-        underWay ? visibility.showApplications(request.processIdentifiers).failures : QStringList{};
     // One co_await per statement: g++ 12 miscompiles co_await inside a conditional expression.
+    VisibilityChange shown;
+    if (underWay)
+        shown = co_await visibility.showApplications(request.processIdentifiers);
+    if (!self)
+        co_return;
+    const QStringList shownMessages = shown.failures;
     ArrangementReport report;
     if (request.fullScreen) {
         report = co_await client.arrangeFullScreen(request.windowIDs.first(),
@@ -93,14 +97,15 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     const bool succeeded = report.failures.isEmpty() && report.arrangedCount >= 1;
     // After a failure, what was shown for the arrangement is hidden again and
     // nothing else is hidden.
-    QStringList visibilityMessages;
+    VisibilityChange visibilityChange;
     if (succeeded)
-        visibilityMessages = visibility
-                                 .hideOtherApplications(request.processIdentifiers, request.windows,
-                                                        m_hideOtherApplicationsAfterSplit)
-                                 .failures;
+        visibilityChange = co_await visibility.hideOtherApplications(
+            request.processIdentifiers, request.windows, m_hideOtherApplicationsAfterSplit);
     else if (underWay)
-        visibilityMessages = visibility.abandonShownApplications().failures;
+        visibilityChange = co_await visibility.abandonShownApplications();
+    if (!self)
+        co_return;
+    const QStringList visibilityMessages = visibilityChange.failures;
 
     setIsArranging(false);
     updateCanUndo();
@@ -123,8 +128,14 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
 bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
     if (!m_services.accessibilityClient.isTrusted())
         return false;
-    return std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
-                       [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; });
+    if (!std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
+                     [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; }))
+        return false;
+    // What only window control can tell: whether there is a display to take the layout.
+    const std::optional<SplitLayout> layout =
+        request.fullScreen ? std::nullopt : std::optional(request.layout);
+    return !m_services.accessibilityClient.refusalOf(request.windowIDs, layout, request.ratio,
+                                                     request.gap);
 }
 
 void AppModel::reportOutcome(const ArrangementReport& report, const QStringList& followUps,
@@ -261,7 +272,10 @@ QCoro::Task<> AppModel::runUndo() {
     if (!self)
         co_return;
     // The applications go back whatever happened to the frames.
-    const QStringList visibilityMessages = visibility.restoreVisibility().failures;
+    const VisibilityChange visibilityChange = co_await visibility.restoreVisibility();
+    if (!self)
+        co_return;
+    const QStringList visibilityMessages = visibilityChange.failures;
     setIsArranging(false);
     updateCanUndo();
     reportOutcome(report, report.warnings + visibilityMessages, ArrangementKind::undo);

@@ -2,6 +2,7 @@
 
 #include "split/WindowDescriptor.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -20,29 +21,32 @@ struct VisibilityChange {
 };
 
 /// Hides and shows whole applications around an arrangement and remembers
-/// what it changed, so that undo can reverse it. Main thread only.
+/// what it changed, so that undo can reverse it. Called on the main thread
+/// only; the operations wait on the desktop off it and finish there. The
+/// model runs one at a time.
 class ApplicationVisibilityControlling {
 public:
     virtual ~ApplicationVisibilityControlling() = default;
 
     /// Starts a new record (forgetting the old one); shows every hidden
     /// application of the set and remembers it as shown.
-    virtual VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) = 0;
+    virtual QCoro::Task<VisibilityChange>
+    showApplications(QSet<std::int32_t> processIdentifiers) = 0;
 
     /// When enabled, hides the applications owning windows of the list except
     /// those to keep, this program and any it leaves alone; remembers each.
     /// When not enabled, changes nothing and reports nothing.
-    virtual VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
-                                                   const QList<WindowDescriptor>& windows,
-                                                   bool enabled) = 0;
+    virtual QCoro::Task<VisibilityChange> hideOtherApplications(QSet<std::int32_t> keeping,
+                                                                QList<WindowDescriptor> windows,
+                                                                bool enabled) = 0;
 
     /// Shows again what the record hid and hides again what it showed; keeps
     /// only what it failed to change.
-    virtual VisibilityChange restoreVisibility() = 0;
+    virtual QCoro::Task<VisibilityChange> restoreVisibility() = 0;
 
     /// After a failed arrangement: hides again what showApplications showed
     /// and forgets the hidden list.
-    virtual VisibilityChange abandonShownApplications() = 0;
+    virtual QCoro::Task<VisibilityChange> abandonShownApplications() = 0;
 
     /// restoreVisibility() would have something to do.
     virtual bool hasChangesToRestore() const = 0;

@@ -9,8 +9,8 @@
 namespace quadrel {
 
 /// An application's icon as the platform hands it over, free of any GUI type so
-/// that the core stays QtCore-only. Either pixels (ARGB32, premultiplied as
-/// _NET_WM_ICON gives them: row by row, `width * height` values) or the name
+/// that the core stays QtCore-only. Either pixels (ARGB32, not premultiplied,
+/// as _NET_WM_ICON gives them: row by row, `width * height` values) or the name
 /// of a theme icon, or both; the views turn it into a picture.
 struct ApplicationIcon {
     int width = 0;

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <optional>
 
 namespace quadrel {
 
@@ -39,6 +40,13 @@ public:
     /// Afterwards the arranging operations accept exactly these ids.
     virtual QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) = 0;
+
+    /// The sentence arrangeWindows() (or arrangeFullScreen() without a
+    /// layout) would refuse these windows with before touching any of them;
+    /// none when it would go ahead.
+    virtual std::optional<QString> refusalOf(const QList<QUuid>& windowIDs,
+                                             std::optional<SplitLayout> layout, SplitRatio ratio,
+                                             double gap) const = 0;
 
     /// Gives frame i of the layout to window i on the display that holds most
     /// of the first window, saving the previous frames for undo.

@@ -59,7 +59,8 @@ QPixmap ApplicationIconCache::pixmap(const SharedApplicationIcon& source, int si
 QIcon ApplicationIconCache::convert(const ApplicationIcon* source) {
     ++m_conversions;
     if (source->hasPixels()) {
-        QImage image(source->width, source->height, QImage::Format_ARGB32_Premultiplied);
+        // Window icons come as straight ARGB, not premultiplied.
+        QImage image(source->width, source->height, QImage::Format_ARGB32);
         for (int y = 0; y < source->height; ++y) {
             std::memcpy(image.scanLine(y),
                         source->argb.data() + static_cast<size_t>(y) * source->width,

@@ -1,5 +1,8 @@
 #include "window_control/ApplicationVisibilityController.h"
 
+#include "window_control/BackgroundWork.h"
+
+#include <QCoroFuture>
 #include <QSet>
 
 #include <algorithm>
@@ -50,7 +53,13 @@ ApplicationWindows applicationWindows(const DesktopState& desktop, std::int32_t 
 } // namespace
 
 ApplicationVisibilityController::ApplicationVisibilityController(WindowSystem& windows)
-    : m_windows(windows) {}
+    : m_windows(windows) {
+    m_pool.setMaxThreadCount(1);
+}
+
+ApplicationVisibilityController::~ApplicationVisibilityController() {
+    m_pool.waitForDone();
+}
 
 QString ApplicationVisibilityController::displayName(const QString& name,
                                                      const QString& identifier) {
@@ -66,31 +75,40 @@ QString ApplicationVisibilityController::failure(const QString& displayName, Req
                                                    : QStringLiteral(" could not be shown"));
 }
 
-QList<WindowOutcome> ApplicationVisibilityController::ask(const QList<WindowId>& windows,
-                                                          Request request) {
-    return request == Request::hide ? m_windows.iconify(windows) : m_windows.deiconify(windows);
+QCoro::Task<std::optional<DesktopState>> ApplicationVisibilityController::readDesktop() {
+    QFuture<std::optional<DesktopState>> read = runInPool(
+        m_pool, [windows = &m_windows] { return windows->readDesktop(readTimeout).optional(); });
+    std::optional<DesktopState> desktop = co_await read;
+    co_return desktop;
 }
 
-QList<QList<WindowOutcome>>
-ApplicationVisibilityController::askAll(const QList<ApplicationChange>& changes, Request request) {
+QCoro::Task<QList<QList<WindowOutcome>>>
+ApplicationVisibilityController::askAll(QList<ApplicationChange> changes, Request request) {
     // One request for the windows of every application at once.
     QList<WindowId> windows;
-    for (const ApplicationChange& change : changes)
+    for (const ApplicationChange& change : std::as_const(changes))
         windows += change.windows;
-    const QList<WindowOutcome> outcomes =
-        windows.isEmpty() ? QList<WindowOutcome>{} : ask(windows, request);
+    QList<WindowOutcome> outcomes;
+    if (!windows.isEmpty()) {
+        QFuture<QList<WindowOutcome>> asked =
+            runInPool(m_pool, [system = &m_windows, windows, request] {
+                return request == Request::hide ? system->iconify(windows)
+                                                : system->deiconify(windows);
+            });
+        outcomes = co_await asked;
+    }
     QList<QList<WindowOutcome>> perApplication;
     qsizetype next = 0;
-    for (const ApplicationChange& change : changes) {
+    for (const ApplicationChange& change : std::as_const(changes)) {
         perApplication.append(outcomes.mid(next, change.windows.size()));
         next += change.windows.size();
     }
-    return perApplication;
+    co_return perApplication;
 }
 
-VisibilityChange ApplicationVisibilityController::changeAndRemember(
-    const QList<ApplicationChange>& changes, Request request, QList<ApplicationChange>& record) {
-    const QList<QList<WindowOutcome>> outcomes = askAll(changes, request);
+QCoro::Task<VisibilityChange> ApplicationVisibilityController::changeAndRemember(
+    QList<ApplicationChange> changes, Request request, QList<ApplicationChange>* record) {
+    const QList<QList<WindowOutcome>> outcomes = co_await askAll(changes, request);
     VisibilityChange result;
     for (qsizetype a = 0; a < changes.size(); ++a) {
         ApplicationChange change = changes[a];
@@ -103,66 +121,71 @@ VisibilityChange ApplicationVisibilityController::changeAndRemember(
             continue;
         }
         change.windows = std::move(changed);
-        record.append(std::move(change));
+        record->append(std::move(change));
         ++result.changedCount;
     }
-    return result;
+    co_return result;
 }
 
-VisibilityChange
+QCoro::Task<VisibilityChange>
 ApplicationVisibilityController::showApplications(QSet<std::int32_t> processIdentifiers) {
     m_toUnhide.clear();
     m_toRehide.clear();
     if (processIdentifiers.isEmpty())
-        return {};
-    const WindowResult<DesktopState> desktop = m_windows.readDesktop(readTimeout);
+        co_return VisibilityChange{};
+    const std::optional<DesktopState> desktop = co_await readDesktop();
     if (!desktop)
-        return {};
+        co_return VisibilityChange{};
     QList<std::int32_t> ordered(processIdentifiers.begin(), processIdentifiers.end());
     std::sort(ordered.begin(), ordered.end());
     QList<ApplicationChange> hidden;
     for (std::int32_t pid : ordered) {
-        const ApplicationWindows application = applicationWindows(desktop.value(), pid);
+        const ApplicationWindows application = applicationWindows(*desktop, pid);
         if (application.isHidden())
             hidden.append({pid, application.displayName, application.windowsMinimized(true)});
     }
-    return changeAndRemember(hidden, Request::unhide, m_toRehide);
+    const VisibilityChange change =
+        co_await changeAndRemember(std::move(hidden), Request::unhide, &m_toRehide);
+    co_return change;
 }
 
-VisibilityChange ApplicationVisibilityController::hideOtherApplications(
-    QSet<std::int32_t> keeping, const QList<WindowDescriptor>& windows, bool enabled) {
+QCoro::Task<VisibilityChange> ApplicationVisibilityController::hideOtherApplications(
+    QSet<std::int32_t> keeping, QList<WindowDescriptor> windows, bool enabled) {
     if (!enabled)
-        return {};
+        co_return VisibilityChange{};
     const std::int32_t ownProcess = m_windows.currentProcessIdentifier();
     QList<std::int32_t> candidates;
-    for (const WindowDescriptor& window : windows) {
+    for (const WindowDescriptor& window : std::as_const(windows)) {
         const std::int32_t pid = window.processIdentifier;
         if (pid != ownProcess && !keeping.contains(pid) && !candidates.contains(pid))
             candidates.append(pid);
     }
     if (candidates.isEmpty())
-        return {};
+        co_return VisibilityChange{};
     // One read answers for every application.
-    const WindowResult<DesktopState> desktop = m_windows.readDesktop(readTimeout);
+    const std::optional<DesktopState> desktop = co_await readDesktop();
     if (!desktop)
-        return {};
+        co_return VisibilityChange{};
     QList<ApplicationChange> showing;
     for (std::int32_t pid : std::as_const(candidates)) {
-        const ApplicationWindows application = applicationWindows(desktop.value(), pid);
+        const ApplicationWindows application = applicationWindows(*desktop, pid);
         // Only the windows that are showing: what the user minimized stays minimized.
         if (application.isRunning() && !application.isHidden())
             showing.append({pid, application.displayName, application.windowsMinimized(false)});
     }
-    return changeAndRemember(showing, Request::hide, m_toUnhide);
+    const VisibilityChange change =
+        co_await changeAndRemember(std::move(showing), Request::hide, &m_toUnhide);
+    co_return change;
 }
 
-VisibilityChange ApplicationVisibilityController::apply(QList<ApplicationChange>& list,
-                                                        Request request) {
+QCoro::Task<VisibilityChange> ApplicationVisibilityController::apply(QList<ApplicationChange>* list,
+                                                                     Request request) {
+    const QList<ApplicationChange> asked = *list;
+    const QList<QList<WindowOutcome>> outcomesPerApplication = co_await askAll(asked, request);
     VisibilityChange change;
     QList<ApplicationChange> remaining;
-    const QList<QList<WindowOutcome>> outcomesPerApplication = askAll(list, request);
-    for (qsizetype a = 0; a < list.size(); ++a) {
-        const ApplicationChange& application = list[a];
+    for (qsizetype a = 0; a < asked.size(); ++a) {
+        const ApplicationChange& application = asked[a];
         const QList<WindowOutcome>& outcomes = outcomesPerApplication[a];
         ApplicationChange refused = application;
         refused.windows.clear();
@@ -185,19 +208,20 @@ VisibilityChange ApplicationVisibilityController::apply(QList<ApplicationChange>
             remaining.append(std::move(refused));
         }
     }
-    list = std::move(remaining);
-    return change;
+    *list = std::move(remaining);
+    co_return change;
 }
 
-VisibilityChange ApplicationVisibilityController::restoreVisibility() {
-    const VisibilityChange shown = apply(m_toUnhide, Request::unhide);
-    return shown + apply(m_toRehide, Request::hide);
+QCoro::Task<VisibilityChange> ApplicationVisibilityController::restoreVisibility() {
+    const VisibilityChange shown = co_await apply(&m_toUnhide, Request::unhide);
+    const VisibilityChange hidden = co_await apply(&m_toRehide, Request::hide);
+    co_return shown + hidden;
 }
 
-VisibilityChange ApplicationVisibilityController::abandonShownApplications() {
-    VisibilityChange change = apply(m_toRehide, Request::hide);
+QCoro::Task<VisibilityChange> ApplicationVisibilityController::abandonShownApplications() {
+    const VisibilityChange change = co_await apply(&m_toRehide, Request::hide);
     m_toUnhide.clear();
-    return change;
+    co_return change;
 }
 
 bool ApplicationVisibilityController::hasChangesToRestore() const {

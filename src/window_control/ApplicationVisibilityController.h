@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QList>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,10 @@ namespace quadrel {
 
 /// Hides and shows whole applications around an arrangement by minimizing and
 /// restoring their windows, and remembers exactly which windows it changed, so
-/// that undo reverses that and nothing else. Main thread only.
+/// that undo reverses that and nothing else. Its record lives on the main
+/// thread; the reads and requests to the desktop run on a worker of its own,
+/// so the main thread never waits for them. Lives for the whole run: it
+/// outlives every operation it starts.
 class ApplicationVisibilityController : public ApplicationVisibilityControlling {
 public:
     static constexpr std::chrono::milliseconds readTimeout{1000};
@@ -29,13 +33,14 @@ public:
 
     /// Never hides this program (the window system's current process).
     explicit ApplicationVisibilityController(WindowSystem& windows);
+    ~ApplicationVisibilityController() override;
 
-    VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) override;
-    VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
-                                           const QList<WindowDescriptor>& windows,
-                                           bool enabled) override;
-    VisibilityChange restoreVisibility() override;
-    VisibilityChange abandonShownApplications() override;
+    QCoro::Task<VisibilityChange> showApplications(QSet<std::int32_t> processIdentifiers) override;
+    QCoro::Task<VisibilityChange> hideOtherApplications(QSet<std::int32_t> keeping,
+                                                        QList<WindowDescriptor> windows,
+                                                        bool enabled) override;
+    QCoro::Task<VisibilityChange> restoreVisibility() override;
+    QCoro::Task<VisibilityChange> abandonShownApplications() override;
     bool hasChangesToRestore() const override;
 
     /// Applications this controller hid, to be shown again.
@@ -48,17 +53,24 @@ public:
 
 private:
     enum class Request { hide, unhide };
-    QList<WindowOutcome> ask(const QList<WindowId>& windows, Request request);
+    /// One read of the desktop; none when it could not be read.
+    QCoro::Task<std::optional<DesktopState>> readDesktop();
     /// Asks for the windows of all the applications in one request; the outcomes by application.
-    QList<QList<WindowOutcome>> askAll(const QList<ApplicationChange>& changes, Request request);
-    /// Changes the windows of the applications and records, for each, those that changed.
-    VisibilityChange changeAndRemember(const QList<ApplicationChange>& changes, Request request,
-                                       QList<ApplicationChange>& record);
-    /// Asks again for each recorded application; keeps the refusals in `list`.
-    VisibilityChange apply(QList<ApplicationChange>& list, Request request);
+    QCoro::Task<QList<QList<WindowOutcome>>> askAll(QList<ApplicationChange> changes,
+                                                    Request request);
+    /// Changes the windows of the applications and records, for each, those
+    /// that changed, in `record` (a list of this object's own).
+    QCoro::Task<VisibilityChange> changeAndRemember(QList<ApplicationChange> changes,
+                                                    Request request,
+                                                    QList<ApplicationChange>* record);
+    /// Asks again for each recorded application; keeps the refusals in `list`
+    /// (a list of this object's own).
+    QCoro::Task<VisibilityChange> apply(QList<ApplicationChange>* list, Request request);
     static QString failure(const QString& displayName, Request request);
 
     WindowSystem& m_windows;
+    /// Requests to the desktop run here, one at a time.
+    QThreadPool m_pool;
     QList<ApplicationChange> m_toUnhide;
     QList<ApplicationChange> m_toRehide;
 };

@@ -99,7 +99,8 @@ DesktopScan scanDesktop(const DesktopState& desktop, const QList<ScreenSnapshot>
                  application.icon,
                  window->title.left(maximumTitleLength),
                  window->frame,
-                 window == focused});
+                 window == focused,
+                 WindowOwner::of(*window)});
         }
     }
     return scan;

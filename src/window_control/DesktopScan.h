@@ -4,6 +4,7 @@
 #include "split/Rect.h"
 #include "window_control/ScreenSnapshot.h"
 #include "window_control/WindowKey.h"
+#include "window_control/WindowOwner.h"
 
 #include <QHash>
 #include <QList>
@@ -24,6 +25,7 @@ struct DiscoveredWindow {
     QString title;
     Rect frame;
     bool isFocused = false;
+    WindowOwner owner;
 };
 
 /// What one read of the desktop offers for arranging.

@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <variant>
+
 namespace quadrel {
 
 /// Window control over the desktop's window system: discovers the windows
@@ -37,6 +39,9 @@ public:
 
     QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;
+    std::optional<QString> refusalOf(const QList<QUuid>& windowIDs,
+                                     std::optional<SplitLayout> layout, SplitRatio ratio,
+                                     double gap) const override;
     QCoro::Task<ArrangementReport> arrangeWindows(QList<QUuid> windowIDs, SplitLayout layout,
                                                   SplitRatio ratio, bool raiseAfterwards,
                                                   double gap) override;
@@ -55,6 +60,13 @@ public:
 
 private:
     std::optional<Rect> visibleFrameOf(const QUuid& windowID) const;
+    /// The windows and their destinations (a full-screen frame without a
+    /// layout), or the sentence the arrangement is refused with.
+    std::variant<QString, QList<PlacementTarget>> targetsFor(const QList<QUuid>& windowIDs,
+                                                             std::optional<SplitLayout> layout,
+                                                             SplitRatio ratio, double gap) const;
+    /// Undo has nothing more to do for these windows: they are gone.
+    void forgetClosedWindows(const QList<WindowId>& windows);
 
     WindowSystem& m_windows;
     Screens& m_screens;
@@ -65,6 +77,8 @@ private:
     QList<UndoRecord> m_undoRecords;
     /// Requests to the desktop run here, one task at a time.
     QThreadPool m_pool;
+    /// Ends the connections to the window system with the client.
+    QObject m_connections;
 };
 
 } // namespace quadrel

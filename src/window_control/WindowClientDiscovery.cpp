@@ -74,7 +74,7 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
                                     window.frame,
                                     window.isFocused};
         identifiers.insert(window.key, id);
-        records.insert(id, {descriptor, window.key.window});
+        records.insert(id, {descriptor, window.key.window, window.owner});
         result.append(std::move(descriptor));
     }
     m_stableIdentifiers = std::move(identifiers);

@@ -4,6 +4,7 @@
 #include "split/Rect.h"
 #include "split/WindowDescriptor.h"
 #include "split/WindowRecords.h"
+#include "window_control/WindowOwner.h"
 
 #include <QString>
 
@@ -13,16 +14,26 @@ namespace quadrel {
 struct WindowRecord {
     WindowDescriptor descriptor;
     WindowId window = 0;
+    WindowOwner owner;
 };
 
-/// A window to place.
-using PlacementTarget = WindowFrameTarget<WindowId>;
+/// A window to place, and whom it belonged to when it was listed.
+struct PlacementTarget {
+    QString applicationName;
+    WindowId handle = 0;
+    Rect destination;
+    WindowOwner owner;
+
+    friend bool operator==(const PlacementTarget&, const PlacementTarget&) = default;
+};
 
 /// A frame saved before an arrangement, for undo, with the states (maximized,
 /// full screen, shaded) the window is to get back once it stands there again.
+/// Undo moves the window only while it still belongs to `owner`.
 struct UndoRecord {
     QString applicationName;
     WindowId window = 0;
+    WindowOwner owner;
     Rect frame;
     WindowState state;
     SizeConstraints constraints;

@@ -316,6 +316,20 @@ TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
              m.splitSelectedWindows(false);
              m.refreshWindows();
          }},
+        // Refusals only window control can tell.
+        {"no display to arrange on",
+         [&] {
+             client.refusal = RefusalSentence::targetDisplayUnavailable;
+             m.splitSelectedWindows(false);
+             client.refusal.reset();
+         }},
+        {"a display too small for the layout",
+         [&] {
+             client.refusal = RefusalSentence::invalidDimensions;
+             m.setSelectedWindowIDs({editor.id});
+             m.fillScreen(false);
+             client.refusal.reset();
+         }},
     };
     for (const auto& c : cases) {
         c.arrange();

@@ -13,6 +13,10 @@ using namespace quadrel::test;
 
 namespace {
 
+VisibilityChange done(QCoro::Task<VisibilityChange> task) {
+    return runTask(std::move(task)).value_or(VisibilityChange{-1, {"did not finish"}});
+}
+
 WindowDescriptor windowOf(std::int32_t pid) {
     WindowDescriptor window;
     window.id = QUuid::createUuid();
@@ -27,18 +31,18 @@ TEST(ServiceFakes, VisibilityRecordIsReversedByRestoreAndForgottenByAbandon) {
     visibility.hidden = {1, 2};
     const QList<WindowDescriptor> windows{windowOf(1), windowOf(3), windowOf(4)};
 
-    visibility.showApplications({1});
-    EXPECT_EQ(visibility.hideOtherApplications({1}, windows, false), VisibilityChange{});
+    done(visibility.showApplications({1}));
+    EXPECT_EQ(done(visibility.hideOtherApplications({1}, windows, false)), VisibilityChange{});
     EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{2}));
-    EXPECT_EQ(visibility.hideOtherApplications({1}, windows, true).changedCount, 2);
+    EXPECT_EQ(done(visibility.hideOtherApplications({1}, windows, true)).changedCount, 2);
     EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{2, 3, 4}));
 
-    visibility.restoreVisibility();
+    done(visibility.restoreVisibility());
     EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{1, 2}));
     EXPECT_FALSE(visibility.hasChangesToRestore());
 
-    visibility.showApplications({2});
-    visibility.abandonShownApplications();
+    done(visibility.showApplications({2}));
+    done(visibility.abandonShownApplications());
     EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{1, 2}));
     EXPECT_FALSE(visibility.hasChangesToRestore());
 }

@@ -78,6 +78,22 @@ void FakeDesktop::closeWindow(WindowId token) {
     window(token).closed = true;
 }
 
+FakeWindow& FakeDesktop::reuseWindowId(WindowId token, std::int32_t processIdentifier,
+                                       const QString& title) {
+    Guard guard(m_lock);
+    const FakeWindow& old = window(token);
+    application(old.processIdentifier).windowTokens.removeAll(token);
+    auto window = std::make_unique<FakeWindow>();
+    window->token = token;
+    window->processIdentifier = processIdentifier;
+    window->title = title;
+    window->frame = old.frame;
+    application(processIdentifier).windowTokens.append(token);
+    FakeWindow& result = *window;
+    m_windows[token] = std::move(window);
+    return result;
+}
+
 void FakeDesktop::quit(std::int32_t processIdentifier) {
     Guard guard(m_lock);
     for (WindowId token : application(processIdentifier).windowTokens)

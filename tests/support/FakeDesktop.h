@@ -129,6 +129,9 @@ public:
     /// Makes the application's first window active and sends the activation notice.
     void activateApplication(std::int32_t processIdentifier);
     void closeWindow(WindowId token);
+    /// The window closes and a new window of another application gets its
+    /// identifier, as X hands out the ids of a client that quit again.
+    FakeWindow& reuseWindowId(WindowId token, std::int32_t processIdentifier, const QString& title);
     /// Ends the process: all its windows close.
     void quit(std::int32_t processIdentifier);
     /// Minimizes (or restores) every window of the application, as the user might.

@@ -2,7 +2,8 @@
 
 namespace quadrel::test {
 
-VisibilityChange FakeVisibilityController::showApplications(QSet<std::int32_t> processIdentifiers) {
+QCoro::Task<VisibilityChange>
+FakeVisibilityController::showApplications(QSet<std::int32_t> processIdentifiers) {
     showCalls.append(processIdentifiers);
     shownForArrangement.clear();
     hiddenForArrangement.clear();
@@ -10,17 +11,18 @@ VisibilityChange FakeVisibilityController::showApplications(QSet<std::int32_t> p
         if (hidden.remove(pid))
             shownForArrangement.insert(pid);
     }
-    return {static_cast<int>(shownForArrangement.size()), showFailures};
+    co_return VisibilityChange{static_cast<int>(shownForArrangement.size()), showFailures};
 }
 
-VisibilityChange FakeVisibilityController::hideOtherApplications(
-    QSet<std::int32_t> keeping, const QList<WindowDescriptor>& windows, bool enabled) {
+QCoro::Task<VisibilityChange>
+FakeVisibilityController::hideOtherApplications(QSet<std::int32_t> keeping,
+                                                QList<WindowDescriptor> windows, bool enabled) {
     QList<QUuid> ids;
     for (const WindowDescriptor& window : windows)
         ids.append(window.id);
     hideCalls.append({keeping, ids, enabled});
     if (!enabled)
-        return {};
+        co_return VisibilityChange{};
     int changed = 0;
     for (const WindowDescriptor& window : windows) {
         const std::int32_t pid = window.processIdentifier;
@@ -30,26 +32,26 @@ VisibilityChange FakeVisibilityController::hideOtherApplications(
         hiddenForArrangement.insert(pid);
         ++changed;
     }
-    return {changed, hideFailures};
+    co_return VisibilityChange{changed, hideFailures};
 }
 
-VisibilityChange FakeVisibilityController::restoreVisibility() {
+QCoro::Task<VisibilityChange> FakeVisibilityController::restoreVisibility() {
     ++restoreCalls;
     const int changed = static_cast<int>(hiddenForArrangement.size() + shownForArrangement.size());
     hidden.subtract(hiddenForArrangement);
     hidden.unite(shownForArrangement);
     hiddenForArrangement.clear();
     shownForArrangement.clear();
-    return {changed, restoreFailures};
+    co_return VisibilityChange{changed, restoreFailures};
 }
 
-VisibilityChange FakeVisibilityController::abandonShownApplications() {
+QCoro::Task<VisibilityChange> FakeVisibilityController::abandonShownApplications() {
     ++abandonCalls;
     const int changed = static_cast<int>(shownForArrangement.size());
     hidden.unite(shownForArrangement);
     shownForArrangement.clear();
     hiddenForArrangement.clear();
-    return {changed, abandonFailures};
+    co_return VisibilityChange{changed, abandonFailures};
 }
 
 bool FakeVisibilityController::hasChangesToRestore() const {

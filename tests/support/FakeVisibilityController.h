@@ -36,12 +36,13 @@ public:
     QSet<std::int32_t> shownForArrangement;
     QSet<std::int32_t> hiddenForArrangement;
 
-    VisibilityChange showApplications(QSet<std::int32_t> processIdentifiers) override;
-    VisibilityChange hideOtherApplications(QSet<std::int32_t> keeping,
-                                           const QList<WindowDescriptor>& windows,
-                                           bool enabled) override;
-    VisibilityChange restoreVisibility() override;
-    VisibilityChange abandonShownApplications() override;
+    // Each finishes at once.
+    QCoro::Task<VisibilityChange> showApplications(QSet<std::int32_t> processIdentifiers) override;
+    QCoro::Task<VisibilityChange> hideOtherApplications(QSet<std::int32_t> keeping,
+                                                        QList<WindowDescriptor> windows,
+                                                        bool enabled) override;
+    QCoro::Task<VisibilityChange> restoreVisibility() override;
+    QCoro::Task<VisibilityChange> abandonShownApplications() override;
     bool hasChangesToRestore() const override;
 };
 

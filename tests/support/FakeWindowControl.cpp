@@ -33,6 +33,8 @@ FakeWindowControl::arrangeFullScreen(QUuid windowID, bool raiseAfterwards, doubl
 
 QCoro::Task<ArrangementReport> FakeWindowControl::arrange(int requested) {
     co_await arrangeGate.wait();
+    if (refusal)
+        co_return ArrangementReport::refused(*refusal);
     ArrangementReport report{requested, {}, {}};
     if (!arrangeReports.empty()) {
         report = arrangeReports.front();

@@ -45,6 +45,8 @@ public:
     // window moves (or every saved window goes back).
     std::deque<ArrangementReport> arrangeReports;
     std::deque<ArrangementReport> restoreReports;
+    /// Every arrangement is refused with this sentence before any window moves.
+    std::optional<QString> refusal;
 
     // Holds for the operations.
     Gate discoveryGate;
@@ -70,6 +72,10 @@ public:
 
     QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;
+    std::optional<QString> refusalOf(const QList<QUuid>&, std::optional<SplitLayout>, SplitRatio,
+                                     double) const override {
+        return refusal;
+    }
     QCoro::Task<ArrangementReport> arrangeWindows(QList<QUuid> windowIDs, SplitLayout layout,
                                                   SplitRatio ratio, bool raiseAfterwards,
                                                   double gap) override;

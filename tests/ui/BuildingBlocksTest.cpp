@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolTip>
@@ -152,6 +154,22 @@ TEST(ApplicationIconCache, ConvertsEachApplicationsIconOnce) {
         EXPECT_FALSE(cache.pixmap(themed, 28).isNull()) << name.toStdString();
     }
     EXPECT_FALSE(cache.pixmap(nullptr, 28).isNull());
+}
+
+TEST(ApplicationIconCache, HalfTransparentPixelsAreDrawnAtHalfStrength) {
+    // Window icons come as straight (not premultiplied) ARGB.
+    ApplicationIconCache cache;
+    auto pixels = std::make_shared<ApplicationIcon>();
+    pixels->width = 1;
+    pixels->height = 1;
+    pixels->argb = {0x80ff0000};
+    QImage drawn(8, 8, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    QPainter(&drawn).drawPixmap(0, 0, cache.pixmap(pixels, 8));
+    const QColor middle = drawn.pixelColor(4, 4);
+    EXPECT_NEAR(middle.red(), 128, 2);
+    EXPECT_EQ(middle.green(), 0);
+    EXPECT_EQ(middle.blue(), 0);
 }
 
 TEST(SettingsTexts, GapReadsWholePointsOrNone) {

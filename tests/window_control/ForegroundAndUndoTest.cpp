@@ -142,14 +142,37 @@ TEST_F(ThreeWindows, UndoPutsTheWindowsBackTogether) {
     EXPECT_EQ(b->frame, (Rect{200, 150, 640, 480}));
 }
 
-TEST_F(ThreeWindows, AWindowClosedSinceTheArrangementKeepsFailingItsUndo) {
+TEST_F(ThreeWindows, AWindowClosedSinceTheArrangementIsReportedOnceAndForgotten) {
     ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
     desktop.closeWindow(b->token);
     const ArrangementReport report = undo();
     EXPECT_EQ(report, (ArrangementReport{1, {"Beta: the window is no longer available"}, {}}));
-    EXPECT_EQ(client.undoRecords().size(), 1);
-    EXPECT_EQ(undo(), (ArrangementReport{0, report.failures, {}}));
-    EXPECT_TRUE(client.hasUndoRecords());
+    EXPECT_FALSE(client.hasUndoRecords());
+    EXPECT_EQ(undo(), ArrangementReport::refused(RefusalSentence::nothingToUndo));
+}
+
+TEST_F(ThreeWindows, UndoLeavesAWindowThatTookTheIdOfOneArrangedAlone) {
+    ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
+    const Rect arrangedAt = b->frame;
+    // Beta quits; a window of another application gets the id its window had.
+    desktop.addApplication(104, "Delta", "org.example.Delta");
+    FakeWindow& stranger = desktop.reuseWindowId(b->token, 104, "D");
+    EXPECT_EQ(undo(), (ArrangementReport{1, {"Beta: the window is no longer available"}, {}}));
+    EXPECT_EQ(stranger.frame, arrangedAt);
+    EXPECT_EQ(stranger.count(FakeCall::place), 0);
+    EXPECT_EQ(a->frame, (Rect{100, 100, 700, 500}));
+    EXPECT_FALSE(client.hasUndoRecords());
+}
+
+TEST_F(ThreeWindows, ClosedWindowsLeaveTheUndoRecordsAndTheList) {
+    ASSERT_EQ(arrange({ids[0], ids[1]}, SplitLayout::twoColumns).arrangedCount, 2);
+    desktop.closeWindow(b->token);
+    emit desktop.windowsClosed({b->token});
+    ASSERT_EQ(client.undoRecords().size(), 1);
+    EXPECT_EQ(client.undoRecords().front().window, a->token);
+    EXPECT_EQ(arrange({ids[2], ids[1]}, SplitLayout::twoColumns),
+              ArrangementReport::refused(RefusalSentence::selectedWindowsClosed));
+    EXPECT_EQ(undo(), (ArrangementReport{1, {}, {}}));
 }
 
 TEST_F(ThreeWindows, UndoGivesBackTheStatesEachWindowHadOnceItStandsThereAgain) {

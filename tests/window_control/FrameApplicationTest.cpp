@@ -90,6 +90,8 @@ TEST_F(FrameApplication, RefusesRequestsItCannotStartAndTouchesNothing) {
     for (const auto& c : cases) {
         desktop.screens.list = screens;
         c.change();
+        // Told before anything starts, so that nothing else starts either.
+        EXPECT_EQ(client.refusalOf(c.ids, c.layout, SplitRatio::equal, 8), c.sentence) << c.what;
         EXPECT_EQ(arrange(c.ids, c.layout), ArrangementReport::refused(c.sentence)) << c.what;
         EXPECT_EQ(client.undoRecords(), savedBefore) << c.what;
         EXPECT_EQ(left->frame, leftBefore) << c.what;
@@ -236,6 +238,9 @@ TEST_F(FrameApplication, FullScreenFillsTheUsableAreaInsideTheGap) {
     EXPECT_EQ(*report, (ArrangementReport{1, {}, {}}));
     EXPECT_EQ(right->frame, (Rect{8, 40, 1904, 1032}));
     EXPECT_EQ(client.undoRecords().size(), 1);
+    EXPECT_EQ(client.refusalOf({ids[1]}, std::nullopt, SplitRatio::equal, 8), std::nullopt);
+    EXPECT_EQ(client.refusalOf({QUuid::createUuid()}, std::nullopt, SplitRatio::equal, 8),
+              RefusalSentence::targetDisplayUnavailable);
     EXPECT_EQ(runTask(client.arrangeFullScreen(QUuid::createUuid(), false, 8)),
               ArrangementReport::refused(RefusalSentence::targetDisplayUnavailable));
 }

@@ -1,4 +1,5 @@
 #include "support/FakeDesktop.h"
+#include "support/RunTask.h"
 #include "window_control/ApplicationVisibilityController.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ protected:
     }
 
     bool hidden(std::int32_t pid) { return desktop.isHidden(pid); }
+    static VisibilityChange done(QCoro::Task<VisibilityChange> task) {
+        return runTask(std::move(task)).value_or(VisibilityChange{-1, {"did not finish"}});
+    }
     void hide(std::int32_t pid) { desktop.setHidden(pid, true); }
 
     FakeDesktop desktop;
@@ -33,8 +37,8 @@ protected:
 
 TEST_F(Visibility, HidingOthersWhenDisabledChangesNothing) {
     hide(10);
-    controller.showApplications({10});
-    EXPECT_EQ(controller.hideOtherApplications({}, windows, false), VisibilityChange{});
+    done(controller.showApplications({10}));
+    EXPECT_EQ(done(controller.hideOtherApplications({}, windows, false)), VisibilityChange{});
     EXPECT_TRUE(controller.hasChangesToRestore());
     EXPECT_FALSE(hidden(20));
 }
@@ -46,7 +50,7 @@ TEST_F(Visibility, HidesEachOtherListedApplicationOnceAndRemembersIt) {
     desktop.addWindow(50, "Unlisted", {0, 40, 400, 300});
 
     const int readsBefore = desktop.desktopReads;
-    const VisibilityChange change = controller.hideOtherApplications({10}, windows, true);
+    const VisibilityChange change = done(controller.hideOtherApplications({10}, windows, true));
     EXPECT_EQ(change, (VisibilityChange{1, {"Delta could not be hidden"}}));
     // One read and one request, however many applications.
     EXPECT_EQ(desktop.desktopReads - readsBefore, 1);
@@ -58,20 +62,20 @@ TEST_F(Visibility, HidesEachOtherListedApplicationOnceAndRemembersIt) {
     EXPECT_EQ(controller.applicationsToUnhide().first().processIdentifier, 20);
 
     // Undo shows only what was hidden for the arrangement.
-    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{1, {}}));
+    EXPECT_EQ(done(controller.restoreVisibility()), (VisibilityChange{1, {}}));
     EXPECT_FALSE(hidden(20));
     EXPECT_TRUE(hidden(30));
     EXPECT_FALSE(controller.hasChangesToRestore());
-    EXPECT_EQ(controller.restoreVisibility(), VisibilityChange{});
+    EXPECT_EQ(done(controller.restoreVisibility()), VisibilityChange{});
 }
 
 TEST_F(Visibility, UndoShowsExactlyTheWindowsItMinimizedNotThoseTheUserDid) {
     FakeWindow& minimizedByUser = desktop.addWindow(20, "Beta's other", {0, 40, 400, 300});
     minimizedByUser.minimized = true;
-    controller.hideOtherApplications({10, 30, 40}, windows, true);
+    done(controller.hideOtherApplications({10, 30, 40}, windows, true));
     EXPECT_TRUE(hidden(20));
 
-    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{1, {}}));
+    EXPECT_EQ(done(controller.restoreVisibility()), (VisibilityChange{1, {}}));
     EXPECT_FALSE(desktop.window(desktop.application(20).windowTokens.first()).minimized);
     EXPECT_TRUE(minimizedByUser.minimized);
 }
@@ -81,7 +85,7 @@ TEST_F(Visibility, ShowsHiddenChosenApplicationsAndHidesThemAgainOnUndo) {
         hide(pid);
     desktop.application(30).acceptsUnhide = false;
 
-    const VisibilityChange shown = controller.showApplications({30, 10, 20, 40, 99});
+    const VisibilityChange shown = done(controller.showApplications({30, 10, 20, 40, 99}));
     EXPECT_EQ(shown, (VisibilityChange{2, {"Gamma could not be shown"}}));
     EXPECT_EQ(desktop.application(40).unhideRequests, 0); // was not hidden
     ASSERT_EQ(controller.applicationsToRehide().size(), 2);
@@ -91,23 +95,24 @@ TEST_F(Visibility, ShowsHiddenChosenApplicationsAndHidesThemAgainOnUndo) {
     // A refusal stays recorded for the next try; an application that quit is dropped.
     desktop.application(10).acceptsHide = false;
     desktop.quit(20);
-    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{0, {"Alpha could not be hidden"}}));
+    EXPECT_EQ(done(controller.restoreVisibility()),
+              (VisibilityChange{0, {"Alpha could not be hidden"}}));
     ASSERT_EQ(controller.applicationsToRehide().size(), 1);
     desktop.application(10).acceptsHide = true;
-    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{1, {}}));
+    EXPECT_EQ(done(controller.restoreVisibility()), (VisibilityChange{1, {}}));
     EXPECT_TRUE(hidden(10));
     EXPECT_FALSE(controller.hasChangesToRestore());
 }
 
 TEST_F(Visibility, ANewArrangementForgetsTheHidesOfTheLastOne) {
-    controller.showApplications({});
-    controller.hideOtherApplications({10, 20}, windows, true);
+    done(controller.showApplications({}));
+    done(controller.hideOtherApplications({10, 20}, windows, true));
     EXPECT_TRUE(hidden(30));
 
     hide(10);
-    controller.showApplications({10});
-    controller.hideOtherApplications({10, 30}, windows, true);
-    EXPECT_EQ(controller.restoreVisibility(), (VisibilityChange{2, {}}));
+    done(controller.showApplications({10}));
+    done(controller.hideOtherApplications({10, 30}, windows, true));
+    EXPECT_EQ(done(controller.restoreVisibility()), (VisibilityChange{2, {}}));
     EXPECT_TRUE(hidden(10));  // shown for the second arrangement, hidden again
     EXPECT_FALSE(hidden(20)); // hidden by the second, shown again
     EXPECT_TRUE(hidden(30));  // hidden by the first only: left alone
@@ -116,9 +121,9 @@ TEST_F(Visibility, ANewArrangementForgetsTheHidesOfTheLastOne) {
 
 TEST_F(Visibility, AbandoningHidesWhatWasShownAndForgetsTheHidden) {
     hide(10);
-    controller.showApplications({10});
-    controller.hideOtherApplications({10}, windows, true);
-    EXPECT_EQ(controller.abandonShownApplications(), (VisibilityChange{1, {}}));
+    done(controller.showApplications({10}));
+    done(controller.hideOtherApplications({10}, windows, true));
+    EXPECT_EQ(done(controller.abandonShownApplications()), (VisibilityChange{1, {}}));
     EXPECT_TRUE(hidden(10));
     EXPECT_TRUE(hidden(20));
     EXPECT_FALSE(controller.hasChangesToRestore());
@@ -131,7 +136,7 @@ TEST_F(Visibility, NamesAnApplicationByItsNameElseItsIdentifier) {
     desktop.addWindow(70, "seventy", {0, 40, 400, 300});
     windows.append(WindowDescriptor{QUuid::createUuid(), 60, {}, {}, {}, {}, {}, false});
     windows.append(WindowDescriptor{QUuid::createUuid(), 70, {}, {}, {}, {}, {}, false});
-    EXPECT_EQ(controller.hideOtherApplications({10, 20, 30, 40}, windows, true).failures,
+    EXPECT_EQ(done(controller.hideOtherApplications({10, 20, 30, 40}, windows, true)).failures,
               QStringList(
                   {"org.example.Sixty could not be hidden", "An application could not be hidden"}));
 }

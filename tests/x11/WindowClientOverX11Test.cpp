@@ -4,9 +4,12 @@
 
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
+#include "window_control/ApplicationVisibilityController.h"
 #include "window_control/WindowClient.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -159,4 +162,46 @@ TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
         const auto state = m_platform->windowSystem().readPlacement(big, 1s);
         return state && state->state.maximizedHorizontally && state->frame == maximized;
     }));
+}
+
+TEST_F(WindowClientOverX11, WaitsOnAHeldServerLeaveThisThreadFree) {
+    m_desktop.startTestClient({"class=Kept,title=Kept,pos=100,100,size=400x300"});
+    m_desktop.startTestClient({"class=Other,title=Other,pos=600,100,size=400x300"});
+    const auto windows = discoverAll({"Kept", "Other"});
+    const auto kept = idOf(windows, "Kept"), other = idOf(windows, "Other");
+    ASSERT_TRUE(kept && other);
+    ASSERT_EQ(arrange({*kept, *other}, SplitLayout::twoColumns).arrangedCount, 2);
+    ApplicationVisibilityController visibility(m_platform->windowSystem());
+
+    // Another program holds the server for a while.
+    auto grabber = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(grabber);
+    xcb_grab_server(grabber->get());
+    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
+                                                            std::chrono::steady_clock::now() + 2s));
+    QList<std::chrono::steady_clock::time_point> ticks;
+    QTimer frame;
+    QObject::connect(&frame, &QTimer::timeout,
+                     [&] { ticks.append(std::chrono::steady_clock::now()); });
+    frame.start(100ms);
+    // Hiding the others, undo and the picker's discovery, each started while
+    // the one before still waits.
+    auto hidden =
+        visibility.hideOtherApplications({windows.first().processIdentifier}, windows, true);
+    auto undone = m_client->restoreLastArrangement();
+    auto listed = m_client->discoverWindows({});
+    ticks.append(std::chrono::steady_clock::now());
+    waitUntil([] { return false; }, 1500ms);
+    xcb_ungrab_server(grabber->get());
+    xcb_flush(grabber->get());
+    EXPECT_TRUE(runTask(std::move(hidden), 10s));
+    EXPECT_TRUE(runTask(std::move(undone), 10s));
+    EXPECT_TRUE(runTask(std::move(listed), 10s));
+
+    ASSERT_GE(ticks.size(), 2);
+    std::chrono::steady_clock::duration longest{};
+    for (qsizetype i = 1; i < ticks.size(); ++i)
+        longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    // A wait on this thread would hold it for a second or more.
+    EXPECT_LT(longest, 400ms);
 }

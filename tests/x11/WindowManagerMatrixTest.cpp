@@ -337,8 +337,8 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
     const xcb_window_t other = *m_probe->client("Other");
     ApplicationVisibilityControlling& visibility = m_control->visibility();
 
-    const VisibilityChange hidden =
-        visibility.hideOtherApplications({listed(found, "Kept")->processIdentifier}, found, true);
+    const auto hidden = runTask(
+        visibility.hideOtherApplications({listed(found, "Kept")->processIdentifier}, found, true));
     EXPECT_EQ(hidden, (VisibilityChange{1, {}})) << [&] {
         QStringList listing;
         for (const WindowDescriptor& window : found)
@@ -349,7 +349,7 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
     EXPECT_TRUE(eventually([&] { return m_probe->isIconic(other); }));
     EXPECT_FALSE(m_probe->isIconic(*m_probe->client("Kept")));
 
-    const VisibilityChange shown = visibility.restoreVisibility();
+    const auto shown = runTask(visibility.restoreVisibility());
     EXPECT_EQ(shown, (VisibilityChange{1, {}}));
     EXPECT_TRUE(eventually([&] { return !m_probe->isIconic(other); }));
     EXPECT_TRUE(listed(discoverAll({"Other"}), "Other"));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -105,7 +106,7 @@ TEST_F(X11EventWatcherTest, ALateAnswerToAnEarlierCallIsNotTakenForTheTimeNow) {
     std::this_thread::sleep_for(100ms);
     gate.letOneThrough();
     // Only the late answer has been read now: the call must not end with it.
-    now.wait_for(200ms);
+    EXPECT_EQ(now.wait_for(200ms), std::future_status::timeout);
     gate.open();
     const auto answer = now.get();
     ASSERT_TRUE(answer);
@@ -123,11 +124,15 @@ TEST_F(X11EventWatcherTest, StopsPromptlyWhileTheDesktopKeepsChanging) {
         }
     });
     for (int round = 0; round < 40; ++round) {
-        X11EventWatcher watcher(*m_connection);
+        auto watcher = std::make_unique<X11EventWatcher>(*m_connection);
         // Stopped at once in some rounds, after notices in the others.
         if (round % 2) {
-            EXPECT_TRUE(eventually([&] { return watcher.activeWindowChanges() > 0; }, 2s)) << round;
+            EXPECT_TRUE(eventually([&] { return watcher->activeWindowChanges() > 0; }, 2s))
+                << round;
         }
+        auto stopped = std::async(std::launch::async, [&] { watcher.reset(); });
+        EXPECT_EQ(stopped.wait_for(1s), std::future_status::ready) << round;
+        stopped.get();
     }
     done = true;
     traffic.join();

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -364,34 +364,52 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnly
     setActiveWindow(*other, b);
     ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a, b}; }, 3s));
 
-    // A burst: each change is made once the one before has been noticed, so
-    // that reading at every notice would announce each window.
-    QList<WindowId> burst;
-    QList<std::chrono::steady_clock::time_point> noticed;
-    QObject::connect(m_platform->events(), &X11EventWatcher::activeWindowChanged, m_windows, [&] {
-        noticed.append(std::chrono::steady_clock::now());
-        if (!burst.isEmpty())
-            setActiveWindow(*other, burst.takeFirst());
+    // A burst: the watcher notes three changes before this thread looks at
+    // any of them. They are answered with one read, for the last: reading at
+    // every notice would read three times.
+    X11EventWatcher& watcher = *m_platform->events();
+    const std::uint64_t seen = watcher.activeWindowChanges();
+    for (WindowId window : {a, b, c})
+        setActiveWindow(*other, window);
+    ASSERT_TRUE(eventually([&] { return watcher.activeWindowChanges() >= seen + 3; }));
+    announced.clear();
+    const std::uint64_t tripsBefore = roundTrips();
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }, 3s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, QList<WindowId>{c});
+    EXPECT_LE(roundTrips() - tripsBefore, 3u);
+}
+
+TEST_F(X11PlatformTest, NoticesAreReadWithoutHoldingUpThisThreadWhileTheServerIsHeld) {
+    ASSERT_TRUE(m_windows->isAvailable());
+    auto grabber = XcbConnection::open(m_desktop.display());
+    ASSERT_TRUE(grabber);
+    xcb_grab_server(grabber->get());
+    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
+                                                            std::chrono::steady_clock::now() + 2s));
+    // Notices keep coming (as the watcher gives them) while nothing can be read.
+    X11EventWatcher& watcher = *m_platform->events();
+    QTimer notices;
+    QObject::connect(&notices, &QTimer::timeout, [&] {
+        emit watcher.activeWindowChanged();
+        emit watcher.clientsChanged();
     });
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        setActiveWindow(*other, a);
-        ASSERT_TRUE(waitUntil([&] { return announced.last() == a; }, 3s));
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-        announced.clear();
-        noticed.clear();
-        burst = {b, a, c};
-        setActiveWindow(*other, burst.takeFirst());
-        ASSERT_TRUE(waitUntil([&] { return noticed.size() == 3 && !announced.isEmpty(); }, 3s));
-        waitUntil([] { return false; }, 100ms);
-        // Notices further apart than the coalescing interval are each answered:
-        // on a busy machine the burst may have been too slow to count.
-        if (noticed.last() - noticed.first() >= 15ms)
-            continue;
-        EXPECT_EQ(announced, QList<WindowId>{c});
-        return;
-    }
-    GTEST_SKIP() << "no burst came within the coalescing interval";
+    notices.start(50ms);
+    QList<std::chrono::steady_clock::time_point> ticks;
+    QTimer frame;
+    QObject::connect(&frame, &QTimer::timeout,
+                     [&] { ticks.append(std::chrono::steady_clock::now()); });
+    frame.start(100ms);
+    waitUntil([] { return false; }, 1500ms);
+    xcb_ungrab_server(grabber->get());
+    xcb_flush(grabber->get());
+
+    ASSERT_GE(ticks.size(), 2);
+    std::chrono::steady_clock::duration longest{};
+    for (qsizetype i = 1; i < ticks.size(); ++i)
+        longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    // A read on this thread would hold it for its whole timeout (500 ms) each time.
+    EXPECT_LT(longest, 400ms);
 }
 
 TEST_F(X11PlatformTest, AWindowThatTakesNoInputIsAskedForButNotWaitedFor) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace quadrel {
 
@@ -250,12 +251,28 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
 
 std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_t>& windows,
                                                          Detail detail, Deadline deadline) const {
+    std::vector<X11ClientRead> result;
+    result.reserve(std::size_t(windows.size()));
+    // In batches: the replies of one batch wait in memory until they are
+    // read, and a client's properties may take kilobytes each.
+    for (qsizetype first = 0; first < windows.size(); first += clientBatch) {
+        std::vector<X11ClientRead> batch =
+            readClientBatch(windows.mid(first, clientBatch), detail, deadline);
+        std::move(batch.begin(), batch.end(), std::back_inserter(result));
+    }
+    return result;
+}
+
+std::vector<X11ClientRead> X11DesktopReader::readClientBatch(const QList<xcb_window_t>& windows,
+                                                             Detail detail,
+                                                             Deadline deadline) const {
     const XcbConnection& c = *m_connection;
     const std::size_t count = detail == Detail::full ? propertyCount : framePropertyCount;
     std::vector<ClientCookies> cookies(windows.size());
     // A frame is read in several requests (geometry, position, extents): the
     // server handles no other client between them, so they cannot straddle a
-    // change. The grab ends in the same batch.
+    // change. The grab ends in the same batch, which goes out at once: a grab
+    // must never wait in our buffer for its end.
     const bool consistent = detail == Detail::frame && !windows.isEmpty();
     if (consistent)
         xcb_grab_server(c.get());
@@ -270,8 +287,10 @@ std::vector<X11ClientRead> X11DesktopReader::readClients(const QList<xcb_window_
             cookies[i].properties[p] = requestProperty(c, window, atom, request.maximumValues);
         }
     }
-    if (consistent)
+    if (consistent) {
         xcb_ungrab_server(c.get());
+        xcb_flush(c.get());
+    }
     if (!cookies.empty())
         c.noteBatchSent(cookies.back().properties[count - 1].sequence);
     std::vector<X11ClientRead> result(windows.size());
@@ -364,7 +383,26 @@ std::optional<std::int32_t> X11ClientOwners::processOf(xcb_window_t window) cons
 
 std::vector<std::optional<ApplicationIcon>>
 X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadline) const {
+    std::vector<std::optional<ApplicationIcon>> icons;
+    icons.reserve(std::size_t(windows.size()));
+    std::uint64_t bytesRead = 0;
+    for (qsizetype first = 0; first < windows.size() && bytesRead < maximumIconBytesPerRead;
+         first += iconBatch) {
+        std::vector<std::optional<ApplicationIcon>> batch =
+            readIconBatch(windows.mid(first, iconBatch), deadline, bytesRead);
+        std::move(batch.begin(), batch.end(), std::back_inserter(icons));
+    }
+    return icons;
+}
+
+std::vector<std::optional<ApplicationIcon>>
+X11DesktopReader::readIconBatch(const QList<xcb_window_t>& windows, Deadline deadline,
+                                std::uint64_t& bytesRead) const {
     const XcbConnection& c = *m_connection;
+    const auto length = [](const XcbResult<xcb_get_property_reply_t>& reply) {
+        return reply ? std::uint64_t(std::max(xcb_get_property_value_length(reply.reply.get()), 0))
+                     : 0;
+    };
     std::vector<xcb_get_property_cookie_t> cookies;
     cookies.reserve(windows.size());
     for (xcb_window_t window : windows)
@@ -378,6 +416,7 @@ X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadlin
     std::vector<std::pair<size_t, xcb_get_property_cookie_t>> rest;
     for (size_t i = 0; i < cookies.size(); ++i) {
         auto reply = c.reply<xcb_get_property_reply_t>(cookies[i], deadline);
+        bytesRead += length(reply);
         const auto values = propertyValues(reply.reply.get());
         icons.push_back(decodeIcon(values));
         const auto resume = iconReadResumesAt(values);
@@ -391,6 +430,7 @@ X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadlin
         c.noteBatchSent(rest.back().second.sequence);
     for (const auto& [index, cookie] : rest) {
         auto reply = c.reply<xcb_get_property_reply_t>(cookie, deadline);
+        bytesRead += length(reply);
         icons[index] = betterIcon(icons[index], decodeIcon(propertyValues(reply.reply.get())));
     }
     return icons;

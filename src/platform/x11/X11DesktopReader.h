@@ -47,9 +47,9 @@ struct X11ClientRead {
     WindowOutcome failure = WindowFailure::refused;
 };
 
-/// Reads what the desktop publishes, in batches: every request of a call is
-/// sent before any reply is read, so a call costs one round trip however many
-/// windows it covers.
+/// Reads what the desktop publishes, in batches: every request of a batch is
+/// sent before any reply is read, so a call costs one round trip for up to a
+/// batch of windows, and the replies waiting in memory stay bounded.
 class X11DesktopReader {
 public:
     enum class Detail {
@@ -83,11 +83,27 @@ public:
     /// None without the X-Resource extension or its answer.
     std::optional<X11ClientOwners> readCreators(const CreatorRequest& request,
                                                 Deadline deadline) const;
-    /// The best _NET_WM_ICON of each window, in the order given.
+    /// The best _NET_WM_ICON of each window, in the order given, for as many
+    /// of the first windows as one read may take in (maximumIconBytesPerRead):
+    /// the rest are left for a later read.
     std::vector<std::optional<ApplicationIcon>> readIcons(const QList<xcb_window_t>& windows,
                                                           Deadline deadline) const;
 
+    /// How many clients one batch of requests reads.
+    static constexpr qsizetype clientBatch = 128;
+    /// How many icons one batch of requests reads (each may take 2 MB).
+    static constexpr qsizetype iconBatch = 8;
+    /// After this much icon data, a read takes no further icons.
+    static constexpr std::uint64_t maximumIconBytesPerRead = 32 * 1024 * 1024;
+
 private:
+    std::vector<X11ClientRead> readClientBatch(const QList<xcb_window_t>& windows, Detail detail,
+                                               Deadline deadline) const;
+    /// Adds the bytes of icon data it read to `bytesRead`.
+    std::vector<std::optional<ApplicationIcon>> readIconBatch(const QList<xcb_window_t>& windows,
+                                                              Deadline deadline,
+                                                              std::uint64_t& bytesRead) const;
+
     std::shared_ptr<const XcbConnection> m_connection;
 };
 

@@ -71,8 +71,9 @@ readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
         iconWindows.append(window);
         iconOwners.append(owner);
     }
+    // Those past what one read takes in get theirs at a later read.
     const auto icons = reader.readIcons(iconWindows, deadline);
-    for (qsizetype i = 0; i < iconOwners.size(); ++i)
+    for (qsizetype i = 0; i < qsizetype(icons.size()); ++i)
         snapshot.icons.insert(
             iconOwners[i], icons[i] ? std::make_shared<const ApplicationIcon>(std::move(*icons[i]))
                                     : SharedApplicationIcon{});

@@ -3,13 +3,17 @@
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
+#include <xcb/xcbext.h>
+
 #include <QByteArray>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quadrel {
@@ -17,6 +21,38 @@ namespace quadrel {
 namespace {
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+/// The longest the panel waits for the server: it waits on the main thread,
+/// and a server held by another program must not hold up the application.
+constexpr auto longestWait = std::chrono::milliseconds(100);
+
+/// The reply to `sequence` if it comes before `deadline`, else none. The
+/// toolkit's own thread reads this connection too: look at xcb's queue every
+/// millisecond instead of sleeping on the socket, where its reading would not
+/// wake us.
+template <typename Reply>
+XcbReply<Reply> replyBefore(xcb_connection_t* connection, unsigned int sequence,
+                            std::chrono::steady_clock::time_point deadline) {
+    xcb_flush(connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            std::free(error);
+            return XcbReply<Reply>(static_cast<Reply*>(reply));
+        }
+        if (xcb_connection_has_error(connection) || std::chrono::steady_clock::now() >= deadline) {
+            xcb_discard_reply(connection, sequence);
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+template <typename Reply, typename Cookie>
+XcbReply<Reply> replyWithin(xcb_connection_t* connection, Cookie cookie) {
+    return replyBefore<Reply>(connection, cookie.sequence,
+                              std::chrono::steady_clock::now() + longestWait);
+}
 
 /// The screen part of a display name (":0.1" gives 1), 0 when it names none.
 int screenOf(const QByteArray& displayName) {
@@ -42,20 +78,27 @@ X11PanelWindowing::X11PanelWindowing(xcb_connection_t* toolkitConnection,
     if (it.rem)
         m_root = it.data->root;
     const QByteArray compositor = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    m_state = intern("_NET_WM_STATE");
-    m_above = intern("_NET_WM_STATE_ABOVE");
-    m_sticky = intern("_NET_WM_STATE_STICKY");
-    m_skipTaskbar = intern("_NET_WM_STATE_SKIP_TASKBAR");
-    m_skipPager = intern("_NET_WM_STATE_SKIP_PAGER");
-    m_desktop = intern("_NET_WM_DESKTOP");
-    m_activeWindow = intern("_NET_ACTIVE_WINDOW");
-    m_compositor = intern(compositor.constData());
-}
-
-xcb_atom_t X11PanelWindowing::intern(const char* name) const {
-    const auto cookie = xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name);
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    // All asked at once, and waited for together.
+    const std::array<std::pair<xcb_atom_t*, QByteArray>, 8> atoms{{
+        {&m_state, "_NET_WM_STATE"},
+        {&m_above, "_NET_WM_STATE_ABOVE"},
+        {&m_sticky, "_NET_WM_STATE_STICKY"},
+        {&m_skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
+        {&m_skipPager, "_NET_WM_STATE_SKIP_PAGER"},
+        {&m_desktop, "_NET_WM_DESKTOP"},
+        {&m_activeWindow, "_NET_ACTIVE_WINDOW"},
+        {&m_compositor, compositor},
+    }};
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& entry : atoms)
+        cookies.push_back(xcb_intern_atom(m_connection, 0, std::uint16_t(entry.second.size()),
+                                          entry.second.constData()));
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const auto reply =
+            replyBefore<xcb_intern_atom_reply_t>(m_connection, cookies[i].sequence, deadline);
+        *atoms[i].first = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
 }
 
 void X11PanelWindowing::prepareFloating(quintptr window) {
@@ -64,8 +107,7 @@ void X11PanelWindowing::prepareFloating(quintptr window) {
     // and keeps the ones it does not know, so ours are added to what is there.
     std::vector<xcb_atom_t> states;
     const auto cookie = xcb_get_property(m_connection, 0, id, m_state, XCB_ATOM_ATOM, 0, 64);
-    if (XcbReply<xcb_get_property_reply_t> current{
-            xcb_get_property_reply(m_connection, cookie, nullptr)};
+    if (const auto current = replyWithin<xcb_get_property_reply_t>(m_connection, cookie);
         current && current->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
         states.assign(atoms, atoms + xcb_get_property_value_length(current.get()) / 4);
@@ -104,8 +146,8 @@ void X11PanelWindowing::activate(quintptr window) {
 bool X11PanelWindowing::isCompositing() const {
     if (m_compositor == XCB_ATOM_NONE)
         return false;
-    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, m_compositor), nullptr));
+    const auto owner = replyWithin<xcb_get_selection_owner_reply_t>(
+        m_connection, xcb_get_selection_owner(m_connection, m_compositor));
     return owner && owner->owner != XCB_NONE;
 }
 
@@ -114,7 +156,7 @@ bool X11PanelWindowing::isActive(quintptr window) const {
         return false;
     const auto cookie =
         xcb_get_property(m_connection, 0, m_root, m_activeWindow, XCB_ATOM_WINDOW, 0, 1);
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    const auto reply = replyWithin<xcb_get_property_reply_t>(m_connection, cookie);
     const std::span<const std::uint32_t> active = propertyValues(reply.get());
     return active.size() == 1 && active[0] == xcb_window_t(window);
 }
@@ -122,8 +164,8 @@ bool X11PanelWindowing::isActive(quintptr window) const {
 std::optional<QPoint> X11PanelWindowing::pointerPosition() const {
     if (m_root == XCB_NONE)
         return std::nullopt;
-    XcbReply<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    const auto pointer = replyWithin<xcb_query_pointer_reply_t>(
+        m_connection, xcb_query_pointer(m_connection, m_root));
     if (!pointer || !pointer->same_screen)
         return std::nullopt;
     return QPoint(pointer->root_x, pointer->root_y);

@@ -16,7 +16,10 @@ namespace quadrel {
 /// _NET_ACTIVE_WINDOW with a fresh server timestamp, and the owner of
 /// _NET_WM_CM_S<screen> telling whether a compositor runs. Works on the
 /// toolkit's own connection, so that its requests follow the toolkit's
-/// creation and mapping of the same window in order.
+/// creation and mapping of the same window in order. Called on the main
+/// thread: no read waits for the server longer than 100 ms, and one that
+/// gets no answer in time counts as none (no states to keep, not active, no
+/// compositor, no pointer position).
 class X11PanelWindowing : public PanelWindowing {
 public:
     /// The server's current time, none when it cannot be had in time.
@@ -34,8 +37,6 @@ public:
     std::optional<QPoint> pointerPosition() const override;
 
 private:
-    xcb_atom_t intern(const char* name) const;
-
     xcb_connection_t* m_connection;
     xcb_window_t m_root = XCB_NONE;
     ServerTime m_serverTime;

@@ -52,6 +52,9 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     , m_events(std::move(events))
     , m_entries(std::move(entries))
     , m_helpLocation(std::move(helpLocation)) {
+    // The reads for the activation, the client list and the window manager
+    // may run side by side.
+    m_noticeReads.setMaxThreadCount(3);
     m_activationNotices.setSingleShot(true);
     m_activationNotices.setInterval(noticeCoalescing);
     connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
@@ -73,15 +76,16 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
             [this] { emit availabilityChanged(false); });
 }
 
+X11WindowSystem::~X11WindowSystem() {
+    m_noticeReads.waitForDone();
+}
+
 WindowResult<X11WindowManager>
 X11WindowSystem::windowManager(std::chrono::milliseconds timeout) const {
     auto manager = m_reader->readWindowManager(after(timeout));
-    if (manager.failure() != WindowFailure::timedOut) {
-        // The availability check that follows need not ask again.
-        std::lock_guard lock(m_mutex);
-        m_windowManager = manager.optional();
-        m_windowManagerReadAt = std::chrono::steady_clock::now();
-    }
+    // The availability check that follows need not ask again.
+    std::lock_guard lock(m_mutex);
+    noteWindowManager(manager);
     return manager;
 }
 
@@ -104,19 +108,51 @@ bool X11WindowSystem::isAvailable() const {
         return false;
     {
         std::lock_guard lock(m_mutex);
-        if (std::chrono::steady_clock::now() - m_windowManagerReadAt < windowManagerAnswerAge)
-            return m_windowManager && m_windowManager->supported.contains(
-                                          m_connection->atom(X11Atom::_NET_CLIENT_LIST));
+        if (m_windowManagerReadAt != std::chrono::steady_clock::time_point{}) {
+            // An answer older than a second is asked again in the background:
+            // the caller may be the main thread, which must not wait on the server.
+            if (std::chrono::steady_clock::now() - m_windowManagerReadAt >= windowManagerAnswerAge)
+                refreshWindowManager();
+            return controlsWindows();
+        }
     }
     const auto manager = m_reader->readWindowManager(after(requestTimeout));
     std::lock_guard lock(m_mutex);
+    noteWindowManager(manager);
+    return controlsWindows();
+}
+
+void X11WindowSystem::noteWindowManager(const WindowResult<X11WindowManager>& manager) const {
     // A window manager that is busy is not gone: keep the last answer until it speaks.
     if (manager.failure() != WindowFailure::timedOut) {
         m_windowManager = manager.optional();
         m_windowManagerReadAt = std::chrono::steady_clock::now();
     }
+}
+
+bool X11WindowSystem::controlsWindows() const {
     return m_windowManager &&
            m_windowManager->supported.contains(m_connection->atom(X11Atom::_NET_CLIENT_LIST));
+}
+
+void X11WindowSystem::refreshWindowManager() const {
+    if (m_refreshingWindowManager.exchange(true))
+        return;
+    auto* self = const_cast<X11WindowSystem*>(this);
+    m_noticeReads.start([self] {
+        const auto manager = self->m_reader->readWindowManager(after(requestTimeout));
+        bool before = false, now = false;
+        {
+            std::lock_guard lock(self->m_mutex);
+            before = self->controlsWindows();
+            self->noteWindowManager(manager);
+            now = self->controlsWindows();
+        }
+        self->m_refreshingWindowManager = false;
+        if (before != now)
+            QMetaObject::invokeMethod(
+                self, [self, now] { emit self->availabilityChanged(now); }, Qt::QueuedConnection);
+    });
 }
 
 bool X11WindowSystem::checkAvailability() {
@@ -140,6 +176,8 @@ void X11WindowSystem::forgetMirror() {
     std::lock_guard lock(m_readMutex);
     m_mirror.reset();
     m_mirrorState.reset();
+    std::lock_guard iconLock(m_mutex);
+    m_icons.clear();
 }
 
 WindowResult<DesktopState> X11WindowSystem::readDesktop(std::chrono::milliseconds timeout) {
@@ -487,22 +525,57 @@ QList<WindowOutcome> X11WindowSystem::deiconify(const QList<WindowId>& windows) 
 }
 
 void X11WindowSystem::noticeActivation() {
-    const auto active = readActiveWindow(requestTimeout);
-    if (!active || !active.value() || active.value() == m_lastActivation)
+    if (m_readingActivation) {
+        m_activationAgain = true;
         return;
-    m_lastActivation = active.value();
+    }
+    m_readingActivation = true;
+    m_noticeReads.start([this] {
+        const auto active = readActiveWindow(requestTimeout);
+        const std::optional<WindowActivation> activation =
+            active ? active.value() : std::optional<WindowActivation>();
+        QMetaObject::invokeMethod(
+            this, [this, activation] { activationRead(activation); }, Qt::QueuedConnection);
+    });
+}
+
+void X11WindowSystem::activationRead(std::optional<WindowActivation> activation) {
+    m_readingActivation = false;
+    if (std::exchange(m_activationAgain, false))
+        m_activationNotices.start();
+    if (!activation || activation == m_lastActivation)
+        return;
+    m_lastActivation = activation;
     emit activeWindowChanged(*m_lastActivation);
 }
 
 void X11WindowSystem::noticeClients() {
-    const auto list = m_reader->readClientList(after(requestTimeout));
-    if (!list)
+    if (m_readingClients) {
+        m_clientsAgain = true;
+        return;
+    }
+    m_readingClients = true;
+    m_noticeReads.start([this] {
+        const auto list = m_reader->readClientList(after(requestTimeout));
+        std::optional<QList<xcb_window_t>> clients;
+        if (list)
+            clients = list->topFirst;
+        QMetaObject::invokeMethod(
+            this, [this, clients] { clientListRead(clients); }, Qt::QueuedConnection);
+    });
+}
+
+void X11WindowSystem::clientListRead(std::optional<QList<xcb_window_t>> clients) {
+    m_readingClients = false;
+    if (std::exchange(m_clientsAgain, false))
+        m_clientNotices.start();
+    if (!clients)
         return;
     QList<WindowId> closed;
     for (xcb_window_t window : std::as_const(m_knownClients))
-        if (!list->topFirst.contains(window))
+        if (!clients->contains(window))
             closed.append(window);
-    m_knownClients = list->topFirst;
+    m_knownClients = *clients;
     if (!closed.isEmpty())
         emit windowsClosed(closed);
 }

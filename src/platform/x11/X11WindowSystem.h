@@ -8,8 +8,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,8 @@ public:
                     std::shared_ptr<X11EventWatcher> events,
                     std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
                     QObject* parent = nullptr);
+    /// Waits for the reads of notices still under way.
+    ~X11WindowSystem() override;
 
     bool isAvailable() const override;
     bool checkAvailability() override;
@@ -56,7 +60,7 @@ public:
     /// The running window manager: unavailable when there is none, timedOut
     /// when it is there but the server did not answer in time.
     WindowResult<X11WindowManager> windowManager(std::chrono::milliseconds timeout) const;
-    /// The next readDesktop() reads every window afresh (for measurements).
+    /// The next readDesktop() reads every window and icon afresh (for measurements).
     void forgetMirror();
 
 private:
@@ -81,14 +85,24 @@ private:
     QList<WindowOutcome> checkExist(const QList<WindowId>& windows, Deadline deadline) const;
     std::optional<xcb_window_t> readActive(Deadline deadline) const;
     bool supports(X11Atom atom) const;
+    /// Keeps the answer unless it timed out. Called with m_mutex held.
+    void noteWindowManager(const WindowResult<X11WindowManager>& manager) const;
+    /// The window manager of the last answer lists clients. Called with m_mutex held.
+    bool controlsWindows() const;
+    /// Asks for the window manager again off the calling thread; announces a change.
+    void refreshWindowManager() const;
     void changeStates(xcb_window_t window, unsigned states, bool add) const;
     void sendMoveResize(const X11ClientState& state, const Rect& outer) const;
     void sendActivation(xcb_window_t window, Deadline deadline) const;
     /// Whether the window takes keyboard focus at all (ICCCM: the input hint,
     /// or WM_TAKE_FOCUS); one that does not can never become the active window.
     bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
+    /// Reads what a notice asks off this object's thread, which must never
+    /// wait on the server; the answer comes back to it.
     void noticeActivation();
     void noticeClients();
+    void activationRead(std::optional<WindowActivation> activation);
+    void clientListRead(std::optional<QList<xcb_window_t>> clients);
 
     std::shared_ptr<const XcbConnection> m_connection;
     std::shared_ptr<const X11DesktopReader> m_reader;
@@ -115,6 +129,14 @@ private:
     QTimer m_clientNotices;
     std::optional<WindowActivation> m_lastActivation;
     QList<xcb_window_t> m_knownClients;
+    /// A read for a notice is under way; another notice came meanwhile.
+    bool m_readingActivation = false;
+    bool m_activationAgain = false;
+    bool m_readingClients = false;
+    bool m_clientsAgain = false;
+    /// The reads for notices and of the window manager, off the main thread.
+    mutable QThreadPool m_noticeReads;
+    mutable std::atomic<bool> m_refreshingWindowManager = false;
 };
 
 } // namespace quadrel

@@ -68,6 +68,10 @@ XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline dead
         ++m_roundTrips;
         m_countedUpTo.store(std::max(sequence, m_lastBatchEnd.load()));
     }
+    // What this thread asked goes out before it waits for its turn, whether
+    // or not it gets one: a batch may end a server grab, and a grab whose end
+    // sits in our buffer would freeze every other program on the desktop.
+    xcb_flush(m_connection);
     // One thread at a time waits on the connection. Looking for a reply
     // reads the socket (xcb_poll_for_reply takes what has arrived), and what
     // one thread took would not wake another sleeping on it. Replies come in
@@ -78,7 +82,7 @@ XcbResult<void> XcbConnection::waitForReply(unsigned int sequence, Deadline dead
         xcb_discard_reply(m_connection, sequence);
         return {nullptr, WindowFailure::timedOut};
     }
-    xcb_flush(m_connection);
+    ++m_turnsTaken;
     for (;;) {
         // Nothing selects events on this connection; what lands in its queue
         // are errors of requests that have no reply, which nobody waits for.

@@ -63,6 +63,8 @@ public:
     void noteBatchSent(unsigned int lastSequence) const;
     /// Round trips to the server so far (for measurements).
     std::uint64_t roundTrips() const { return m_roundTrips.load(); }
+    /// How many times a thread took its turn to wait on the connection (for tests).
+    std::uint64_t turnsTaken() const { return m_turnsTaken.load(); }
 
     /// Sends a client message to the root window, as EWMH asks of pagers and taskbars.
     void sendRootMessage(xcb_window_t window, xcb_atom_t type,
@@ -82,6 +84,7 @@ private:
     QByteArray m_displayName;
     X11Atoms m_atoms;
     mutable std::atomic<std::uint64_t> m_roundTrips{0};
+    mutable std::atomic<std::uint64_t> m_turnsTaken{0};
     mutable std::atomic<unsigned int> m_lastBatchEnd{0};
     mutable std::atomic<unsigned int> m_countedUpTo{0};
     /// Held by the one thread waiting for a reply.
