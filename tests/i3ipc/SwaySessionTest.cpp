@@ -72,7 +72,10 @@ TEST_F(SwaySession, PanelFloatsCentredAndQuickSplitPutsTwoApplicationsSideBySide
     std::optional<CompositorDesktop::Seen> panel;
     ASSERT_TRUE(eventuallyTrue(
         [&] {
-            panel = m_desktop->seen("Quadrel");
+            // Titled by how many windows it lists, once the first refresh is in.
+            panel = m_desktop->seen("2 windows — Quadrel");
+            if (!panel)
+                panel = m_desktop->seen("Quadrel");
             return panel && panel->floating;
         },
         20s));
