@@ -295,7 +295,8 @@ TEST_P(WindowManagerMatrix, UndoPutsBackTheFrameTheWindowHadWhenSplit) {
     ASSERT_TRUE(eventually([&] {
         maximized = settledFrame(big);
         return m_probe->isMaximized(big) && maximized.width >= 1900 && maximized.height >= 1040;
-    }));
+    })) << "Big stands at " << toString(maximized).toStdString()
+        << (m_probe->isMaximized(big) ? ", maximized" : ", not maximized");
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
