@@ -79,6 +79,15 @@ std::optional<xcb_window_t> DesktopProbe::client(const QString& wanted) const {
     return std::nullopt;
 }
 
+std::optional<xcb_window_t> DesktopProbe::stackedClient(const QString& wanted) const {
+    if (!m_connection)
+        return std::nullopt;
+    for (std::uint32_t window : cardinals(m_root, atom("_NET_CLIENT_LIST_STACKING")))
+        if (title(window) == wanted)
+            return window;
+    return std::nullopt;
+}
+
 QStringList DesktopProbe::titles() const {
     QStringList result;
     if (m_connection)
@@ -197,6 +206,30 @@ void DesktopProbe::maximize(xcb_window_t client) const {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(m_connection);
+}
+
+QString DesktopProbe::describe(xcb_window_t client) const {
+    if (!m_connection || xcb_connection_has_error(m_connection))
+        return QStringLiteral("(the probe lost its connection)");
+    QStringList facts{QStringLiteral("window ") + QString::number(client, 16)};
+    auto attributes = owned(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, client), nullptr));
+    if (!attributes)
+        return facts.front() + QStringLiteral(" does not exist");
+    facts << (attributes->map_state == XCB_MAP_STATE_VIEWABLE ? QStringLiteral("viewable")
+                                                              : QStringLiteral("not viewable"));
+    facts << (cardinals(m_root, atom("_NET_CLIENT_LIST")).contains(client)
+                  ? QStringLiteral("in the client list")
+                  : QStringLiteral("not in the client list"));
+    facts << (cardinals(m_root, atom("_NET_CLIENT_LIST_STACKING")).contains(client)
+                  ? QStringLiteral("in the stacking list")
+                  : QStringLiteral("not in the stacking list"));
+    const QList<std::uint32_t> wmState = cardinals(client, atom("WM_STATE"));
+    facts << QStringLiteral("WM_STATE ") +
+                 (wmState.isEmpty() ? QStringLiteral("none") : QString::number(wmState.front()));
+    if (const auto frame = visibleFrame(client))
+        facts << QStringLiteral("at ") + toString(*frame);
+    return facts.join(QStringLiteral(", "));
 }
 
 } // namespace quadrel::test

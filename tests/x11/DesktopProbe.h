@@ -27,6 +27,8 @@ public:
 
     /// The managed client titled `title` (_NET_WM_NAME, else WM_NAME), if any.
     std::optional<xcb_window_t> client(const QString& title) const;
+    /// The same among the clients of _NET_CLIENT_LIST_STACKING.
+    std::optional<xcb_window_t> stackedClient(const QString& title) const;
     /// The frame the user sees: the client's area in root coordinates
     /// widened by its _NET_FRAME_EXTENTS.
     std::optional<Rect> visibleFrame(xcb_window_t client) const;
@@ -46,6 +48,9 @@ public:
     bool isMaximized(xcb_window_t client) const;
     /// Asks the window manager to maximize the client both ways.
     void maximize(xcb_window_t client) const;
+    /// Where the client stands, for failure messages: whether it exists,
+    /// which of the window manager's lists hold it, its WM_STATE and frame.
+    QString describe(xcb_window_t client) const;
 
 private:
     xcb_atom_t atom(const char* name) const;

@@ -76,6 +76,16 @@ protected:
 
     WindowControlling& windows() { return m_control->windows(); }
 
+    /// The window manager's client titled `title`; a failure of the case (and
+    /// no window) when its client list does not hold one.
+    xcb_window_t clientTitled(const QString& title) {
+        const auto window = m_probe->client(title);
+        if (!window)
+            ADD_FAILURE() << title.toStdString() << " is not among the clients "
+                          << m_probe->titles().join(", ").toStdString();
+        return window.value_or(XCB_WINDOW_NONE);
+    }
+
     /// The client's visible frame once the window manager has stopped changing
     /// it for a moment.
     Rect settledFrame(xcb_window_t client) {
@@ -159,7 +169,9 @@ TEST_P(WindowManagerMatrix, ListsWindowsWithTheFramesTheUserSees) {
         const WindowDescriptor* window = listed(found, title);
         ASSERT_TRUE(window) << title.toStdString() << " is not listed";
         EXPECT_EQ(window->frame, m_probe->visibleFrame(title))
-            << title.toStdString() << " among " << m_probe->titles().join(", ").toStdString();
+            << title.toStdString() << " among " << m_probe->titles().join(", ").toStdString()
+            << "; stacked: "
+            << m_probe->describe(m_probe->stackedClient(title).value_or(0)).toStdString();
     }
 }
 
@@ -205,7 +217,7 @@ TEST_P(WindowManagerMatrix, NeverReportsArrangedAWindowThatDoesNotStayWherePut) 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
     ASSERT_TRUE(report);
-    const Rect restless = settledFrame(*m_probe->client("Restless"));
+    const Rect restless = settledFrame(clientTitled("Restless"));
     EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
     QStringList failures = report->failures;
     failures.removeIf([](const QString& failure) { return !failure.contains("remained at"); });
@@ -245,7 +257,7 @@ TEST_P(WindowManagerMatrix, ArrangesAMaximizedWindowAndGivesItBackOnUndo) {
     m_desktop->startTestClient({"class=Big,title=Big,pos=200,150,size=700x500"});
     m_desktop->startTestClient({"class=Small,title=Small,pos=600,400,size=500x300"});
     ASSERT_EQ(idsOf({"Big", "Small"}).size(), 2);
-    const xcb_window_t big = *m_probe->client("Big");
+    const xcb_window_t big = clientTitled("Big");
     m_probe->maximize(big);
     // Some window managers push the borders of a maximized window off the
     // screen; the frame counts once the listing agrees with it.
@@ -289,14 +301,16 @@ TEST_P(WindowManagerMatrix, UndoPutsBackTheFrameTheWindowHadWhenSplit) {
     m_desktop->startTestClient({"class=Small,title=Small,pos=600,400,size=500x300"});
     const QList<QUuid> ids = idsOf({"Big", "Small"});
     ASSERT_EQ(ids.size(), 2);
-    const xcb_window_t big = *m_probe->client("Big");
+    const xcb_window_t big = clientTitled("Big");
     m_probe->maximize(big);
     Rect maximized;
     ASSERT_TRUE(eventually([&] {
         maximized = settledFrame(big);
         return m_probe->isMaximized(big) && maximized.width >= 1900 && maximized.height >= 1040;
-    })) << "Big stands at " << toString(maximized).toStdString()
-        << (m_probe->isMaximized(big) ? ", maximized" : ", not maximized");
+    })) << "Big stands at "
+        << toString(maximized).toStdString()
+        << (m_probe->isMaximized(big) ? ", maximized" : ", not maximized") << "; "
+        << m_probe->describe(big).toStdString();
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
@@ -314,8 +328,7 @@ TEST_P(WindowManagerMatrix, BringsArrangedWindowsForwardFirstOnTop) {
     m_desktop->startTestClient({"class=Three,title=C,pos=300,300,size=400x300"});
     const QList<QUuid> ids = idsOf({"A", "B", "C"});
     ASSERT_EQ(ids.size(), 3);
-    const xcb_window_t a = *m_probe->client("A"), b = *m_probe->client("B"),
-                       c = *m_probe->client("C");
+    const xcb_window_t a = clientTitled("A"), b = clientTitled("B"), c = clientTitled("C");
 
     const auto report = runTask(
         windows().arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
@@ -335,7 +348,7 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
     m_desktop->startTestClient({"class=Other,title=Other,pos=600,100,size=400x300"});
     const QList<WindowDescriptor> found = discoverAll({"Kept", "Other"});
     ASSERT_TRUE(listed(found, "Kept") && listed(found, "Other"));
-    const xcb_window_t other = *m_probe->client("Other");
+    const xcb_window_t other = clientTitled("Other");
     ApplicationVisibilityControlling& visibility = m_control->visibility();
 
     const auto hidden = runTask(
@@ -347,8 +360,9 @@ TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {
                            u' ' + window.title;
         return listing.join("; ").toStdString();
     }();
-    EXPECT_TRUE(eventually([&] { return m_probe->isIconic(other); }));
-    EXPECT_FALSE(m_probe->isIconic(*m_probe->client("Kept")));
+    EXPECT_TRUE(eventually([&] { return m_probe->isIconic(other); }))
+        << m_probe->describe(other).toStdString();
+    EXPECT_FALSE(m_probe->isIconic(clientTitled("Kept")));
 
     const auto shown = runTask(visibility.restoreVisibility());
     EXPECT_EQ(shown, (VisibilityChange{1, {}}));

@@ -1,5 +1,7 @@
 #include "platform/x11/X11DesktopReader.h"
 
+#include <QSet>
+
 #include <xcb/res.h>
 
 #include <algorithm>
@@ -234,13 +236,27 @@ std::optional<X11ClientList> X11DesktopReader::readClientList(Deadline deadline)
     if (!stacking && !list)
         return std::nullopt;
     X11ClientList result;
-    auto stackingValues = propertyValues(stacking.reply.get());
-    if (stacking && stacking.reply->type != XCB_ATOM_NONE) {
+    const bool hasStacking = stacking && stacking.reply->type != XCB_ATOM_NONE;
+    const bool hasList = list && list.reply->type != XCB_ATOM_NONE;
+    const auto stackingValues = propertyValues(stacking.reply.get());
+    const auto listValues = propertyValues(list.reply.get());
+    if (hasStacking) {
+        // A window manager may stack a new window before it has framed and
+        // placed it (openbox does): only the clients it lists are its own yet.
+        const QSet<std::uint32_t> clients(listValues.begin(), listValues.end());
         // Bottom to top on the wire; we hand them out topmost first.
         for (auto it = stackingValues.rbegin(); it != stackingValues.rend(); ++it)
-            result.topFirst.append(*it);
+            if (!hasList || clients.contains(*it))
+                result.topFirst.append(*it);
+        // A client it lists but does not stack goes below the stacked ones.
+        if (hasList) {
+            const QSet<std::uint32_t> stacked(stackingValues.begin(), stackingValues.end());
+            for (std::uint32_t window : listValues)
+                if (!stacked.contains(window))
+                    result.topFirst.append(window);
+        }
     } else {
-        for (std::uint32_t window : propertyValues(list.reply.get()))
+        for (std::uint32_t window : listValues)
             result.topFirst.append(window);
     }
     result.activeWindow =

@@ -67,7 +67,8 @@ public:
     /// The window manager named by _NET_SUPPORTING_WM_CHECK: unavailable when
     /// there is none, timedOut when the server did not answer in time.
     WindowResult<X11WindowManager> readWindowManager(Deadline deadline) const;
-    /// _NET_CLIENT_LIST_STACKING (else _NET_CLIENT_LIST) and _NET_ACTIVE_WINDOW.
+    /// The clients of _NET_CLIENT_LIST in the order of _NET_CLIENT_LIST_STACKING
+    /// (either alone when the other is not set), and _NET_ACTIVE_WINDOW.
     std::optional<X11ClientList> readClientList(Deadline deadline) const;
     /// The state of each window, in the order given; a frame-detail read is
     /// made under a server grab, so that its parts agree.
