@@ -338,6 +338,16 @@ bool CompositorDesktop::plugKeyboard() {
         10s);
 }
 
+QString CompositorDesktop::startSessionBus() {
+    QProcess* bus = spawn("dbus-daemon", {"--session", "--nofork", "--print-address"}, {});
+    if (!bus)
+        return {};
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!bus->canReadLine() && std::chrono::steady_clock::now() < until)
+        bus->waitForReadyRead(100);
+    return QString::fromUtf8(bus->readLine()).trimmed();
+}
+
 bool CompositorDesktop::type(const QStringList& arguments) {
     QProcess typist;
     QProcessEnvironment env;

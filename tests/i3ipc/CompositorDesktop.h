@@ -70,6 +70,9 @@ public:
     /// seat a keyboard.
     bool type(const QStringList& arguments);
 
+    /// Starts a session bus of the desktop's own; its address, empty when it did not start.
+    QString startSessionBus();
+
     /// Runs a command over a connection of the test's own; whether it succeeded.
     bool command(const QString& command);
     /// GET_TREE over the test's own connection, as JSON.

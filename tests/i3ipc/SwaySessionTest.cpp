@@ -2,16 +2,24 @@
 // backend, opens its own windows on Wayland (the panel floating, centred on
 // the focused output), splits the two applications used last when
 // `quadrel --quick-split` asks it to, and is driven from its panel by the
-// keyboard as a person would.
+// keyboard as a person would; its tray icon registers with the tray host
+// over the session bus.
 #include "CompositorDesktop.h"
 
 #include "split/LayoutEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -21,6 +29,35 @@ using namespace quadrel::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+/// What a tray host offers on the session bus: the watcher that status
+/// notifier items register with (sway's bars, KDE Plasma and GNOME's
+/// extension each run one). It answers as a host is there, and keeps who registered.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return m_items; }
+    /// The bus names the registrations came from.
+    const QStringList& senders() const { return m_senders; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& item, const QDBusMessage& message) {
+        m_items.append(item);
+        m_senders.append(message.service());
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+private:
+    QStringList m_items;
+    QStringList m_senders;
+};
 
 class SwaySession : public ::testing::Test {
 protected:
@@ -221,3 +258,57 @@ TEST_F(SwaySession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     EXPECT_TRUE(eventuallyTrue([&] { return !m_desktop->showsApplication(QUADREL_APP_ID); }))
         << "the panel hides when it loses the focus";
 }
+
+TEST_F(SwaySession, TheTrayIconRegistersAsAStatusNotifierItemOnTheSessionBus) {
+    const QString address = m_desktop->startSessionBus();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon";
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "tray-host");
+    const auto closeBus = qScopeGuard([] { QDBusConnection::disconnectFromBus("tray-host"); });
+    ASSERT_TRUE(bus.isConnected());
+    TrayWatcher watcher;
+    ASSERT_TRUE(
+        bus.registerObject("/StatusNotifierWatcher", &watcher,
+                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(bus.registerService("org.kde.StatusNotifierWatcher"));
+
+    m_environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    m_quadrel.setProcessEnvironment(m_environment);
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    // The watcher answers on this thread: the wait runs its events.
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+            QCoreApplication::processEvents();
+            return !watcher.items().isEmpty();
+        },
+        20s))
+        << log().toStdString();
+    EXPECT_EQ(watcher.items().size(), 1);
+
+    // The item answers where it registered, as an application that is running.
+    const QString item = watcher.items().first();
+    const QString service = item.startsWith(u'/') ? watcher.senders().first() : item;
+    const QString path = item.startsWith(u'/') ? item : QStringLiteral("/StatusNotifierItem");
+    // Asked without blocking: the program may be asking the watcher meanwhile.
+    auto property = [&](const QString& name) {
+        QDBusPendingCall call = bus.asyncCall(
+            QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.kde.StatusNotifierItem") << name);
+        eventuallyTrue(
+            [&] {
+                QCoreApplication::processEvents();
+                return call.isFinished();
+            },
+            10s);
+        return call.isFinished() && !call.isError()
+                   ? call.reply().arguments().value(0).value<QDBusVariant>().variant()
+                   : QVariant();
+    };
+    EXPECT_EQ(property("Status").toString(), "Active");
+    EXPECT_EQ(property("Category").toString(), "ApplicationStatus");
+    EXPECT_EQ(property("Title").toString(), "Quadrel");
+    // Its menu is exported beside it, for the host to show.
+    EXPECT_FALSE(property("Menu").value<QDBusObjectPath>().path().isEmpty());
+}
+
+#include "SwaySessionTest.moc"
