@@ -260,6 +260,8 @@ TEST_F(SwaySession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
 }
 
 TEST_F(SwaySession, TheTrayIconRegistersAsAStatusNotifierItemOnTheSessionBus) {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus";
     const QString address = m_desktop->startSessionBus();
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon";
     QDBusConnection bus = QDBusConnection::connectToBus(address, "tray-host");
