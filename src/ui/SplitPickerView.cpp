@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -350,10 +351,16 @@ void SplitPickerView::updateWindows() {
 
 void SplitPickerView::focusFirstRowIfUnfocused() {
     // Opened by a shortcut, the picker is driven by keys at once: the first
-    // row takes the focus when nothing in the picker has it.
+    // row takes the focus when nothing in the picker has it, or the picker
+    // itself has it (the window that holds it gives it the focus as a whole).
     QWidget* focused = QApplication::focusWidget();
-    if (isActiveWindow() && (!focused || !isAncestorOf(focused)))
+    if (isActiveWindow() && (!focused || focused == this || !isAncestorOf(focused)))
         m_windowList->focusFirstRow();
+}
+
+void SplitPickerView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    focusFirstRowIfUnfocused();
 }
 
 void SplitPickerView::changeEvent(QEvent* event) {

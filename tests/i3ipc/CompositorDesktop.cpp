@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// sway's own request for its input devices.
+constexpr auto swayGetInputs = static_cast<I3IpcMessage>(100);
+
 /// sway refuses to run as root: it runs as nobody.
 constexpr uid_t compositorUser = 65534;
 constexpr gid_t compositorGroup = 65534;
@@ -34,13 +37,16 @@ Rect rectOf(const QJsonValue& value) {
             o.value("height").toDouble()};
 }
 
-std::optional<QJsonObject> findTitled(const QJsonObject& node, const QString& title) {
-    if (node.value("name").toString() == title &&
-        (node.value("type").toString() == "con" || node.value("type").toString() == "floating_con"))
+/// The first window (a container, not a workspace or output) that `matches`.
+std::optional<QJsonObject> findWindow(const QJsonObject& node,
+                                      const std::function<bool(const QJsonObject&)>& matches) {
+    if ((node.value("type").toString() == "con" ||
+         node.value("type").toString() == "floating_con") &&
+        matches(node))
         return node;
     for (const char* key : {"nodes", "floating_nodes"})
         for (const QJsonValue& child : node.value(key).toArray())
-            if (auto found = findTitled(child.toObject(), title))
+            if (auto found = findWindow(child.toObject(), matches))
                 return found;
     return std::nullopt;
 }
@@ -106,7 +112,7 @@ CompositorDesktop::~CompositorDesktop() {
 }
 
 QProcess* CompositorDesktop::spawn(const QString& program, const QStringList& arguments,
-                                   const QStringList& environment) {
+                                   const QStringList& environment, Input input) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
@@ -115,7 +121,8 @@ QProcess* CompositorDesktop::spawn(const QString& program, const QStringList& ar
     for (const QString& entry : environment)
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     process->setProcessEnvironment(env);
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (input == Input::none)
+        process->setStandardInputFile(QProcess::nullDevice());
     if (qEnvironmentVariableIsEmpty("QUADREL_TEST_VERBOSE"))
         process->setStandardErrorFile(QProcess::nullDevice());
     else
@@ -311,6 +318,49 @@ void CompositorDesktop::closeWindow(Window* window) {
         [&] { return !tree().contains(QByteArray("\"pid\":") + QByteArray::number(pid)); });
 }
 
+bool CompositorDesktop::plugKeyboard() {
+    // wtype reading its text from an input that stays open holds its
+    // keyboard until it is killed; it never types anything.
+    if (!spawn("wtype", {"-"}, clientEnvironment(), Input::open))
+        return false;
+    I3IpcChannel channel(m_socketPath);
+    return eventuallyTrue(
+        [&] {
+            const auto inputs =
+                channel.request(swayGetInputs, {}, std::chrono::steady_clock::now() + 2s);
+            if (!inputs)
+                return false;
+            for (const QJsonValue& input : QJsonDocument::fromJson(*inputs).array())
+                if (input.toObject().value("type").toString() == "keyboard")
+                    return true;
+            return false;
+        },
+        10s);
+}
+
+QString CompositorDesktop::startSessionBus() {
+    QProcess* bus = spawn("dbus-daemon", {"--session", "--nofork", "--print-address"}, {});
+    if (!bus)
+        return {};
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!bus->canReadLine() && std::chrono::steady_clock::now() < until)
+        bus->waitForReadyRead(100);
+    return QString::fromUtf8(bus->readLine()).trimmed();
+}
+
+bool CompositorDesktop::type(const QStringList& arguments) {
+    QProcess typist;
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    for (const QString& entry : clientEnvironment())
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    typist.setProcessEnvironment(env);
+    typist.setStandardInputFile(QProcess::nullDevice());
+    typist.start("wtype", arguments);
+    return typist.waitForFinished(10000) && typist.exitStatus() == QProcess::NormalExit &&
+           typist.exitCode() == 0;
+}
+
 bool CompositorDesktop::Window::received(int width, int height, std::chrono::milliseconds timeout) {
     const QString wanted = QStringLiteral("size %1 %2").arg(width).arg(height);
     const auto until = std::chrono::steady_clock::now() + timeout;
@@ -342,7 +392,10 @@ QByteArray CompositorDesktop::tree() {
 }
 
 std::optional<CompositorDesktop::Seen> CompositorDesktop::seen(const QString& title) {
-    const auto node = findTitled(QJsonDocument::fromJson(tree()).object(), title);
+    const auto node =
+        findWindow(QJsonDocument::fromJson(tree()).object(), [&](const QJsonObject& window) {
+            return window.value("name").toString() == title;
+        });
     if (!node)
         return std::nullopt;
     Seen seen;
@@ -356,7 +409,26 @@ std::optional<CompositorDesktop::Seen> CompositorDesktop::seen(const QString& ti
     seen.content = {rect.x + window.x, rect.y + window.y, window.width, window.height};
     seen.floating = node->value("type").toString() == "floating_con" ||
                     node->value("floating").toString().endsWith("_on");
+    seen.focused = node->value("focused").toBool();
     return seen;
+}
+
+bool CompositorDesktop::showsApplication(const QString& appId) {
+    return findWindow(QJsonDocument::fromJson(tree()).object(),
+                      [&](const QJsonObject& window) {
+                          return window.value("app_id").toString() == appId;
+                      })
+        .has_value();
+}
+
+Rect CompositorDesktop::workspaceArea() {
+    I3IpcChannel channel(m_socketPath);
+    const auto workspaces =
+        channel.request(I3IpcMessage::getWorkspaces, {}, std::chrono::steady_clock::now() + 2s);
+    for (const QJsonValue& workspace : QJsonDocument::fromJson(workspaces.value_or("")).array())
+        if (workspace.toObject().value("focused").toBool())
+            return rectOf(workspace.toObject().value("rect"));
+    return {};
 }
 
 } // namespace quadrel::test

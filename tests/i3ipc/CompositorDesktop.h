@@ -59,6 +59,20 @@ public:
     /// Kills a window's client and waits until the compositor drops the window.
     void closeWindow(Window* window);
 
+    /// Plugs a keyboard into sway's seat, which has none when headless: a
+    /// virtual keyboard that stays until the desktop goes away, so that
+    /// clients started afterwards take keys from the start. Whether the seat
+    /// lists it.
+    bool plugKeyboard();
+    /// Types with `wtype` on a virtual keyboard of its own (its arguments:
+    /// text, `-k` key, `-M`/`-m` modifier, `-d` delay); whether it typed. The
+    /// focused client receives the keys once plugKeyboard() has given the
+    /// seat a keyboard.
+    bool type(const QStringList& arguments);
+
+    /// Starts a session bus of the desktop's own; its address, empty when it did not start.
+    QString startSessionBus();
+
     /// Runs a command over a connection of the test's own; whether it succeeded.
     bool command(const QString& command);
     /// GET_TREE over the test's own connection, as JSON.
@@ -70,13 +84,19 @@ public:
         Rect frame;
         Rect content;
         bool floating = false;
+        bool focused = false;
         qint64 id = 0;
     };
     std::optional<Seen> seen(const QString& title);
+    /// Whether a window of the application with this app id is mapped.
+    bool showsApplication(const QString& appId);
+    /// The usable area of the focused workspace.
+    Rect workspaceArea();
 
 private:
+    enum class Input { none, open };
     QProcess* spawn(const QString& program, const QStringList& arguments,
-                    const QStringList& environment);
+                    const QStringList& environment, Input input = Input::none);
     void startSway();
     void startI3();
     bool waitForSocket();

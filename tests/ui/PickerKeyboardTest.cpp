@@ -4,6 +4,7 @@
 #include "ui/WindowRow.h"
 
 #include <QLayout>
+#include <QVBoxLayout>
 
 namespace quadrel::test {
 
@@ -54,6 +55,29 @@ TEST_F(PickerKeyboard, ArrowsMoveSpaceAndDigitsToggleReturnSplitsControlZUndoes)
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(client.restoreCalls, 1);
     EXPECT_EQ(focused(), row(editor_)); // the keys never moved the focus away
+}
+
+TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
+    // The panel and the tray's popup hold the view in a window of their own
+    // and give the view itself the focus as they show it, before or after
+    // their window is active: the keys go to the first row all the same.
+    makeModel();
+    for (const bool afterActivation : {false, true}) {
+        QWidget window;
+        auto* view = new SplitPickerView(*model, PickerPresentation::panel, {});
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        window.show();
+        if (!afterActivation)
+            view->setFocus(Qt::ActiveWindowFocusReason);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (afterActivation)
+            view->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), find<WindowRow>(*view, rowName(editor_)))
+            << (afterActivation ? "given after activation" : "given before activation");
+    }
 }
 
 TEST_F(PickerKeyboard, EscapeHidesOnlyThePanel) {
