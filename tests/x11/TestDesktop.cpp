@@ -1,6 +1,7 @@
 #include "TestDesktop.h"
 
 #include "platform/x11/X11DesktopReader.h"
+#include "platform/x11/XcbXkb.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,17 +10,6 @@
 #include <QThread>
 
 #include <xcb/randr.h>
-// xkb.h names a member `explicit`, a keyword of C++.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 #include <xcb/xcbext.h>
 
 #include <fcntl.h>

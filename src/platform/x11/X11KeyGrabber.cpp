@@ -2,20 +2,9 @@
 
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
+#include "platform/x11/XcbXkb.h"
 
 #include <QLoggingCategory>
-
-// xkb.h names a member `explicit`, a keyword of C++.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 #include <algorithm>
 #include <cstdlib>
