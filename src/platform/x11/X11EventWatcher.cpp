@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace quadrel {
@@ -24,7 +25,9 @@ X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* paren
         m_randrFirstEvent = randr->first_event;
         xcb_randr_select_input(c, m_connection->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
     }
-    xcb_flush(c);
+    // A round trip: the server has taken the selections before anyone reads
+    // the desktop, so no change between that read and the selection is missed.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     m_thread = std::thread([this] { run(); });
 }
 
