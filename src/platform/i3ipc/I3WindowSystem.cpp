@@ -293,7 +293,13 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
         if (!same)
             heldSince = at;
         previous = current;
-        if ((allAtTarget && at - heldSince >= frameSettling) || at >= settleEnd || !now)
+        // Frames that have reached their targets count only once they have
+        // held still: the wait may end while they are at it, and then they
+        // are given their moment (within the request's deadline), so that a
+        // client's late commit is not reported as the frame it reached.
+        const bool held = allAtTarget && at - heldSince >= frameSettling;
+        const bool holding = allAtTarget && !held && at < deadline;
+        if (held || !now || (at >= settleEnd && !holding))
             return current;
         std::this_thread::sleep_for(settlingStep);
     }
