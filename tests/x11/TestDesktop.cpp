@@ -38,6 +38,17 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+std::shared_ptr<XcbConnection> holdServer(const QByteArray& display) {
+    auto holder = XcbConnection::open(display);
+    if (!holder)
+        return nullptr;
+    xcb_grab_server(holder->get());
+    if (!holder->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(holder->get()),
+                                                    std::chrono::steady_clock::now() + 2s))
+        return nullptr;
+    return holder;
+}
+
 std::optional<std::chrono::milliseconds> repeatingHold(const QByteArray& display) {
     const auto connection = XcbConnection::open(display);
     if (!connection)

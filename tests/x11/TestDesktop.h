@@ -98,6 +98,11 @@ Rect decoratedFrame(const XcbConnection& connection, xcb_window_t client);
 /// server does not say.
 std::optional<std::chrono::milliseconds> repeatingHold(const QByteArray& display);
 
+/// A connection of its own that holds the server (XGrabServer, taken once the
+/// server has answered it): every other program waits until it is let go.
+/// None when the display cannot be reached or does not answer in time.
+std::shared_ptr<XcbConnection> holdServer(const QByteArray& display);
+
 /// Polls `condition` every few milliseconds until it holds or `timeout` passes.
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -174,11 +174,8 @@ TEST_F(WindowClientOverX11, WaitsOnAHeldServerLeaveThisThreadFree) {
     ApplicationVisibilityController visibility(m_platform->windowSystem());
 
     // Another program holds the server for a while.
-    auto grabber = XcbConnection::open(m_desktop.display());
+    const auto grabber = holdServer(m_desktop.display());
     ASSERT_TRUE(grabber);
-    xcb_grab_server(grabber->get());
-    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
-                                                            std::chrono::steady_clock::now() + 2s));
     QList<std::chrono::steady_clock::time_point> ticks;
     QTimer frame;
     QObject::connect(&frame, &QTimer::timeout,

@@ -382,11 +382,8 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnly
 
 TEST_F(X11PlatformTest, NoticesAreReadWithoutHoldingUpThisThreadWhileTheServerIsHeld) {
     ASSERT_TRUE(m_windows->isAvailable());
-    auto grabber = XcbConnection::open(m_desktop.display());
+    const auto grabber = holdServer(m_desktop.display());
     ASSERT_TRUE(grabber);
-    xcb_grab_server(grabber->get());
-    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
-                                                            std::chrono::steady_clock::now() + 2s));
     // Notices keep coming (as the watcher gives them) while nothing can be read.
     X11EventWatcher& watcher = *m_platform->events();
     QTimer notices;
@@ -669,11 +666,8 @@ TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheirTimeout) {
     m_desktop.startTestClient({"title=Patient"});
     const WindowId window = id("Patient");
     ASSERT_TRUE(window);
-    auto grabber = XcbConnection::open(m_desktop.display());
+    const auto grabber = holdServer(m_desktop.display());
     ASSERT_TRUE(grabber);
-    xcb_grab_server(grabber->get());
-    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
-                                                            std::chrono::steady_clock::now() + 2s));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(m_windows->readPlacement(window, 250ms).failure(), WindowFailure::timedOut);
     EXPECT_EQ(m_windows->readDesktop(250ms).failure(), WindowFailure::timedOut);
@@ -685,11 +679,8 @@ TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheirTimeout) {
 
 TEST_F(X11PlatformTest, ABusyWindowManagerIsNotTakenForAMissingOne) {
     ASSERT_TRUE(m_windows->isAvailable());
-    auto grabber = XcbConnection::open(m_desktop.display());
+    const auto grabber = holdServer(m_desktop.display());
     ASSERT_TRUE(grabber);
-    xcb_grab_server(grabber->get());
-    ASSERT_TRUE(grabber->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(grabber->get()),
-                                                            std::chrono::steady_clock::now() + 2s));
     EXPECT_EQ(m_windows->windowManager(200ms).failure(), WindowFailure::timedOut);
     EXPECT_TRUE(m_windows->checkAvailability());
     xcb_ungrab_server(grabber->get());
