@@ -6,6 +6,7 @@
 #include "CompositorDesktop.h"
 #include "TestDesktop.h"
 
+#include "ArrangeRepeatedly.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
@@ -24,29 +25,6 @@ namespace {
 
 QList<WindowDescriptor> discover(WindowClient& client) {
     return runTask(client.discoverWindows({}), 30s).value_or(QList<WindowDescriptor>{});
-}
-
-/// Arranges the three windows again and again, alternating two layouts so
-/// that every split moves every window.
-void arrangeRepeatedly(benchmark::State& state, WindowClient& client) {
-    QList<QUuid> ids;
-    for (const WindowDescriptor& window : discover(client))
-        ids << window.id;
-    if (ids.size() != 3) {
-        state.SkipWithError("three windows were not discovered");
-        return;
-    }
-    bool stacked = false;
-    int failures = 0;
-    for (auto _ : state) {
-        const SplitLayout layout =
-            stacked ? SplitLayout::leadingWithStack : SplitLayout::threeColumns;
-        stacked = !stacked;
-        const auto report =
-            runTask(client.arrangeWindows(ids, layout, SplitRatio::equal, false, 8), 30s);
-        failures += report ? int(report->failures.size()) : 3;
-    }
-    state.counters["failures"] = failures;
 }
 
 struct Sway {

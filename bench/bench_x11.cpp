@@ -4,6 +4,7 @@
 // number of windows), those of the paths that are not discovery, the wall
 // time of `quadrel --diagnose` beside `wmctrl -lpG` on the same desktop, and
 // the peak memory of one discovery of 200 applications with large icons.
+#include "ArrangeRepeatedly.h"
 #include "TestDesktop.h"
 
 #include "platform/x11/X11Platform.h"
@@ -157,25 +158,7 @@ void threeWindowArrangement(benchmark::State& state) {
         state.SkipWithError("no desktop");
         return;
     }
-    QList<QUuid> ids;
-    for (const WindowDescriptor& window : bench->discover())
-        ids << window.id;
-    if (ids.size() != 3) {
-        state.SkipWithError("three windows were not discovered");
-        return;
-    }
-    // Alternate two layouts, so that every arrangement moves every window.
-    bool stacked = false;
-    int failures = 0;
-    for (auto _ : state) {
-        const SplitLayout layout =
-            stacked ? SplitLayout::leadingWithStack : SplitLayout::threeColumns;
-        stacked = !stacked;
-        const auto report =
-            runTask(bench->client->arrangeWindows(ids, layout, SplitRatio::equal, false, 8), 30s);
-        failures += report ? int(report->failures.size()) : 3;
-    }
-    state.counters["failures"] = failures;
+    arrangeRepeatedly(state, *bench->client);
 }
 BENCHMARK(threeWindowArrangement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
