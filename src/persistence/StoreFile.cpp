@@ -92,12 +92,30 @@ std::optional<QString> StoreFile::keepUnreadableFile() {
     return QStringLiteral("the unreadable file could not be kept: no free name beside it");
 }
 
+namespace {
+
+/// A holder writes who it is into the lock the moment it creates it: a lock
+/// that says nobody a second after it was made was left by a program that died
+/// in that moment, and is taken over instead of waited for until it is stale.
+bool takeOverHalfWrittenLock(QLockFile& lock, std::chrono::milliseconds wait) {
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const QFileInfo file(lock.fileName());
+    if (!file.exists() || file.lastModified().msecsTo(QDateTime::currentDateTime()) < 1000)
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(wait);
+}
+
+} // namespace
+
 std::optional<QString> StoreFile::update(const Change& change) {
     if (auto error = createFolder(QFileInfo(m_filePath).absolutePath()))
         return error;
     QLockFile lock(lockPathFor(m_filePath));
     lock.setStaleLockTime(staleLockTime);
-    if (!lock.tryLock(m_lockWait))
+    if (!lock.tryLock(m_lockWait) && !takeOverHalfWrittenLock(lock, m_lockWait))
         return lockFailure(lock.error());
     const Replacement replacement = change(readAll());
     if (replacement.keepCurrentFirst) {

@@ -4,6 +4,8 @@
 
 #include "PersistenceTestData.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 
 #include <gtest/gtest.h>
@@ -59,4 +61,20 @@ TEST_F(StoreFileLockTest, ALockLeftByAQuadrelThatDiedIsTakenOver) {
     EXPECT_EQ(replaceWith(file, "[2]"), std::nullopt);
     EXPECT_EQ(readBytes(m_path), "[2]");
     EXPECT_FALSE(QFile::exists(m_lockPath));
+}
+
+TEST_F(StoreFileLockTest, ALockItsHolderDiedWhileMakingIsTakenOverOnceItIsASecondOld) {
+    ASSERT_TRUE(writeBytes(m_path, "[]"));
+    // Created, but killed before it said who holds it.
+    ASSERT_TRUE(writeBytes(m_lockPath, ""));
+    StoreFile file(m_path, 100ms);
+    EXPECT_TRUE(replaceWith(file, "[3]")) << "a lock just made is its maker's";
+
+    QFile lock(m_lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-2),
+                                 QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_EQ(replaceWith(file, "[3]"), std::nullopt);
+    EXPECT_EQ(readBytes(m_path), "[3]");
 }
