@@ -60,8 +60,8 @@ TEST(BackendChoice, PicksTheBackendThatFitsTheSessionAndSaysWhy) {
         {"i3ipc asked for without a socket",
          with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "i3ipc"; }), "",
          "QUADREL_BACKEND asks for i3ipc, but this session has nothing it could connect to."},
-        {"unknown name", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "kwin"; }),
-         "", "QUADREL_BACKEND names “kwin”, which is none of i3ipc, x11."},
+        {"unknown name", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "weston"; }),
+         "", "QUADREL_BACKEND names “weston”, which is none of i3ipc, kwin, x11."},
     };
     for (const Case& c : cases) {
         const BackendChoice choice = chooseBackend(c.facts);
