@@ -126,6 +126,9 @@ public:
         return true;
     }
 
+    /// Stops the timer on its own thread, before that ends.
+    void stop() { m_idle.stop(); }
+
 protected:
     void timerEvent(QTimerEvent* event) override {
         if (event->timerId() != m_idle.timerId())
@@ -324,6 +327,9 @@ KWinScriptChannel::~KWinScriptChannel() {
     if (m_endpoint)
         m_connection.unregisterObject(endpointPath);
     if (m_thread) {
+        QMetaObject::invokeMethod(
+            m_endpoint, [endpoint = m_endpoint] { endpoint->stop(); },
+            Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();
     }
