@@ -1,8 +1,8 @@
 #include "HeadlessKWin.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusArgument>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -76,11 +76,11 @@ HeadlessKWin::HeadlessKWin() {
         return;
     }
     m_socket = "kwin-test";
-    QProcess* compositor = spawn(
-        kwin,
-        {"--virtual", "--xwayland", "--width", "1280", "--height", "800", "--socket", m_socket,
-         "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
-        baseEnvironment() << "KWIN_COMPOSE=Q");
+    QProcess* compositor =
+        spawn(kwin,
+              {"--virtual", "--xwayland", "--width", "1280", "--height", "800", "--socket",
+               m_socket, "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
+              baseEnvironment() << "KWIN_COMPOSE=Q");
     if (!compositor) {
         m_error = "kwin_wayland did not start";
         return;
@@ -88,10 +88,10 @@ HeadlessKWin::HeadlessKWin() {
     // Ready once org.kde.KWin answers on the bus.
     const bool answers = eventually(
         [&] {
-            const QDBusMessage reply = m_bus->call(
-                QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
-                                               "currentDesktop"),
-                QDBus::Block, 500);
+            const QDBusMessage reply =
+                m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
+                                                           "currentDesktop"),
+                            QDBus::Block, 500);
             return reply.type() == QDBusMessage::ReplyMessage;
         },
         30s);
@@ -102,16 +102,15 @@ HeadlessKWin::HeadlessKWin() {
     // XWayland is KWin's child; its display is its first argument.
     eventually(
         [&] {
-            const QString list = readFile(QStringLiteral("/proc/%1/task/%1/children")
-                                              .arg(compositor->processId()));
+            const QString list =
+                readFile(QStringLiteral("/proc/%1/task/%1/children").arg(compositor->processId()));
             for (const QString& child : list.split(u' ', Qt::SkipEmptyParts)) {
                 const QStringList arguments =
                     readFile("/proc/" + child + "/cmdline").split(QChar(0));
                 if (arguments.size() > 1 && arguments[0].endsWith("Xwayland"))
                     m_xDisplay = arguments[1];
             }
-            return !m_xDisplay.isEmpty() &&
-                   QFile::exists("/tmp/.X11-unix/X" + m_xDisplay.mid(1));
+            return !m_xDisplay.isEmpty() && QFile::exists("/tmp/.X11-unix/X" + m_xDisplay.mid(1));
         },
         20s);
     if (m_xDisplay.isEmpty())
@@ -140,11 +139,12 @@ QStringList HeadlessKWin::baseEnvironment() const {
 
 QStringList HeadlessKWin::clientEnvironment() const {
     return baseEnvironment() << "WAYLAND_DISPLAY=" + m_socket << "DISPLAY=" + m_xDisplay
-                             << "XDG_SESSION_TYPE=wayland" << "XDG_CURRENT_DESKTOP=KDE";
+                             << "XDG_SESSION_TYPE=wayland"
+                             << "XDG_CURRENT_DESKTOP=KDE";
 }
 
 QProcess* HeadlessKWin::spawn(const QString& program, const QStringList& arguments,
-                             const QStringList& environment, bool quiet) {
+                              const QStringList& environment, bool quiet) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
@@ -172,7 +172,7 @@ QProcess* HeadlessKWin::spawn(const QString& program, const QStringList& argumen
 }
 
 HeadlessKWin::Window* HeadlessKWin::startWindow(const QString& appId, const QString& title,
-                                              bool x11) {
+                                                bool x11) {
     QStringList environment = clientEnvironment();
     environment << (x11 ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=wayland");
     QProcess* process = spawn(QStringLiteral(QUADREL_COMPOSITOR_TEST_WINDOW),

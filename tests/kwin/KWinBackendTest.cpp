@@ -146,3 +146,188 @@ TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1280, 800}));
     EXPECT_EQ(screens[0].visibleFrame, (Rect{0, 0, 1280, 800}));
 }
+
+TEST_F(KWinBackend, SplitsTwoThenThreeWindowsExactlyWithDecorationsAndUndoPutsThemBack) {
+    auto* a = open("Alpha");
+    auto* b = open("Beta");
+    auto* c = open("Gamma");
+    ASSERT_TRUE(a && b && c);
+    const auto alphaBefore = kwinFrame("Alpha");
+    const auto betaBefore = kwinFrame("Beta");
+    const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
+    ASSERT_EQ(ids.size(), 3);
+
+    const auto two = runTask(m_client->arrangeWindows({ids[0], ids[1]}, SplitLayout::twoColumns,
+                                                      SplitRatio::equal, true, 8),
+                             30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->arrangedCount, 2) << two->failures.join("; ").toStdString();
+    expectExactly(a, {8, 8, 628, 784});
+    expectExactly(b, {644, 8, 628, 784});
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
+    EXPECT_EQ(kwinFrame("Alpha"), alphaBefore);
+    EXPECT_EQ(kwinFrame("Beta"), betaBefore);
+
+    const auto three = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->arrangedCount, 3) << three->failures.join("; ").toStdString();
+    expectExactly(a, {8, 8, 416, 784});
+    expectExactly(b, {432, 8, 416, 784});
+    expectExactly(c, {856, 8, 416, 784});
+}
+
+TEST_F(KWinBackend, AnXWaylandTerminalTakesTheFrameItsSizeStepsAllowAndIsToldSo) {
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        GTEST_SKIP() << "xterm";
+    QProcess* xterm = m_desktop->startClient("xterm", {"-T", "Shell"});
+    ASSERT_TRUE(xterm);
+    const auto shell = find("Shell");
+    ASSERT_TRUE(shell);
+    EXPECT_GT(shell->constraints.increment.width(), 1);
+    EXPECT_GT(shell->constraints.increment.height(), 1);
+    const Rect asked{100, 100, 801, 601};
+    const auto placed = windows().place(shell->id, asked, 2s);
+    ASSERT_TRUE(placed);
+    // It never claims the rectangle the window did not take.
+    EXPECT_EQ(placed.value(), m_desktop->frameOf(shell->uuid));
+    EXPECT_NE(placed.value(), asked);
+    EXPECT_EQ(placed.value(), shell->constraints.achievable(asked));
+
+    // Split beside a Wayland window, it counts as arranged at the frame its
+    // steps allow, and the other is exact.
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    const QList<QUuid> ids = uuidsOf({"Shell", "Notes"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
+    const auto shellFrame = m_desktop->frameOf(shell->uuid);
+    ASSERT_TRUE(shellFrame);
+    EXPECT_EQ(shellFrame->x, 8);
+    EXPECT_EQ(shellFrame->y, 8);
+    EXPECT_EQ(*shellFrame, shell->constraints.achievable({8, 8, 628, 784}));
+    expectExactly(notes, {644, 8, 628, 784});
+}
+
+TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
+    auto* big = open("Big");
+    auto* other = open("Other");
+    ASSERT_TRUE(big && other);
+    const auto found = find("Big");
+    ASSERT_TRUE(found);
+    // Maximized in height only: a window as large as the screen is taken
+    // for the desktop's own and not offered.
+    ASSERT_EQ(windows().restoreState(found->id, {true, false}), std::nullopt);
+    ASSERT_TRUE(eventually(
+        [&] { return m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt() != 0; }));
+    const auto placement = windows().readPlacement(found->id, 1s);
+    ASSERT_TRUE(placement);
+    EXPECT_TRUE(placement->state.maximizedVertically);
+    EXPECT_FALSE(placement->state.maximizedHorizontally);
+
+    const QList<QUuid> ids = uuidsOf({"Big", "Other"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
+    expectExactly(big, {8, 8, 628, 784});
+    EXPECT_EQ(m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt(), 0);
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(eventually([&] {
+        const QVariantMap info = m_desktop->windowInfo(found->uuid);
+        return info.value("maximizeVertical").toInt() != 0 &&
+               info.value("maximizeHorizontal").toInt() == 0;
+    }));
+}
+
+TEST_F(KWinBackend, ActivatesRaisesHidesAndShowsExactlyTheNamedWindows) {
+    ASSERT_TRUE(open("First") && open("Second") && open("Third"));
+    const WindowId first = idOf("First");
+    const WindowId second = idOf("Second");
+    const WindowId third = idOf("Third");
+    QSignalSpy activations(&windows(), &WindowSystem::activeWindowChanged);
+
+    EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
+    EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
+    ASSERT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return !activations.isEmpty() &&
+               activations.last().front().value<WindowActivation>().window == first;
+    }));
+
+    EXPECT_EQ(windows().iconify({second, third}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt}));
+    const auto hidden = windows().readDesktop(1s);
+    EXPECT_TRUE(hidden->window(second)->isMinimized);
+    EXPECT_TRUE(hidden->window(third)->isMinimized);
+    EXPECT_FALSE(hidden->window(first)->isMinimized);
+    EXPECT_EQ(windows().deiconify({second}), QList<WindowOutcome>{std::nullopt});
+    const auto shown = windows().readDesktop(1s);
+    EXPECT_FALSE(shown->window(second)->isMinimized);
+    EXPECT_TRUE(shown->window(third)->isMinimized);
+    EXPECT_EQ(windows().deiconify({third}), QList<WindowOutcome>{std::nullopt});
+
+    EXPECT_EQ(windows().raise({third, second, first}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt, std::nullopt}));
+    const auto stacked = windows().readDesktop(1s);
+    ASSERT_TRUE(stacked);
+    QList<WindowId> order;
+    for (const WindowInfo& window : stacked->windows)
+        order.append(window.id);
+    EXPECT_EQ(order.mid(0, 3), (QList<WindowId>{first, second, third}));
+
+    EXPECT_EQ(windows().activate(WindowId(999999), 200ms), WindowFailure::closed);
+    EXPECT_EQ(windows().iconify({WindowId(999999)}), QList<WindowOutcome>{WindowFailure::closed});
+}
+
+TEST_F(KWinBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
+    auto* stays = open("Stays");
+    auto* goes = open("Goes");
+    ASSERT_TRUE(stays && goes);
+    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
+    ASSERT_EQ(ids.size(), 2);
+    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
+    const WindowId gone = idOf("Goes");
+    m_desktop->stop(goes->process);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 1);
+    EXPECT_EQ(report->failures.size(), 1);
+    expectExactly(stays, {8, 8, 628, 784});
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
+    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
+}
+
+TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer";
+    QSignalSpy changed(&m_platform->screens(), &Screens::screensChanged);
+    // A dock along the bottom edge that keeps 32 pixels for itself.
+    ASSERT_TRUE(m_desktop->startClient(
+        "trayer", {"--edge", "bottom", "--height", "32", "--SetDockType", "true",
+                   "--SetPartialStrut", "true", "--widthtype", "percent", "--width", "100"}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            QCoreApplication::processEvents();
+            const auto screens = m_platform->screens().screens();
+            return !screens.isEmpty() && screens[0].visibleFrame == Rect{0, 0, 1280, 768};
+        },
+        10s))
+        << toString(m_platform->screens().screens().value(0).visibleFrame).toStdString();
+    EXPECT_FALSE(changed.isEmpty());
+    // The panel itself is part of the desktop, never a window to arrange.
+    const auto desktop = windows().readDesktop(1s);
+    ASSERT_TRUE(desktop);
+    for (const WindowInfo& window : desktop->windows)
+        EXPECT_EQ(window.kind, WindowKind::desktopPart) << window.title.toStdString();
+}

@@ -21,7 +21,7 @@ TEST(KWinWindows, WindowKeysRoundTripAndRejectAnythingElse) {
     EXPECT_EQ(kwinWindowKey(0xd1ac38be4e6e4a9aULL), "d1ac38be4e6e4a9a");
     EXPECT_EQ(parseKWinWindowKey("d1ac38be4e6e4a9a"), 0xd1ac38be4e6e4a9aULL);
     EXPECT_EQ(parseKWinWindowKey(kwinWindowKey(42)), 42u);
-    for (const char* bad : {"", "d1ac38be4e6e4a9", "d1ac38be4e6e4a9a0", "zzac38be4e6e4a9a",
-                            "0000000000000000"})
+    for (const char* bad :
+         {"", "d1ac38be4e6e4a9", "d1ac38be4e6e4a9a0", "zzac38be4e6e4a9a", "0000000000000000"})
         EXPECT_FALSE(parseKWinWindowKey(bad)) << bad;
 }
