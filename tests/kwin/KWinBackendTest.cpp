@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -330,4 +332,60 @@ TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
     ASSERT_TRUE(desktop);
     for (const WindowInfo& window : desktop->windows)
         EXPECT_EQ(window.kind, WindowKind::desktopPart) << window.title.toStdString();
+}
+
+TEST_F(KWinBackend, DiagnoseNamesTheBackendFirstThenKWinItsOutputAndItsWindows) {
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("QT_LOGGING_RULES", "*.debug=false");
+    for (const QString& entry : m_desktop->clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0], "backend\tkwin\tKDE Plasma's KWin, through a KWin script on the session bus");
+    EXPECT_TRUE(out[1].startsWith("compositor\tKWin 5.27")) << out[1].toStdString();
+    EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
+    EXPECT_EQ(out[2], "screen\t0,0,1280,800\tusable 0,0,1280,800\tactive");
+    const QStringList window = out[3].split(u'\t');
+    ASSERT_EQ(window.size(), 7) << out[3].toStdString();
+    EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
+    EXPECT_EQ(window[4], toString(*kwinFrame("Notes")));
+    EXPECT_EQ(window[6], "Notes");
+}
+
+TEST_F(KWinBackend, LeavesNoScriptBehindAndAStrangerCannotAnswerForKWin) {
+    const QString plugin = m_platform->channel().pluginName();
+    QDBusConnection bus = QDBusConnection::connectToBus(m_desktop->busAddress(), "stranger");
+    auto loaded = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded");
+        call.setArguments({plugin});
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+        return reply.arguments().value(0).toBool();
+    };
+    EXPECT_TRUE(loaded());
+    // Another program on the bus calling the object the script calls is refused.
+    QDBusMessage forged = QDBusMessage::createMethodCall(
+        m_platform->channel().connection().baseService(), "/io/github/quadrel/KWinScript",
+        "io.github.quadrel.KWinScript", "next");
+    forged.setArguments({QStringLiteral(R"({"hello":{"api":6}})")});
+    const QDBusMessage refused = bus.call(forged, QDBus::Block, 2000);
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_EQ(m_platform->apiVersion(), 5);
+    EXPECT_TRUE(windows().checkAvailability());
+
+    m_client.reset();
+    m_platform.reset();
+    EXPECT_TRUE(eventually([&] { return !loaded(); }));
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus("stranger");
 }
