@@ -70,11 +70,21 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
     return services;
 }
 
+/// Wayland in KDE Plasma: KWin floats the panel; keys are bound in its System Settings.
+std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings&) {
+    if (platform.backend() != QLatin1String("kwin"))
+        return std::nullopt;
+    DesktopServices services;
+    services.windowing = std::make_unique<PlainPanelWindowing>();
+    services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
+    return services;
+}
+
 struct ServicesRow {
     std::optional<DesktopServices> (*make)(DesktopPlatform&, QSettings&);
 };
 
-constexpr ServicesRow rows[] = {{x11Services}, {swayServices}};
+constexpr ServicesRow rows[] = {{x11Services}, {swayServices}, {plasmaServices}};
 
 } // namespace
 
