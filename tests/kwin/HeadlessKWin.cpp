@@ -25,7 +25,7 @@ QString readFile(const QString& path) {
 
 } // namespace
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= until)
@@ -58,7 +58,7 @@ HeadlessKWin::HeadlessKWin() {
 
     m_busAddress = "unix:path=" + m_folder.filePath("bus");
     if (!spawn("dbus-daemon", {"--session", "--nofork", "--address=" + m_busAddress}, {}) ||
-        !eventually([&] { return QFile::exists(m_folder.filePath("bus")); }, 10s)) {
+        !holdsWithin([&] { return QFile::exists(m_folder.filePath("bus")); }, 10s)) {
         m_error = "the session bus did not start";
         return;
     }
@@ -86,7 +86,7 @@ HeadlessKWin::HeadlessKWin() {
         return;
     }
     // Ready once org.kde.KWin answers on the bus.
-    const bool answers = eventually(
+    const bool answers = holdsWithin(
         [&] {
             const QDBusMessage reply =
                 m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
@@ -100,7 +100,7 @@ HeadlessKWin::HeadlessKWin() {
         return;
     }
     // XWayland is KWin's child; its display is its first argument.
-    eventually(
+    holdsWithin(
         [&] {
             const QString list =
                 readFile(QStringLiteral("/proc/%1/task/%1/children").arg(compositor->processId()));
@@ -183,7 +183,7 @@ HeadlessKWin::Window* HeadlessKWin::startWindow(const QString& appId, const QStr
     window->process = process;
     window->title = title;
     // Ready once it has drawn a first size.
-    if (!eventually(
+    if (!holdsWithin(
             [&] {
                 window->received(0, 0, 20ms);
                 return !window->lastSize.isEmpty();

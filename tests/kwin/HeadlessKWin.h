@@ -80,7 +80,7 @@ private:
 };
 
 /// Polls `condition` every few milliseconds until it holds or `timeout` passes.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool holdsWithin(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace quadrel::test

@@ -54,7 +54,7 @@ protected:
     /// The window KWin lists with this title, as the script gives it.
     std::optional<KWinWindow> find(const QString& title) {
         std::optional<KWinWindow> found;
-        eventually([&] {
+        holdsWithin([&] {
             const auto all = windows().readWindows(2s);
             if (all)
                 for (const KWinWindow& window : all->windows)
@@ -71,7 +71,7 @@ protected:
 
     QList<QUuid> uuidsOf(const QStringList& titles) {
         QList<WindowDescriptor> found;
-        eventually([&] {
+        holdsWithin([&] {
             found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
             return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
                 return std::any_of(found.begin(), found.end(),
@@ -95,7 +95,7 @@ protected:
     /// KWin shows the frame asked for, and the client received a size that
     /// fits inside it (decorations take the rest).
     void expectExactly(HeadlessKWin::Window* window, const Rect& frame) {
-        eventually([&] { return kwinFrame(window->title) == frame; });
+        holdsWithin([&] { return kwinFrame(window->title) == frame; });
         EXPECT_EQ(kwinFrame(window->title), frame) << window->title.toStdString();
         const QStringList size = window->lastSize.split(u' ');
         window->received(0, 0, 200ms);
@@ -118,7 +118,7 @@ TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     ASSERT_TRUE(notes && terminal);
     EXPECT_EQ(m_platform->apiVersion(), 5);
     // Only the two test windows wait on the focus; the last one has it.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(holdsWithin([&] {
         const auto desktop = windows().readDesktop(2s);
         return desktop && desktop->activeWindow == idOf("Terminal");
     }));
@@ -226,7 +226,7 @@ TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
     // Maximized in height only: a window as large as the screen is taken
     // for the desktop's own and not offered.
     ASSERT_EQ(windows().restoreState(found->id, {true, false}), std::nullopt);
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(holdsWithin(
         [&] { return m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt() != 0; }));
     const auto placement = windows().readPlacement(found->id, 1s);
     ASSERT_TRUE(placement);
@@ -244,7 +244,7 @@ TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
 
     const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
     ASSERT_TRUE(undone);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(holdsWithin([&] {
         const QVariantMap info = m_desktop->windowInfo(found->uuid);
         return info.value("maximizeVertical").toInt() != 0 &&
                info.value("maximizeHorizontal").toInt() == 0;
@@ -260,7 +260,7 @@ TEST_F(KWinBackend, ActivatesRaisesHidesAndShowsExactlyTheNamedWindows) {
 
     EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
     EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(holdsWithin([&] {
         QCoreApplication::processEvents();
         return !activations.isEmpty() &&
                activations.last().front().value<WindowActivation>().window == first;
@@ -318,7 +318,7 @@ TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
     ASSERT_TRUE(m_desktop->startClient(
         "trayer", {"--edge", "bottom", "--height", "32", "--SetDockType", "true",
                    "--SetPartialStrut", "true", "--widthtype", "percent", "--width", "100"}));
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(holdsWithin(
         [&] {
             QCoreApplication::processEvents();
             const auto screens = m_platform->screens().screens();
@@ -385,7 +385,7 @@ TEST_F(KWinBackend, LeavesNoScriptBehindAndAStrangerCannotAnswerForKWin) {
 
     m_client.reset();
     m_platform.reset();
-    EXPECT_TRUE(eventually([&] { return !loaded(); }));
+    EXPECT_TRUE(holdsWithin([&] { return !loaded(); }));
     bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus("stranger");
 }

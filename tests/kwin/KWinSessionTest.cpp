@@ -105,7 +105,7 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     m_quadrel.start(QUADREL_EXECUTABLE, {});
     ASSERT_TRUE(m_quadrel.waitForStarted());
     auto panelIsActive = [&] {
-        return eventually(
+        return holdsWithin(
             [&] {
                 const auto all = m_platform->windowSystem().readWindows(2s);
                 if (!all || !all->active)
@@ -129,7 +129,7 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     // third is chosen from the list (Down twice from the first row, Space),
     // then the first by its number; Return splits.
     ASSERT_TRUE(type({"1", "2", "Down", "Down", "space", "1", "Return"}));
-    ASSERT_TRUE(eventually([&] { return log().contains("Arranged 2 windows"); }, 20s))
+    ASSERT_TRUE(holdsWithin([&] { return log().contains("Arranged 2 windows"); }, 20s))
         << log().toStdString();
     const QList<Rect> tiles{{8, 8, 628, 784}, {644, 8, 628, 784}};
     int placed = 0;
@@ -141,7 +141,7 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     ASSERT_EQ(runQuadrel({"--open-picker"}), 0);
     ASSERT_TRUE(panelIsActive()) << log().toStdString();
     ASSERT_TRUE(type({"ctrl+z"}));
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(holdsWithin(
         [&] {
             for (qsizetype i = 0; i < titles.size(); ++i)
                 if (frameOf(titles[i]) != before[i])
