@@ -70,12 +70,18 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
     return services;
 }
 
-/// Wayland in KDE Plasma: KWin floats the panel; keys are bound in its System Settings.
-std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings&) {
-    if (platform.backend() != QLatin1String("kwin"))
+/// KDE Plasma on Wayland: Quadrel's own windows as the toolkit has them (on
+/// XWayland, KWin keeps the panel above through X11); keys are bound in
+/// Plasma's System Settings, as XWayland's key grabs see no key pressed
+/// while a Wayland window has the focus.
+std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings& settings) {
+    if (!platform.kwinPlatform())
         return std::nullopt;
     DesktopServices services;
-    services.windowing = std::make_unique<PlainPanelWindowing>();
+    if (auto x11 = x11Services(platform, settings))
+        services.windowing = std::move(x11->windowing);
+    else
+        services.windowing = std::make_unique<PlainPanelWindowing>();
     services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
     return services;
 }
@@ -84,7 +90,7 @@ struct ServicesRow {
     std::optional<DesktopServices> (*make)(DesktopPlatform&, QSettings&);
 };
 
-constexpr ServicesRow rows[] = {{x11Services}, {swayServices}, {plasmaServices}};
+constexpr ServicesRow rows[] = {{plasmaServices}, {x11Services}, {swayServices}};
 
 } // namespace
 

@@ -89,6 +89,34 @@ protected:
 
 } // namespace
 
+TEST_F(KWinSession, ThePanelIsKeptAboveTheOthersCentredAndOutOfTheTaskBar) {
+    ASSERT_TRUE(m_desktop->startWindow("editor", "Editor"));
+    ASSERT_TRUE(m_desktop->startWindow("viewer", "Viewer"));
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    std::optional<KWinWindow> panel;
+    ASSERT_TRUE(holdsWithin(
+        [&] {
+            panel = find("2 windows — Quadrel");
+            return panel.has_value();
+        },
+        20s))
+        << log().toStdString();
+    EXPECT_EQ(panel->processIdentifier, m_quadrel.processId());
+    // KWin's own word on it: above the others, in no task bar or pager.
+    EXPECT_TRUE(holdsWithin([&] {
+        const QVariantMap info = m_desktop->windowInfo(panel->uuid);
+        return info.value("keepAbove").toBool() && info.value("skipTaskbar").toBool() &&
+               info.value("skipPager").toBool();
+    }));
+    const auto frame = m_desktop->frameOf(panel->uuid);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->x + frame->width / 2, 640, 1) << toString(*frame).toStdString();
+    EXPECT_NEAR(frame->y + frame->height / 2, 400, 1) << toString(*frame).toStdString();
+    // Never offered as a window to arrange: it belongs to Quadrel itself.
+    EXPECT_TRUE(panel->skipsTaskbar);
+}
+
 TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThemBack) {
     if (QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "xdotool";

@@ -200,6 +200,8 @@ public:
         return description;
     }
 
+    KWinPlatform* kwinPlatform() override { return m_platform.get(); }
+
 private:
     std::unique_ptr<KWinPlatform> m_platform;
 };
