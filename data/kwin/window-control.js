@@ -204,7 +204,7 @@ const requests = {
     minimize: (r) => (Array.isArray(r.ids) ? r.ids.slice(0, mostWindows) : []).map((id) => {
         const w = windowNamed(id);
         if (!w) return "closed";
-        if (!w.minimizable && !w.minimized) return "refused";
+        if (r.minimized && !w.minimized && !w.minimizable) return "refused";
         w.minimized = !!r.minimized;
         return w.minimized === !!r.minimized ? "done" : "refused";
     }),

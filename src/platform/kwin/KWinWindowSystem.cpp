@@ -103,6 +103,13 @@ KWinWindowSystem::KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
             [this] { emit availabilityChanged(false); });
 }
 
+KWinWindowSystem::~KWinWindowSystem() {
+    // The channel's thread may be in the direct handler above: once it is
+    // disconnected, the lock waits for a call already under way.
+    disconnect(m_channel.get(), nullptr, this, nullptr);
+    std::lock_guard lock(m_mutex);
+}
+
 bool KWinWindowSystem::isAvailable() const {
     return !m_channel->isLost();
 }

@@ -25,6 +25,7 @@ public:
     KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
                      std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
                      QObject* parent = nullptr);
+    ~KWinWindowSystem() override;
 
     bool isAvailable() const override;
     bool checkAvailability() override;
