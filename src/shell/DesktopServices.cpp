@@ -40,22 +40,34 @@ public:
     std::optional<QPoint> pointerPosition() const override { return std::nullopt; }
 };
 
-/// The toolkit talks X11: window properties and key grabs over X.
-std::optional<DesktopServices> x11Services(DesktopPlatform& platform, QSettings& settings) {
+/// The display Quadrel's own windows are on, when the toolkit talks X11.
+QByteArray toolkitDisplay(DesktopPlatform& platform) {
+    X11Platform* layer = platform.x11Platform();
+    return layer ? layer->connection()->displayName() : qgetenv("DISPLAY");
+}
+
+/// Window properties over X, when the toolkit talks X11; else none.
+std::unique_ptr<PanelWindowing> x11Windowing(DesktopPlatform& platform) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
-        return std::nullopt;
+        return nullptr;
     X11Platform* layer = platform.x11Platform();
-    const QByteArray display = layer ? layer->connection()->displayName() : qgetenv("DISPLAY");
     X11EventWatcher* events = layer ? layer->events() : nullptr;
-    DesktopServices services;
-    services.windowing = std::make_unique<X11PanelWindowing>(
-        x11->connection(), display, [events]() -> std::optional<xcb_timestamp_t> {
+    return std::make_unique<X11PanelWindowing>(
+        x11->connection(), toolkitDisplay(platform), [events]() -> std::optional<xcb_timestamp_t> {
             if (!events)
                 return std::nullopt;
             return events->serverTime(std::chrono::steady_clock::now() + 200ms);
         });
-    services.shortcuts = std::make_unique<X11GlobalShortcuts>(settings, display);
+}
+
+/// The toolkit talks X11: window properties and key grabs over X.
+std::optional<DesktopServices> x11Services(DesktopPlatform& platform, QSettings& settings) {
+    DesktopServices services;
+    services.windowing = x11Windowing(platform);
+    if (!services.windowing)
+        return std::nullopt;
+    services.shortcuts = std::make_unique<X11GlobalShortcuts>(settings, toolkitDisplay(platform));
     return services;
 }
 
@@ -70,11 +82,26 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
     return services;
 }
 
+/// KDE Plasma on Wayland: Quadrel's own windows as the toolkit has them (on
+/// XWayland, KWin keeps the panel above through X11); keys are bound in
+/// Plasma's System Settings, as XWayland's key grabs see no key pressed
+/// while a Wayland window has the focus.
+std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings&) {
+    if (!platform.kwinPlatform())
+        return std::nullopt;
+    DesktopServices services;
+    services.windowing = x11Windowing(platform);
+    if (!services.windowing)
+        services.windowing = std::make_unique<PlainPanelWindowing>();
+    services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
+    return services;
+}
+
 struct ServicesRow {
     std::optional<DesktopServices> (*make)(DesktopPlatform&, QSettings&);
 };
 
-constexpr ServicesRow rows[] = {{x11Services}, {swayServices}};
+constexpr ServicesRow rows[] = {{plasmaServices}, {x11Services}, {swayServices}};
 
 } // namespace
 

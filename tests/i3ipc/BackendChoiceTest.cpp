@@ -46,6 +46,13 @@ TEST(BackendChoice, PicksTheBackendThatFitsTheSessionAndSaysWhy) {
         {"sway",
          with(waylandSession("sway"), [](SessionFacts& f) { f.swaySocket = "/run/s.sock"; }),
          "i3ipc", "sway's IPC socket /run/s.sock (SWAYSOCK)"},
+        {"KDE Plasma on Wayland", waylandSession("KDE"), "kwin",
+         "KDE Plasma's KWin, through a KWin script on the session bus"},
+        // Plasma on X11 is served by its EWMH window manager.
+        {"KDE Plasma on X11", with(x11Session(), [](SessionFacts& f) { f.currentDesktop = "KDE"; }),
+         "x11", "the X11 display :0"},
+        {"kwin asked for", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "kwin"; }),
+         "kwin", "QUADREL_BACKEND asks for it: KDE Plasma's KWin"},
         // XWayland's windows alone are not the desktop's: no control there.
         {"GNOME on Wayland", waylandSession("ubuntu:GNOME"), "",
          "Wayland session of ubuntu: it needs a compositor that lets it place windows"},
@@ -60,8 +67,8 @@ TEST(BackendChoice, PicksTheBackendThatFitsTheSessionAndSaysWhy) {
         {"i3ipc asked for without a socket",
          with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "i3ipc"; }), "",
          "QUADREL_BACKEND asks for i3ipc, but this session has nothing it could connect to."},
-        {"unknown name", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "kwin"; }),
-         "", "QUADREL_BACKEND names “kwin”, which is none of i3ipc, x11."},
+        {"unknown name", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "weston"; }),
+         "", "QUADREL_BACKEND names “weston”, which is none of i3ipc, kwin, x11."},
     };
     for (const Case& c : cases) {
         const BackendChoice choice = chooseBackend(c.facts);

@@ -3,6 +3,7 @@
 #include "platform/backend/DesktopBackends.h"
 
 #include "platform/i3ipc/I3IpcPlatform.h"
+#include "platform/kwin/KWinPlatform.h"
 #include "platform/x11/PropertyDecoders.h"
 #include "platform/x11/WindowManagerSupport.h"
 #include "platform/x11/X11Platform.h"
@@ -158,6 +159,62 @@ std::unique_ptr<DesktopPlatform> openI3Ipc(const SessionFacts& facts,
     return std::make_unique<I3DesktopPlatform>(std::move(platform));
 }
 
+// KDE Plasma on Wayland, through Quadrel's script inside KWin.
+
+bool namesKde(const SessionFacts& facts) {
+    return facts.currentDesktop.split(u':').contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> fitsKWin(const SessionFacts& facts) {
+    // Asked for by name, the session bus is what it connects to.
+    if (!namesKde(facts) && facts.requestedBackend.isEmpty())
+        return std::nullopt;
+    if (!facts.isWayland() && facts.requestedBackend.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("KDE Plasma's KWin, through a KWin script on the session bus");
+}
+
+class KWinDesktopPlatform : public DesktopPlatform {
+public:
+    explicit KWinDesktopPlatform(std::unique_ptr<KWinPlatform> platform)
+        : m_platform(std::move(platform)) {}
+
+    QString backend() const override { return QStringLiteral("kwin"); }
+    WindowSystem& windowSystem() override { return m_platform->windowSystem(); }
+    Screens& screens() override { return m_platform->screens(); }
+
+    Description describe() override {
+        Description description;
+        const bool controllable = m_platform->windowSystem().checkAvailability();
+        description.lines << QStringLiteral("compositor\tKWin %1 (scripting %2)\t%3")
+                                 .arg(m_platform->version().isEmpty() ? QStringLiteral("-")
+                                                                      : m_platform->version())
+                                 .arg(m_platform->apiVersion())
+                                 .arg(controllable ? QStringLiteral("control available")
+                                                   : QStringLiteral("control unavailable"));
+        for (const KWinOutput& output : m_platform->screens().outputs())
+            description.lines << QStringLiteral("screen\t%1\tusable %2\t%3")
+                                     .arg(toString(output.frame), toString(output.usable),
+                                          output.active ? QStringLiteral("active")
+                                                        : QStringLiteral("-"));
+        return description;
+    }
+
+    KWinPlatform* kwinPlatform() override { return m_platform.get(); }
+
+private:
+    std::unique_ptr<KWinPlatform> m_platform;
+};
+
+std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts&, const PlatformOptions& options) {
+    QString problem;
+    auto platform = KWinPlatform::open({}, options.helpLocation, &problem);
+    // KWin not answering, or not running the script, is said as it is.
+    if (!platform)
+        return unavailablePlatform(problem);
+    return std::make_unique<KWinDesktopPlatform>(std::move(platform));
+}
+
 /// A backend: when it fits a session (and why), and how it is opened. A new
 /// backend is a new row.
 struct BackendRow {
@@ -168,6 +225,7 @@ struct BackendRow {
 
 constexpr BackendRow backends[] = {
     {"i3ipc", fitsI3Ipc, openI3Ipc},
+    {"kwin", fitsKWin, openKWin},
     {"x11", fitsX11, openX11},
 };
 
@@ -281,7 +339,7 @@ BackendChoice chooseBackend(const SessionFacts& facts) {
         return {{},
                 QStringLiteral("Quadrel cannot arrange windows in this Wayland session of %1: it "
                                "needs a compositor that lets it place windows, such as sway "
-                               "(SWAYSOCK), or an X11 session.")
+                               "(SWAYSOCK) or KDE Plasma's KWin, or an X11 session.")
                     .arg(desktopOf(facts))};
     return {{},
             QStringLiteral("Quadrel needs an X11 display or a sway session, and neither DISPLAY "

@@ -13,6 +13,7 @@
 namespace quadrel {
 
 class I3IpcPlatform;
+class KWinPlatform;
 class X11Platform;
 
 /// What the session says about the desktop it runs, as the environment (and,
@@ -77,6 +78,8 @@ public:
     virtual X11Platform* x11Platform() { return nullptr; }
     /// The i3 IPC layer, likewise.
     virtual I3IpcPlatform* i3Platform() { return nullptr; }
+    /// The KWin layer, likewise.
+    virtual KWinPlatform* kwinPlatform() { return nullptr; }
 };
 
 /// How the chosen platform is opened.

@@ -17,6 +17,13 @@ QString DesktopKeyBindings::i3Note(bool sway) {
                   : QStringLiteral("~/.config/i3/config"));
 }
 
+QString DesktopKeyBindings::plasmaNote() {
+    return QStringLiteral("Shortcuts are set in KDE Plasma's System Settings → Shortcuts: choose "
+                          "Add New → Command or Script, and bind the keys you choose to the "
+                          "commands quadrel --open-picker, quadrel --quick-split and quadrel "
+                          "--repeat-last-split.");
+}
+
 QString DesktopKeyBindings::keyboardSettingsNote() {
     return QStringLiteral("Shortcuts are set in the desktop's own keyboard settings: bind the "
                           "keys you choose to the commands quadrel --open-picker, quadrel "

@@ -22,6 +22,8 @@ public:
 
     /// sway's and i3's: `bindsym … exec` lines for their configuration file.
     static QString i3Note(bool sway);
+    /// KDE Plasma's: System Settings → Shortcuts, with the commands.
+    static QString plasmaNote();
     /// Any other desktop's: its keyboard settings, with the commands.
     static QString keyboardSettingsNote();
 

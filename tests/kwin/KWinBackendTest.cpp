@@ -1,0 +1,391 @@
+// The KWin backend against the real thing: headless KWin with decorations,
+// real Wayland clients that say which size they received, and XWayland
+// clients. KWin's own D-Bus answers, read without Quadrel's script, are the
+// second pair of eyes on every frame Quadrel reports.
+#include "HeadlessKWin.h"
+
+#include "platform/kwin/KWinPlatform.h"
+#include "support/RunTask.h"
+#include "window_control/WindowClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace quadrel {
+void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << toString(rect).toStdString();
+}
+} // namespace quadrel
+
+namespace {
+
+class KWinBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto package = HeadlessKWin::missingPackage())
+            GTEST_SKIP() << package->toStdString();
+        m_desktop = std::make_unique<HeadlessKWin>();
+        ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
+        QString problem;
+        m_platform = KWinPlatform::open(m_desktop->busAddress(), {}, &problem);
+        ASSERT_TRUE(m_platform) << problem.toStdString();
+        m_client =
+            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
+    }
+
+    KWinWindowSystem& windows() { return m_platform->windowSystem(); }
+
+    HeadlessKWin::Window* open(const QString& title, bool x11 = false) {
+        auto* window = m_desktop->startWindow(title.toLower(), title, x11);
+        EXPECT_TRUE(window) << title.toStdString() << " did not appear";
+        return window;
+    }
+
+    /// The window KWin lists with this title, as the script gives it.
+    std::optional<KWinWindow> find(const QString& title) {
+        std::optional<KWinWindow> found;
+        holdsWithin([&] {
+            const auto all = windows().readWindows(2s);
+            if (all)
+                for (const KWinWindow& window : all->windows)
+                    if (window.title == title)
+                        found = window;
+            return found.has_value();
+        });
+        return found;
+    }
+    WindowId idOf(const QString& title) {
+        const auto window = find(title);
+        return window ? window->id : 0;
+    }
+
+    QList<QUuid> uuidsOf(const QStringList& titles) {
+        QList<WindowDescriptor> found;
+        holdsWithin([&] {
+            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
+            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
+                return std::any_of(found.begin(), found.end(),
+                                   [&](const WindowDescriptor& w) { return w.title == title; });
+            });
+        });
+        QList<QUuid> ids;
+        for (const QString& title : titles)
+            for (const WindowDescriptor& window : found)
+                if (window.title == title)
+                    ids.append(window.id);
+        return ids;
+    }
+
+    /// KWin's own frame of the window titled `title`.
+    std::optional<Rect> kwinFrame(const QString& title) {
+        const auto window = find(title);
+        return window ? m_desktop->frameOf(window->uuid) : std::nullopt;
+    }
+
+    /// KWin shows the frame asked for, and the client received a size that
+    /// fits inside it (decorations take the rest).
+    void expectExactly(HeadlessKWin::Window* window, const Rect& frame) {
+        holdsWithin([&] { return kwinFrame(window->title) == frame; });
+        EXPECT_EQ(kwinFrame(window->title), frame) << window->title.toStdString();
+        const QStringList size = window->lastSize.split(u' ');
+        window->received(0, 0, 200ms);
+        const QStringList last = window->lastSize.split(u' ');
+        ASSERT_EQ(last.size(), 3) << window->lastSize.toStdString();
+        EXPECT_LE(last[1].toInt(), frame.width) << window->title.toStdString();
+        EXPECT_LT(last[2].toInt(), frame.height) << window->title.toStdString();
+    }
+
+    std::unique_ptr<HeadlessKWin> m_desktop;
+    std::unique_ptr<KWinPlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+};
+
+} // namespace
+
+TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
+    auto* notes = open("Notes");
+    auto* terminal = open("Terminal");
+    ASSERT_TRUE(notes && terminal);
+    EXPECT_EQ(m_platform->apiVersion(), 5);
+    // Only the two test windows wait on the focus; the last one has it.
+    ASSERT_TRUE(holdsWithin([&] {
+        const auto desktop = windows().readDesktop(2s);
+        return desktop && desktop->activeWindow == idOf("Terminal");
+    }));
+    const auto desktop = windows().readDesktop(2s);
+    ASSERT_TRUE(desktop);
+    for (HeadlessKWin::Window* window : {notes, terminal}) {
+        const auto found = find(window->title);
+        ASSERT_TRUE(found);
+        const WindowInfo* info = desktop->window(found->id);
+        ASSERT_TRUE(info) << window->title.toStdString();
+        EXPECT_EQ(info->title, window->title);
+        EXPECT_EQ(info->applicationId, window->title.toLower());
+        EXPECT_EQ(info->frame, m_desktop->frameOf(found->uuid)) << window->title.toStdString();
+        EXPECT_EQ(info->processIdentifier, window->process->processId());
+        EXPECT_EQ(info->kind, WindowKind::normal);
+        EXPECT_TRUE(info->state.isPlain());
+        EXPECT_TRUE(info->isOnCurrentWorkspace);
+    }
+    // Topmost first.
+    EXPECT_EQ(desktop->windows.front().id, idOf("Terminal"));
+    const auto active = windows().readActiveWindow(1s);
+    ASSERT_TRUE(active && active.value());
+    EXPECT_EQ(active.value()->processIdentifier, terminal->process->processId());
+
+    const QList<ScreenGeometry> screens = m_platform->screens().screens();
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1280, 800}));
+    EXPECT_EQ(screens[0].visibleFrame, (Rect{0, 0, 1280, 800}));
+}
+
+TEST_F(KWinBackend, SplitsTwoThenThreeWindowsExactlyWithDecorationsAndUndoPutsThemBack) {
+    auto* a = open("Alpha");
+    auto* b = open("Beta");
+    auto* c = open("Gamma");
+    ASSERT_TRUE(a && b && c);
+    const auto alphaBefore = kwinFrame("Alpha");
+    const auto betaBefore = kwinFrame("Beta");
+    const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
+    ASSERT_EQ(ids.size(), 3);
+
+    const auto two = runTask(m_client->arrangeWindows({ids[0], ids[1]}, SplitLayout::twoColumns,
+                                                      SplitRatio::equal, true, 8),
+                             30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->arrangedCount, 2) << two->failures.join("; ").toStdString();
+    expectExactly(a, {8, 8, 628, 784});
+    expectExactly(b, {644, 8, 628, 784});
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
+    EXPECT_EQ(kwinFrame("Alpha"), alphaBefore);
+    EXPECT_EQ(kwinFrame("Beta"), betaBefore);
+
+    const auto three = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->arrangedCount, 3) << three->failures.join("; ").toStdString();
+    expectExactly(a, {8, 8, 416, 784});
+    expectExactly(b, {432, 8, 416, 784});
+    expectExactly(c, {856, 8, 416, 784});
+}
+
+TEST_F(KWinBackend, AnXWaylandTerminalTakesTheFrameItsSizeStepsAllowAndIsToldSo) {
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        GTEST_SKIP() << "xterm";
+    QProcess* xterm = m_desktop->startClient("xterm", {"-T", "Shell"});
+    ASSERT_TRUE(xterm);
+    const auto shell = find("Shell");
+    ASSERT_TRUE(shell);
+    EXPECT_GT(shell->constraints.increment.width(), 1);
+    EXPECT_GT(shell->constraints.increment.height(), 1);
+    const Rect asked{100, 100, 801, 601};
+    const auto placed = windows().place(shell->id, asked, 2s);
+    ASSERT_TRUE(placed);
+    // It never claims the rectangle the window did not take.
+    EXPECT_EQ(placed.value(), m_desktop->frameOf(shell->uuid));
+    EXPECT_NE(placed.value(), asked);
+    EXPECT_EQ(placed.value(), shell->constraints.achievable(asked));
+
+    // Split beside a Wayland window, it counts as arranged at the frame its
+    // steps allow, and the other is exact.
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    const QList<QUuid> ids = uuidsOf({"Shell", "Notes"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
+    const auto shellFrame = m_desktop->frameOf(shell->uuid);
+    ASSERT_TRUE(shellFrame);
+    EXPECT_EQ(shellFrame->x, 8);
+    EXPECT_EQ(shellFrame->y, 8);
+    EXPECT_EQ(*shellFrame, shell->constraints.achievable({8, 8, 628, 784}));
+    expectExactly(notes, {644, 8, 628, 784});
+}
+
+TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
+    auto* big = open("Big");
+    auto* other = open("Other");
+    ASSERT_TRUE(big && other);
+    const auto found = find("Big");
+    ASSERT_TRUE(found);
+    // Maximized in height only: a window as large as the screen is taken
+    // for the desktop's own and not offered.
+    ASSERT_EQ(windows().restoreState(found->id, {true, false}), std::nullopt);
+    ASSERT_TRUE(holdsWithin(
+        [&] { return m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt() != 0; }));
+    const auto placement = windows().readPlacement(found->id, 1s);
+    ASSERT_TRUE(placement);
+    EXPECT_TRUE(placement->state.maximizedVertically);
+    EXPECT_FALSE(placement->state.maximizedHorizontally);
+
+    const QList<QUuid> ids = uuidsOf({"Big", "Other"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
+    expectExactly(big, {8, 8, 628, 784});
+    EXPECT_EQ(m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt(), 0);
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(holdsWithin([&] {
+        const QVariantMap info = m_desktop->windowInfo(found->uuid);
+        return info.value("maximizeVertical").toInt() != 0 &&
+               info.value("maximizeHorizontal").toInt() == 0;
+    }));
+}
+
+TEST_F(KWinBackend, ActivatesRaisesHidesAndShowsExactlyTheNamedWindows) {
+    ASSERT_TRUE(open("First") && open("Second") && open("Third"));
+    const WindowId first = idOf("First");
+    const WindowId second = idOf("Second");
+    const WindowId third = idOf("Third");
+    QSignalSpy activations(&windows(), &WindowSystem::activeWindowChanged);
+
+    EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
+    EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
+    ASSERT_TRUE(holdsWithin([&] {
+        QCoreApplication::processEvents();
+        return !activations.isEmpty() &&
+               activations.last().front().value<WindowActivation>().window == first;
+    }));
+
+    EXPECT_EQ(windows().iconify({second, third}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt}));
+    const auto hidden = windows().readDesktop(1s);
+    EXPECT_TRUE(hidden->window(second)->isMinimized);
+    EXPECT_TRUE(hidden->window(third)->isMinimized);
+    EXPECT_FALSE(hidden->window(first)->isMinimized);
+    EXPECT_EQ(windows().deiconify({second}), QList<WindowOutcome>{std::nullopt});
+    const auto shown = windows().readDesktop(1s);
+    EXPECT_FALSE(shown->window(second)->isMinimized);
+    EXPECT_TRUE(shown->window(third)->isMinimized);
+    EXPECT_EQ(windows().deiconify({third}), QList<WindowOutcome>{std::nullopt});
+
+    EXPECT_EQ(windows().raise({third, second, first}),
+              (QList<WindowOutcome>{std::nullopt, std::nullopt, std::nullopt}));
+    const auto stacked = windows().readDesktop(1s);
+    ASSERT_TRUE(stacked);
+    QList<WindowId> order;
+    for (const WindowInfo& window : stacked->windows)
+        order.append(window.id);
+    EXPECT_EQ(order.mid(0, 3), (QList<WindowId>{first, second, third}));
+
+    EXPECT_EQ(windows().activate(WindowId(999999), 200ms), WindowFailure::closed);
+    EXPECT_EQ(windows().iconify({WindowId(999999)}), QList<WindowOutcome>{WindowFailure::closed});
+}
+
+TEST_F(KWinBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
+    auto* stays = open("Stays");
+    auto* goes = open("Goes");
+    ASSERT_TRUE(stays && goes);
+    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
+    ASSERT_EQ(ids.size(), 2);
+    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
+    const WindowId gone = idOf("Goes");
+    m_desktop->stop(goes->process);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 1);
+    EXPECT_EQ(report->failures.size(), 1);
+    expectExactly(stays, {8, 8, 628, 784});
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
+    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
+}
+
+TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer";
+    QSignalSpy changed(&m_platform->screens(), &Screens::screensChanged);
+    // A dock along the bottom edge that keeps 32 pixels for itself.
+    ASSERT_TRUE(m_desktop->startClient(
+        "trayer", {"--edge", "bottom", "--height", "32", "--SetDockType", "true",
+                   "--SetPartialStrut", "true", "--widthtype", "percent", "--width", "100"}));
+    ASSERT_TRUE(holdsWithin(
+        [&] {
+            QCoreApplication::processEvents();
+            const auto screens = m_platform->screens().screens();
+            return !screens.isEmpty() && screens[0].visibleFrame == Rect{0, 0, 1280, 768};
+        },
+        10s))
+        << toString(m_platform->screens().screens().value(0).visibleFrame).toStdString();
+    EXPECT_FALSE(changed.isEmpty());
+    // The panel itself is part of the desktop, never a window to arrange.
+    const auto desktop = windows().readDesktop(1s);
+    ASSERT_TRUE(desktop);
+    for (const WindowInfo& window : desktop->windows)
+        EXPECT_EQ(window.kind, WindowKind::desktopPart) << window.title.toStdString();
+}
+
+TEST_F(KWinBackend, DiagnoseNamesTheBackendFirstThenKWinItsOutputAndItsWindows) {
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("QT_LOGGING_RULES", "*.debug=false");
+    for (const QString& entry : m_desktop->clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0], "backend\tkwin\tKDE Plasma's KWin, through a KWin script on the session bus");
+    EXPECT_TRUE(out[1].startsWith("compositor\tKWin 5.27")) << out[1].toStdString();
+    EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
+    EXPECT_EQ(out[2], "screen\t0,0,1280,800\tusable 0,0,1280,800\tactive");
+    const QStringList window = out[3].split(u'\t');
+    ASSERT_EQ(window.size(), 7) << out[3].toStdString();
+    EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
+    EXPECT_EQ(window[4], toString(*kwinFrame("Notes")));
+    EXPECT_EQ(window[6], "Notes");
+}
+
+TEST_F(KWinBackend, LeavesNoScriptBehindAndAStrangerCannotAnswerForKWin) {
+    const QString plugin = m_platform->channel().pluginName();
+    QDBusConnection bus = QDBusConnection::connectToBus(m_desktop->busAddress(), "stranger");
+    auto loaded = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded");
+        call.setArguments({plugin});
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+        return reply.arguments().value(0).toBool();
+    };
+    EXPECT_TRUE(loaded());
+    // Another program on the bus calling the object the script calls is refused.
+    QDBusMessage forged = QDBusMessage::createMethodCall(
+        m_platform->channel().connection().baseService(), "/io/github/quadrel/KWinScript",
+        "io.github.quadrel.KWinScript", "next");
+    forged.setArguments({QStringLiteral(R"({"hello":{"api":6}})")});
+    const QDBusMessage refused = bus.call(forged, QDBus::Block, 2000);
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_EQ(m_platform->apiVersion(), 5);
+    EXPECT_TRUE(windows().checkAvailability());
+
+    m_client.reset();
+    m_platform.reset();
+    EXPECT_TRUE(holdsWithin([&] { return !loaded(); }));
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus("stranger");
+}
