@@ -58,7 +58,7 @@ struct Desktop {
         w.id = QUuid::createUuid();
         w.processIdentifier = 100 + application;
         w.applicationName = QStringLiteral("Application %1").arg(application);
-        w.bundleIdentifier = QStringLiteral("org.example.App%1").arg(application);
+        w.applicationId = QStringLiteral("org.example.App%1").arg(application);
         w.title = QStringLiteral("Document %1 — a window title of ordinary length").arg(i);
         w.icon = icons[application];
         w.frame = Rect{0, 0, 800, 600};

@@ -31,7 +31,7 @@ QString displayNameFor(const QString& given) {
 
 bool sameWindow(const WindowDescriptor& a, const WindowDescriptor& b) {
     return a.id == b.id && a.processIdentifier == b.processIdentifier &&
-           a.applicationName == b.applicationName && a.bundleIdentifier == b.bundleIdentifier &&
+           a.applicationName == b.applicationName && a.applicationId == b.applicationId &&
            a.title == b.title && a.icon == b.icon && a.frame == b.frame &&
            a.isFocused == b.isFocused;
 }

@@ -153,9 +153,9 @@ std::optional<SplitRecipe> AppModel::makeRecipe(const QString& name,
         const WindowDescriptor* window = findWindow(m_windows, id);
         if (!window)
             continue;
-        if (!window->bundleIdentifier)
+        if (!window->applicationId)
             return std::nullopt;
-        recipeSlots.append({*window->bundleIdentifier, window->applicationName});
+        recipeSlots.append({*window->applicationId, window->applicationName});
     }
     if (recipeSlots.size() != requiredWindowCount(m_selectedLayout))
         return std::nullopt;
@@ -179,7 +179,7 @@ QList<QUuid> AppModel::windowsMatching(const SplitRecipe& recipe) const {
     for (const SplitRecipe::Slot& slot : recipe.slotList) {
         const auto window =
             std::find_if(m_windows.begin(), m_windows.end(), [&](const WindowDescriptor& w) {
-                return w.bundleIdentifier == slot.bundleIdentifier && !taken.contains(w.id);
+                return w.applicationId == slot.applicationId && !taken.contains(w.id);
             });
         if (window == m_windows.end())
             return {};

@@ -55,9 +55,9 @@ int diagnose() {
         QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));
     for (const WindowDescriptor& window : windows)
         out << "window\t" << window.processIdentifier << '\t'
-            << window.bundleIdentifier.value_or(QStringLiteral("-")) << '\t'
-            << window.applicationName << '\t' << toString(window.frame) << '\t'
-            << (window.isFocused ? "focused" : "-") << '\t' << window.title << '\n';
+            << window.applicationId.value_or(QStringLiteral("-")) << '\t' << window.applicationName
+            << '\t' << toString(window.frame) << '\t' << (window.isFocused ? "focused" : "-")
+            << '\t' << window.title << '\n';
     return 0;
 }
 

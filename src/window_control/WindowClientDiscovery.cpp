@@ -68,7 +68,7 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
         WindowDescriptor descriptor{id,
                                     window.processIdentifier,
                                     window.applicationName,
-                                    window.bundleIdentifier,
+                                    window.applicationId,
                                     window.title,
                                     icon,
                                     window.frame,

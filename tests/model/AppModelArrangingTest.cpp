@@ -198,7 +198,7 @@ TEST_F(AppModelArranging, InputsAreCapturedWhenTheSplitIsAccepted) {
     EXPECT_EQ(client.arrangeCalls.size(), 1);
     ASSERT_TRUE(m.lastArrangement());
     EXPECT_EQ(m.lastArrangement()->layout, SplitLayout::twoColumns);
-    EXPECT_EQ(m.lastArrangement()->slotList.first().bundleIdentifier, "org.example.Editor");
+    EXPECT_EQ(m.lastArrangement()->slotList.first().applicationId, "org.example.Editor");
 }
 
 TEST_F(AppModelArranging, FullScreenTakesOneWindowAndIsNeitherRememberedNorRecorded) {

@@ -32,7 +32,7 @@ protected:
         descriptor.id = QUuid::createUuid();
         descriptor.processIdentifier = pid;
         descriptor.applicationName = application;
-        descriptor.bundleIdentifier = std::move(bundle);
+        descriptor.applicationId = std::move(bundle);
         descriptor.title = title;
         descriptor.frame = Rect{0, 0, 800, 600};
         return descriptor;

@@ -84,7 +84,7 @@ struct FakeWindow {
 struct FakeApplication {
     std::int32_t processIdentifier = 0;
     QString localizedName;
-    QString bundleIdentifier;
+    QString applicationId;
     SharedApplicationIcon icon;
     bool acceptsHide = true;
     bool acceptsUnhide = true;
@@ -120,7 +120,7 @@ public:
 
     // Setting up.
     FakeApplication& addApplication(std::int32_t processIdentifier, const QString& name,
-                                    const QString& bundleIdentifier = {});
+                                    const QString& applicationId = {});
     /// A window of the application, behind the ones added before.
     FakeWindow& addWindow(std::int32_t processIdentifier, const QString& title, Rect frame);
     FakeApplication& application(std::int32_t processIdentifier);

@@ -43,14 +43,14 @@ TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
     const WindowDescriptor& todo = windows[0];
     EXPECT_EQ(todo.processIdentifier, 101);
     EXPECT_EQ(todo.applicationName, "Editor");
-    EXPECT_EQ(todo.bundleIdentifier, QString("org.example.Editor"));
+    EXPECT_EQ(todo.applicationId, QString("org.example.Editor"));
     EXPECT_EQ(todo.frame, (Rect{900, 50, 700, 500}));
     EXPECT_TRUE(todo.isFocused);
     EXPECT_FALSE(windows[1].isFocused);
     EXPECT_EQ(todo.icon, editor.icon);
     EXPECT_EQ(windows[1].icon, editor.icon);
     EXPECT_EQ(windows[2].applicationName, "Application");
-    EXPECT_EQ(windows[2].bundleIdentifier, std::nullopt);
+    EXPECT_EQ(windows[2].applicationId, std::nullopt);
     ASSERT_TRUE(windows[2].icon);
     EXPECT_FALSE(windows[2].icon->themeIconName.isEmpty());
 }
