@@ -158,7 +158,7 @@ void AppModel::setWindows(QList<WindowDescriptor> windows) {
 }
 
 void AppModel::recheckPermission() {
-    setPermissionGranted(m_services.accessibilityClient.isTrusted());
+    setPermissionGranted(m_services.accessibilityClient.isAvailable());
 }
 
 void AppModel::setPermissionGranted(bool granted) {

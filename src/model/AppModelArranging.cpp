@@ -126,7 +126,7 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
 }
 
 bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
-    if (!m_services.accessibilityClient.isTrusted())
+    if (!m_services.accessibilityClient.isAvailable())
         return false;
     if (!std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
                      [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; }))

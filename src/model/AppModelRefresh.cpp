@@ -43,7 +43,7 @@ QCoro::Task<> AppModel::runRefreshLoop() {
 QCoro::Task<> AppModel::performRefresh() {
     QPointer<AppModel> self(this);
     const bool wasAwaitingPermission = m_isAwaitingPermission;
-    setPermissionGranted(m_services.accessibilityClient.isTrusted());
+    setPermissionGranted(m_services.accessibilityClient.isAvailable());
     if (!m_permissionGranted) {
         setWindows({});
         setSelectedWindowIDs({});
@@ -141,7 +141,7 @@ void AppModel::requestAccessibilityAccess() {
     setIsAwaitingPermission(true);
     QPointer<AppModel> self(this);
     m_services.permissionMonitor.start(
-        [self] { return self && self->m_services.accessibilityClient.isTrusted(); },
+        [self] { return self && self->m_services.accessibilityClient.isAvailable(); },
         [self] {
             if (self)
                 self->refreshWindows();

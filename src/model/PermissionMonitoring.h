@@ -11,10 +11,10 @@ public:
     virtual ~PermissionMonitoring() = default;
 
     /// Cancels any earlier polling. Calls onGranted at once, before returning,
-    /// when isTrustedCheck already answers yes; otherwise keeps checking and
+    /// when isAvailableCheck already answers yes; otherwise keeps checking and
     /// later calls exactly one of onGranted and onExpired, once, unless it is
     /// stopped or started again first.
-    virtual void start(std::function<bool()> isTrustedCheck, std::function<void()> onGranted,
+    virtual void start(std::function<bool()> isAvailableCheck, std::function<void()> onGranted,
                        std::function<void()> onExpired) = 0;
 
     /// Ends any polling; neither of its callbacks is called afterwards.

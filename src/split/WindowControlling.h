@@ -24,7 +24,7 @@ public:
     virtual ~WindowControlling() = default;
 
     /// The platform trusts this process to control other applications' windows.
-    virtual bool isTrusted() const = 0;
+    virtual bool isAvailable() const = 0;
     /// There are saved frames that restoreLastArrangement() would put back.
     virtual bool hasUndoRecords() const = 0;
 

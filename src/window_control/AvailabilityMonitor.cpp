@@ -11,14 +11,14 @@ AvailabilityMonitor::AvailabilityMonitor(std::chrono::milliseconds checkInterval
     QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
 }
 
-void AvailabilityMonitor::start(std::function<bool()> isTrustedCheck,
+void AvailabilityMonitor::start(std::function<bool()> isAvailableCheck,
                                 std::function<void()> onGranted, std::function<void()> onExpired) {
     stop();
-    if (isTrustedCheck()) {
+    if (isAvailableCheck()) {
         onGranted();
         return;
     }
-    m_isTrustedCheck = std::move(isTrustedCheck);
+    m_isAvailableCheck = std::move(isAvailableCheck);
     m_onGranted = std::move(onGranted);
     m_onExpired = std::move(onExpired);
     m_checksMade = 0;
@@ -28,7 +28,7 @@ void AvailabilityMonitor::start(std::function<bool()> isTrustedCheck,
 
 void AvailabilityMonitor::stop() {
     m_timer.stop();
-    m_isTrustedCheck = nullptr;
+    m_isAvailableCheck = nullptr;
     m_onGranted = nullptr;
     m_onExpired = nullptr;
 }
@@ -39,7 +39,7 @@ void AvailabilityMonitor::check() {
         return;
     }
     ++m_checksMade;
-    if (m_isTrustedCheck())
+    if (m_isAvailableCheck())
         finish(true);
     else if (m_checksMade >= m_maximumChecks)
         finish(false);

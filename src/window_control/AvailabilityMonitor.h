@@ -18,7 +18,7 @@ public:
         std::chrono::milliseconds checkInterval = std::chrono::milliseconds(500),
         int maximumChecks = 240);
 
-    void start(std::function<bool()> isTrustedCheck, std::function<void()> onGranted,
+    void start(std::function<bool()> isAvailableCheck, std::function<void()> onGranted,
                std::function<void()> onExpired) override;
     void stop() override;
 
@@ -33,7 +33,7 @@ private:
     int m_maximumChecks;
     QTimer m_timer;
     int m_checksMade = 0;
-    std::function<bool()> m_isTrustedCheck;
+    std::function<bool()> m_isAvailableCheck;
     std::function<void()> m_onGranted;
     std::function<void()> m_onExpired;
 };

@@ -89,7 +89,7 @@ WindowClient::~WindowClient() {
     m_pool.waitForDone();
 }
 
-bool WindowClient::isTrusted() const {
+bool WindowClient::isAvailable() const {
     return m_windows.isAvailable();
 }
 

@@ -31,7 +31,7 @@ public:
     WindowClient(WindowSystem& windows, Screens& screens);
     ~WindowClient() override;
 
-    bool isTrusted() const override;
+    bool isAvailable() const override;
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
     bool promptForAccess() override;
     void openAccessibilitySettings() override;

@@ -188,7 +188,7 @@ TEST_F(AppModelRefresh, TogglingAddsRemovesAndReplacesTheLastChoice) {
 
 TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
     AppModel& m = refreshedModel();
-    client.trusted = false;
+    client.available = false;
     m.refreshWindows();
     EXPECT_FALSE(m.permissionGranted());
     EXPECT_TRUE(m.windows().isEmpty());
@@ -198,7 +198,7 @@ TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
 }
 
 TEST_F(AppModelRefresh, ADesktopWithoutWindowControlSaysWhyInItsOwnSentence) {
-    client.trusted = false;
+    client.available = false;
     client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
                          "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
                          "or an X11 session.";
@@ -220,7 +220,7 @@ TEST_F(AppModelRefresh, AskingForAccessWhileTrustedRefreshesAtOnce) {
 }
 
 TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
-    client.trusted = false;
+    client.available = false;
     AppModel& m = makeModel();
     m.saveRecipe(" "); // leaves an error sentence behind
     m.requestAccessibilityAccess();
@@ -232,7 +232,7 @@ TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
     monitor.poll();
     EXPECT_TRUE(m.isAwaitingPermission());
 
-    client.trusted = true;
+    client.available = true;
     monitor.poll();
     EXPECT_FALSE(m.isAwaitingPermission());
     EXPECT_EQ(ids(m.windows()), ids(client.windows));
@@ -240,7 +240,7 @@ TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
 }
 
 TEST_F(AppModelRefresh, PollingThatRunsOutNamesTheProgram) {
-    client.trusted = false;
+    client.available = false;
     AppModel& m = makeModel();
     m.requestAccessibilityAccess();
     monitor.expire();

@@ -162,7 +162,7 @@ TEST_F(AppModelState, DerivedFlagsFollowPermissionSelectionAndWork) {
     client.discoveryGate.open();
     EXPECT_TRUE(m.canSplitSelection());
 
-    client.trusted = false;
+    client.available = false;
     m.refreshWindows();
     EXPECT_FALSE(m.permissionGranted());
     EXPECT_FALSE(m.canSplitSelection());

@@ -143,7 +143,7 @@ TEST_F(AppModelSuggestions, ApplyingTheSuggestionTakesOverItsLayoutRatioAndSpaci
 TEST_F(AppModelSuggestions, NoSuggestionIsAppliedWithoutPermission) {
     learn(signature({"org.example.Editor", "org.example.Terminal"}), 2);
     AppModel& m = refreshedModel();
-    client.trusted = false;
+    client.available = false;
     m.requestAccessibilityAccess();
     ASSERT_TRUE(m.suggestion());
     EXPECT_FALSE(m.canApplySuggestion());

@@ -11,10 +11,10 @@ public:
     int startCalls = 0;
     int stopCalls = 0;
 
-    void start(std::function<bool()> isTrustedCheck, std::function<void()> onGranted,
+    void start(std::function<bool()> isAvailableCheck, std::function<void()> onGranted,
                std::function<void()> onExpired) override {
         ++startCalls;
-        m_check = std::move(isTrustedCheck);
+        m_check = std::move(isAvailableCheck);
         m_onGranted = std::move(onGranted);
         m_onExpired = std::move(onExpired);
         poll();

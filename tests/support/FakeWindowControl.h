@@ -34,10 +34,10 @@ public:
     };
 
     // The desktop as the fake shows it.
-    bool trusted = true;
+    bool available = true;
     /// Why windows can never be controlled here; empty when they can.
     QString unavailable;
-    /// What promptForAccess() makes of `trusted`.
+    /// What promptForAccess() makes of `available`.
     bool grantOnPrompt = false;
     QList<WindowDescriptor> windows;
 
@@ -64,7 +64,7 @@ public:
     /// Whether frames are saved for undo; set by arranging, cleared by a full restore.
     bool undoRecords = false;
 
-    bool isTrusted() const override { return trusted; }
+    bool isAvailable() const override { return available; }
     QString unavailableReason() const override { return unavailable; }
     bool hasUndoRecords() const override { return undoRecords; }
     bool promptForAccess() override;

@@ -52,7 +52,7 @@ TEST_F(PickerView, OpensWithTheWindowsOfARefreshAndTheDefaultChoice) {
 }
 
 TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
-    client.trusted = false;
+    client.available = false;
     showPicker();
     for (const char* name : {"refresh-windows", "open-settings", "more-menu", "permission-view"})
         EXPECT_TRUE(visible(name)) << name;
@@ -74,7 +74,7 @@ TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
     click(find(*pickerView, "open-help"));
     EXPECT_EQ(client.openSettingsCalls, 1);
 
-    client.trusted = true;
+    client.available = true;
     click(find(*pickerView, "check-again"));
     EXPECT_TRUE(visible("picker-scroll-area"));
     EXPECT_FALSE(visible("permission-view"));
@@ -96,7 +96,7 @@ TEST_F(PickerView, AShownPickerWithNothingUnderWayHoldsNoTimer) {
     pickerView.reset();
 
     // Without window control the permission view and its (hidden) spinner are there.
-    client.trusted = false;
+    client.available = false;
     showPicker();
     EXPECT_EQ(timersIn(*pickerView), 0);
     click(find(*pickerView, "request-access"));

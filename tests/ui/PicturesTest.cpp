@@ -146,14 +146,14 @@ TEST_P(Pictures, PickerInTheTrayIsPlain) {
 }
 
 TEST_P(Pictures, PickerWithoutWindowControl) {
-    client.trusted = false;
+    client.available = false;
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->requestAccessibilityAccess();
     save(view, "picker-unavailable");
 }
 
 TEST_P(Pictures, PickerOnADesktopWithoutWindowControl) {
-    client.trusted = false;
+    client.available = false;
     client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
                          "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
                          "or an X11 session.";

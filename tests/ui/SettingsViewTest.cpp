@@ -98,9 +98,9 @@ TEST_F(Settings, TogglesWriteTheModel) {
 }
 
 TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
-    client.trusted = false;
+    client.available = false;
     makeModel().refreshWindows();
-    client.trusted = true;
+    client.available = true;
     loginService.currentStatus = LoginItemStatus::enabled;
     EXPECT_EQ(launchAtLogin.statusText(), "Checking…");
     showSettings();
