@@ -132,7 +132,7 @@ void AppModel::toggleSelection(const QUuid& id) {
 }
 
 void AppModel::requestAccessibilityAccess() {
-    const bool granted = m_services.accessibilityClient.promptForAccess();
+    const bool granted = m_services.accessibilityClient.checkAvailability();
     setPermissionGranted(granted);
     if (granted)
         return refreshWindows();

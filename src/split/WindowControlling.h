@@ -28,8 +28,8 @@ public:
     /// There are saved frames that restoreLastArrangement() would put back.
     virtual bool hasUndoRecords() const = 0;
 
-    /// Asks the platform for that trust (it may prompt); whether trusted now.
-    virtual bool promptForAccess() = 0;
+    /// Looks again whether windows can be controlled; whether they can now.
+    virtual bool checkAvailability() = 0;
     /// Opens the page that explains how to grant window control.
     virtual void openAccessibilitySettings() = 0;
     /// Why windows can never be controlled on this desktop, in one sentence;

@@ -93,7 +93,7 @@ bool WindowClient::isAvailable() const {
     return m_windows.isAvailable();
 }
 
-bool WindowClient::promptForAccess() {
+bool WindowClient::checkAvailability() {
     return m_windows.checkAvailability();
 }
 

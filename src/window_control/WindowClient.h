@@ -33,7 +33,7 @@ public:
 
     bool isAvailable() const override;
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
-    bool promptForAccess() override;
+    bool checkAvailability() override;
     void openAccessibilitySettings() override;
     QString unavailableReason() const override { return m_windows.unavailableReason(); }
 

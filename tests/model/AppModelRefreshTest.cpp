@@ -212,7 +212,7 @@ TEST_F(AppModelRefresh, ADesktopWithoutWindowControlSaysWhyInItsOwnSentence) {
 TEST_F(AppModelRefresh, AskingForAccessWhileTrustedRefreshesAtOnce) {
     AppModel& m = makeModel();
     m.requestAccessibilityAccess();
-    EXPECT_EQ(client.promptCalls, 1);
+    EXPECT_EQ(client.availabilityChecks, 1);
     EXPECT_TRUE(m.permissionGranted());
     EXPECT_EQ(client.discoveryCalls.size(), 1);
     EXPECT_EQ(monitor.startCalls, 0);

@@ -2,9 +2,9 @@
 
 namespace quadrel::test {
 
-bool FakeWindowControl::promptForAccess() {
-    ++promptCalls;
-    if (grantOnPrompt)
+bool FakeWindowControl::checkAvailability() {
+    ++availabilityChecks;
+    if (availableOnCheck)
         available = true;
     return available;
 }

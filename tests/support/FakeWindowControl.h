@@ -37,8 +37,8 @@ public:
     bool available = true;
     /// Why windows can never be controlled here; empty when they can.
     QString unavailable;
-    /// What promptForAccess() makes of `available`.
-    bool grantOnPrompt = false;
+    /// What checkAvailability() makes of `available`.
+    bool availableOnCheck = false;
     QList<WindowDescriptor> windows;
 
     // Scripted results, used once each in order; without one, every requested
@@ -58,7 +58,7 @@ public:
     QList<ArrangeCall> arrangeCalls;
     QList<FullScreenCall> fullScreenCalls;
     int restoreCalls = 0;
-    int promptCalls = 0;
+    int availabilityChecks = 0;
     int openSettingsCalls = 0;
 
     /// Whether frames are saved for undo; set by arranging, cleared by a full restore.
@@ -67,7 +67,7 @@ public:
     bool isAvailable() const override { return available; }
     QString unavailableReason() const override { return unavailable; }
     bool hasUndoRecords() const override { return undoRecords; }
-    bool promptForAccess() override;
+    bool checkAvailability() override;
     void openAccessibilitySettings() override { ++openSettingsCalls; }
 
     QCoro::Task<QList<WindowDescriptor>>
