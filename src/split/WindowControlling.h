@@ -23,7 +23,7 @@ class WindowControlling {
 public:
     virtual ~WindowControlling() = default;
 
-    /// The platform trusts this process to control other applications' windows.
+    /// Windows of other applications can be controlled here now.
     virtual bool isAvailable() const = 0;
     /// There are saved frames that restoreLastArrangement() would put back.
     virtual bool hasUndoRecords() const = 0;
