@@ -4,7 +4,7 @@
 #include "persistence/ArrangementHistoryStoring.h"
 #include "persistence/RecipeJson.h"
 #include "persistence/RecipeStore.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QTimer>

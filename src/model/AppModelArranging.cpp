@@ -3,7 +3,7 @@
 #include "model/ApplicationVisibilityControlling.h"
 #include "model/PickerPresenting.h"
 #include "persistence/RecipeJson.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <algorithm>
 #include <utility>
@@ -69,7 +69,7 @@ void AppModel::startArrangement(ArrangementRequest request) {
 
 QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     QPointer<AppModel> self(this);
-    WindowControlling& client = m_services.accessibilityClient;
+    WindowControl& client = m_services.accessibilityClient;
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
 
     // A request window control is bound to refuse must not start a new

@@ -3,7 +3,7 @@
 #include "model/ArrangementLog.h"
 #include "model/PermissionMonitoring.h"
 #include "model/RecentApplicationsProviding.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <utility>
 

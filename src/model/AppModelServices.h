@@ -16,12 +16,12 @@ class PermissionMonitoring;
 class PickerPresenting;
 class RecentApplicationsProviding;
 class RecipeStore;
-class WindowControlling;
+class WindowControl;
 
 /// Everything the model works with. The shell assembles the real services;
 /// tests pass stand-ins. Every service must outlive the model.
 struct AppModelServices {
-    WindowControlling& accessibilityClient;
+    WindowControl& accessibilityClient;
     ApplicationVisibilityControlling& applicationVisibilityController;
     PermissionMonitoring& permissionMonitor;
     RecentApplicationsProviding& recentApplicationTracker;

@@ -2,7 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/LaunchAtLoginController.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 #include "ui/LayoutLabels.h"
 #include "ui/Style.h"
 

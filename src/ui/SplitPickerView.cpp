@@ -3,7 +3,7 @@
 #include "model/AppModel.h"
 #include "model/PickerPresenting.h"
 #include "persistence/RecipeStore.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 #include "ui/AboutDialog.h"
 #include "ui/ApplicationIconCache.h"
 #include "ui/LayoutPicker.h"

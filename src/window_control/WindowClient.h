@@ -2,7 +2,7 @@
 
 #include "platform/Screens.h"
 #include "platform/WindowSystem.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 #include "split/WindowRecords.h"
 #include "window_control/WindowForegroundBringer.h"
 #include "window_control/WindowFrameSetter.h"
@@ -23,7 +23,7 @@ namespace quadrel {
 /// layouts with verification, brings them forward and undoes the last
 /// arrangement. Lives on the main thread for the whole run; requests to the
 /// desktop run on its own worker thread, and it outlives every task it starts.
-class WindowClient : public WindowControlling {
+class WindowClient : public WindowControl {
 public:
     /// How long one read of the whole desktop may take.
     static constexpr std::chrono::milliseconds discoveryTimeout{2000};

@@ -2,7 +2,7 @@
 
 #include "support/Gate.h"
 
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <QList>
 #include <QUuid>
@@ -14,7 +14,7 @@ namespace quadrel::test {
 /// Window control without a desktop: discovery returns `windows` as they are
 /// when it is called, arranging returns scripted reports (or a full success),
 /// and each kind of operation can be held at a gate.
-class FakeWindowControl : public WindowControlling {
+class FakeWindowControl : public WindowControl {
 public:
     struct ArrangeCall {
         QList<QUuid> windowIDs;

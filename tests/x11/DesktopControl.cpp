@@ -15,7 +15,7 @@ public:
         , m_windows(m_platform->windowSystem(), m_platform->screens())
         , m_visibility(m_platform->windowSystem()) {}
 
-    WindowControlling& windows() override { return m_windows; }
+    WindowControl& windows() override { return m_windows; }
     ApplicationVisibilityControlling& visibility() override { return m_visibility; }
 
 private:

@@ -19,9 +19,9 @@ namespace quadrel {
 ///
 /// The asynchronous operations are coroutines: they take their arguments by
 /// value, because a caller's references may be gone when they resume.
-class WindowControlling {
+class WindowControl {
 public:
-    virtual ~WindowControlling() = default;
+    virtual ~WindowControl() = default;
 
     /// Windows of other applications can be controlled here now.
     virtual bool isAvailable() const = 0;
