@@ -33,7 +33,7 @@ struct Desktop {
         for (int i = 0; i < count; ++i)
             client.windows.append(window(i));
         model = std::make_unique<AppModel>(AppModelServices{
-            .accessibilityClient = client,
+            .windowControl = client,
             .applicationVisibilityController = visibility,
             .permissionMonitor = monitor,
             .recentApplicationTracker = recent,

@@ -158,7 +158,7 @@ void AppModel::setWindows(QList<WindowDescriptor> windows) {
 }
 
 void AppModel::recheckPermission() {
-    setPermissionGranted(m_services.accessibilityClient.isAvailable());
+    setPermissionGranted(m_services.windowControl.isAvailable());
 }
 
 void AppModel::setPermissionGranted(bool granted) {
@@ -213,7 +213,7 @@ void AppModel::incrementSuccessfulArrangementID() {
 }
 
 void AppModel::updateCanUndo() {
-    setCanUndo(m_services.accessibilityClient.hasUndoRecords() ||
+    setCanUndo(m_services.windowControl.hasUndoRecords() ||
                m_services.applicationVisibilityController.hasChangesToRestore());
 }
 

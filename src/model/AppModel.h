@@ -143,7 +143,7 @@ public:
     /// The picker panel, which the settings window hides when it opens.
     PickerPresenting& pickerPresenter() const { return m_services.pickerPanelCoordinator; }
     /// Window control, for what the views ask of it directly (its help page).
-    WindowControl& windowControl() const { return m_services.accessibilityClient; }
+    WindowControl& windowControl() const { return m_services.windowControl; }
     /// Re-reads whether windows can be controlled, without asking or refreshing.
     void recheckPermission();
     /// Puts a sentence of the application's own (one no operation of the

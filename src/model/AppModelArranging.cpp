@@ -69,7 +69,7 @@ void AppModel::startArrangement(ArrangementRequest request) {
 
 QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     QPointer<AppModel> self(this);
-    WindowControl& client = m_services.accessibilityClient;
+    WindowControl& client = m_services.windowControl;
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
 
     // A request window control is bound to refuse must not start a new
@@ -126,7 +126,7 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
 }
 
 bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
-    if (!m_services.accessibilityClient.isAvailable())
+    if (!m_services.windowControl.isAvailable())
         return false;
     if (!std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
                      [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; }))
@@ -134,8 +134,8 @@ bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
     // What only window control can tell: whether there is a display to take the layout.
     const std::optional<SplitLayout> layout =
         request.fullScreen ? std::nullopt : std::optional(request.layout);
-    return !m_services.accessibilityClient.refusalOf(request.windowIDs, layout, request.ratio,
-                                                     request.gap);
+    return !m_services.windowControl.refusalOf(request.windowIDs, layout, request.ratio,
+                                               request.gap);
 }
 
 void AppModel::reportOutcome(const ArrangementReport& report, const QStringList& followUps,
@@ -267,8 +267,7 @@ void AppModel::undoLastArrangement() {
 QCoro::Task<> AppModel::runUndo() {
     QPointer<AppModel> self(this);
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
-    const ArrangementReport report =
-        co_await m_services.accessibilityClient.restoreLastArrangement();
+    const ArrangementReport report = co_await m_services.windowControl.restoreLastArrangement();
     if (!self)
         co_return;
     // The applications go back whatever happened to the frames.

@@ -43,19 +43,19 @@ QCoro::Task<> AppModel::runRefreshLoop() {
 QCoro::Task<> AppModel::performRefresh() {
     QPointer<AppModel> self(this);
     const bool wasAwaitingPermission = m_isAwaitingPermission;
-    setPermissionGranted(m_services.accessibilityClient.isAvailable());
+    setPermissionGranted(m_services.windowControl.isAvailable());
     if (!m_permissionGranted) {
         setWindows({});
         setSelectedWindowIDs({});
         // A desktop no backend fits: the permission view says why.
-        if (const QString why = m_services.accessibilityClient.unavailableReason(); !why.isEmpty())
+        if (const QString why = m_services.windowControl.unavailableReason(); !why.isEmpty())
             setStatus(why, true);
         co_return;
     }
     m_services.permissionMonitor.stop();
     setIsAwaitingPermission(false);
 
-    QList<WindowDescriptor> discovered = co_await m_services.accessibilityClient.discoverWindows(
+    QList<WindowDescriptor> discovered = co_await m_services.windowControl.discoverWindows(
         m_services.recentApplicationTracker.processIdentifiers());
     if (!self || m_refreshRequested)
         co_return; // a newer pass follows; only its result is applied
@@ -132,7 +132,7 @@ void AppModel::toggleSelection(const QUuid& id) {
 }
 
 void AppModel::requestAccessibilityAccess() {
-    const bool granted = m_services.accessibilityClient.checkAvailability();
+    const bool granted = m_services.windowControl.checkAvailability();
     setPermissionGranted(granted);
     if (granted)
         return refreshWindows();
@@ -141,7 +141,7 @@ void AppModel::requestAccessibilityAccess() {
     setIsAwaitingPermission(true);
     QPointer<AppModel> self(this);
     m_services.permissionMonitor.start(
-        [self] { return self && self->m_services.accessibilityClient.isAvailable(); },
+        [self] { return self && self->m_services.windowControl.isAvailable(); },
         [self] {
             if (self)
                 self->refreshWindows();

@@ -21,7 +21,7 @@ class WindowControl;
 /// Everything the model works with. The shell assembles the real services;
 /// tests pass stand-ins. Every service must outlive the model.
 struct AppModelServices {
-    WindowControl& accessibilityClient;
+    WindowControl& windowControl;
     ApplicationVisibilityControlling& applicationVisibilityController;
     PermissionMonitoring& permissionMonitor;
     RecentApplicationsProviding& recentApplicationTracker;

@@ -63,7 +63,7 @@ protected:
 
     AppModel& makeModel() {
         model = std::make_unique<AppModel>(AppModelServices{
-            .accessibilityClient = client,
+            .windowControl = client,
             .applicationVisibilityController = visibility,
             .permissionMonitor = monitor,
             .recentApplicationTracker = recent,
