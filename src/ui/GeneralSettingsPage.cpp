@@ -111,7 +111,7 @@ QCheckBox* GeneralSettingsPage::toggle(const QString& text, const QString& name,
 
 QLabel* GeneralSettingsPage::note(const QString& text) {
     auto* label = new QLabel(text, this);
-    applyFont(label, TextStyle::caption);
+    applyFont(label, TextStyle::detail);
     makeSecondary(label);
     label->setWordWrap(true);
     label->setContentsMargins(0, 0, 0, 4);
@@ -241,7 +241,7 @@ QWidget* GeneralSettingsPage::buildStartup() {
     auto* approvalNote = new QLabel(
         QStringLiteral("Your desktop needs your approval before Quadrel can open at login."),
         m_approval);
-    applyFont(approvalNote, TextStyle::caption);
+    applyFont(approvalNote, TextStyle::detail);
     makeSecondary(approvalNote);
     approvalNote->setWordWrap(true);
     auto* open = new QPushButton(QStringLiteral("Open Autostart Folder"), m_approval);
@@ -254,7 +254,7 @@ QWidget* GeneralSettingsPage::buildStartup() {
 
     m_loginError = new QLabel(box);
     m_loginError->setObjectName(QStringLiteral("launch-at-login-error"));
-    applyFont(m_loginError, TextStyle::caption);
+    applyFont(m_loginError, TextStyle::detail);
     setTextColor(m_loginError, errorRed(palette()));
     m_loginError->setWordWrap(true);
     m_loginError->setTextFormat(Qt::PlainText);

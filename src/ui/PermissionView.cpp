@@ -77,7 +77,7 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     auto* title = new QLabel(QStringLiteral("Allow Window Control"), content);
-    applyFont(title, TextStyle::title3, QFont::DemiBold);
+    applyFont(title, TextStyle::viewTitle, QFont::DemiBold);
     title->setAlignment(Qt::AlignCenter);
     auto* explanation =
         new QLabel(applicationName +
@@ -86,7 +86,7 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
                                       "this computer."),
                    content);
     explanation->setObjectName(QStringLiteral("permission-explanation"));
-    applyFont(explanation, TextStyle::callout);
+    applyFont(explanation, TextStyle::itemTitle);
     makeSecondary(explanation);
     explanation->setAlignment(Qt::AlignCenter);
     explanation->setWordWrap(true);
@@ -106,7 +106,7 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
         QStringLiteral("Waiting for window control for “%1”…").arg(applicationName), m_progressRow);
     waiting->setObjectName(QStringLiteral("permission-progress"));
     waiting->setTextFormat(Qt::PlainText);
-    applyFont(waiting, TextStyle::caption);
+    applyFont(waiting, TextStyle::detail);
     makeSecondary(waiting);
     progress->addWidget(waiting);
     progress->addStretch();
@@ -140,7 +140,7 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
     column->addLayout(controls);
 
     m_status->setObjectName(QStringLiteral("permission-status"));
-    applyFont(m_status, TextStyle::caption);
+    applyFont(m_status, TextStyle::detail);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);

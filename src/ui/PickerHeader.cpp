@@ -46,8 +46,8 @@ PickerHeader::PickerHeader(QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Split Windows"), this);
-    applyFont(title, TextStyle::headline);
-    applyFont(m_subtitle, TextStyle::caption);
+    applyFont(title, TextStyle::panelTitle);
+    applyFont(m_subtitle, TextStyle::detail);
     makeSecondary(m_subtitle);
     m_subtitle->setObjectName(QStringLiteral("choose-count"));
     titles->addWidget(title);

@@ -53,7 +53,7 @@ QFrame* divider(QWidget* parent) {
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    applyFont(label, TextStyle::subheadline, QFont::DemiBold);
+    applyFont(label, TextStyle::groupTitle, QFont::DemiBold);
     return label;
 }
 
@@ -160,7 +160,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     windowsHeading->addStretch();
     m_windowCount = new QLabel(content);
     m_windowCount->setObjectName(QStringLiteral("selection-count"));
-    applyFont(m_windowCount, TextStyle::caption);
+    applyFont(m_windowCount, TextStyle::detail);
     makeSecondary(m_windowCount);
     windowsHeading->addWidget(m_windowCount);
     windows->addLayout(windowsHeading);
@@ -182,7 +182,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
             .pixmap(QSize(32, 32), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(QStringLiteral("No Resizable Windows"), m_emptyState);
-    applyFont(emptyTitle, TextStyle::title3, QFont::DemiBold);
+    applyFont(emptyTitle, TextStyle::viewTitle, QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignCenter);
     auto* emptyText =
         new QLabel(QStringLiteral("Open an application window, then refresh."), m_emptyState);
