@@ -13,7 +13,7 @@ QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands) 
     actions.openHelp = std::move(commands.openHelp);
     actions.quit = std::move(commands.quit);
     return new SplitPickerView(model,
-                               inPanel ? PickerPresentation::panel : PickerPresentation::menuBar,
+                               inPanel ? PickerPresentation::panel : PickerPresentation::trayPopup,
                                std::move(actions));
 }
 

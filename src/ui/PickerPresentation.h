@@ -6,7 +6,7 @@ namespace quadrel {
 
 /// Where the picker is shown: in the popup of the tray icon, or in the
 /// floating panel.
-enum class PickerPresentation { menuBar, panel };
+enum class PickerPresentation { trayPopup, panel };
 
 /// What the picker asks of the application around it. Every action may be
 /// empty; an empty action does nothing, except `quit`, whose default ends

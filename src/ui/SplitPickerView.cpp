@@ -247,7 +247,7 @@ void SplitPickerView::connectModel() {
     connect(&m_model.recipeStore(), &RecipeStore::recipesChanged, this,
             &SplitPickerView::updateRecipes);
     connect(model, &AppModel::successfulArrangementIDChanged, this, [this] {
-        if (m_presentation == PickerPresentation::menuBar && m_actions.dismiss)
+        if (m_presentation == PickerPresentation::trayPopup && m_actions.dismiss)
             m_actions.dismiss();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -84,7 +84,7 @@ TEST_F(PickerKeyboard, EscapeHidesOnlyThePanel) {
     const struct {
         PickerPresentation presentation;
         int hides;
-    } cases[] = {{PickerPresentation::menuBar, 0}, {PickerPresentation::panel, 1}};
+    } cases[] = {{PickerPresentation::trayPopup, 0}, {PickerPresentation::panel, 1}};
     for (const auto& c : cases) {
         const int before = picker.hideCalls;
         showPicker(c.presentation);

@@ -159,7 +159,7 @@ TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndSuccessClosesTheRightWay)
         int dismissals;
         int panelHides;
     } cases[] = {
-        {PickerPresentation::menuBar, 1, 0},
+        {PickerPresentation::trayPopup, 1, 0},
         {PickerPresentation::panel, 0, 1},
     };
     for (const auto& c : cases) {
@@ -313,8 +313,9 @@ TEST_F(PickerView, MoreMenuRepeatsAndQuits) {
 
 TEST_F(PickerView, SettingsButtonBringsTheApplicationForwardFirst) {
     QStringList calls;
-    showPicker(PickerPresentation::menuBar, {.openSettings = [&] { calls << "settings"; },
-                                             .activateApplication = [&] { calls << "activate"; }});
+    showPicker(PickerPresentation::trayPopup,
+               {.openSettings = [&] { calls << "settings"; },
+                .activateApplication = [&] { calls << "activate"; }});
     click(find(*pickerView, "open-settings"));
     EXPECT_EQ(calls, (QStringList{"activate", "settings"}));
 }

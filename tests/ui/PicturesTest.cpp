@@ -138,7 +138,7 @@ TEST_P(Pictures, PickerPanelWithWindowsSuggestionAndSavedSplits) {
 }
 
 TEST_P(Pictures, PickerInTheTrayIsPlain) {
-    SplitPickerView& view = showPicker(PickerPresentation::menuBar);
+    SplitPickerView& view = showPicker(PickerPresentation::trayPopup);
     model->setSelectedLayout(SplitLayout::threeColumns);
     const QImage image = save(view, "picker-tray");
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
