@@ -54,7 +54,7 @@ QString gapText(double gap, bool edgeToEdge) {
         return QStringLiteral("None");
     if (!std::isfinite(gap))
         return QStringLiteral("–");
-    return QStringLiteral("%1 pt").arg(static_cast<long long>(std::trunc(gap)));
+    return QStringLiteral("%1 px").arg(static_cast<long long>(std::trunc(gap)));
 }
 
 GeneralSettingsPage::GeneralSettingsPage(AppModel& model, std::function<void()> openHelp,

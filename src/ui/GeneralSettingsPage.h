@@ -19,7 +19,7 @@ class AppModel;
 
 namespace quadrel::ui {
 
-/// The window gap's value text: "None" edge to edge, else whole points ("8 pt").
+/// The window gap's value text: "None" edge to edge, else whole pixels ("8 px").
 QString gapText(double gap, bool edgeToEdge);
 
 /// The "General" tab: arrangement defaults, hiding other applications,
