@@ -44,14 +44,14 @@ TEST_F(Settings, TabsAndSizes) {
 
 TEST_F(Settings, EdgeToEdgeDisablesTheGapAndTheSliderSetsWholePoints) {
     showSettings();
-    EXPECT_EQ(text("window-gap-value"), "8 pt");
+    EXPECT_EQ(text("window-gap-value"), "8 px");
     auto* slider = get<QSlider>("window-gap");
     EXPECT_EQ(slider->minimum(), 0);
     EXPECT_EQ(slider->maximum(), 32);
     for (const int value : {0, 17, 32}) {
         slider->setValue(value);
         EXPECT_EQ(model->gap(), value);
-        EXPECT_EQ(text("window-gap-value"), QStringLiteral("%1 pt").arg(value));
+        EXPECT_EQ(text("window-gap-value"), QStringLiteral("%1 px").arg(value));
     }
     QTest::keyClick(slider, Qt::Key_Left);
     EXPECT_EQ(model->gap(), 31);
@@ -63,7 +63,7 @@ TEST_F(Settings, EdgeToEdgeDisablesTheGapAndTheSliderSetsWholePoints) {
     model->setEdgeToEdgeWindows(false); // and back, from elsewhere
     EXPECT_FALSE(get<QCheckBox>("edge-to-edge-windows")->isChecked());
     EXPECT_TRUE(get("window-gap-row")->isEnabled());
-    EXPECT_EQ(text("window-gap-value"), "31 pt");
+    EXPECT_EQ(text("window-gap-value"), "31 px");
 }
 
 TEST_F(Settings, ThreeColumnsDisablesTheRatioButKeepsIt) {
