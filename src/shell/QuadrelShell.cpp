@@ -4,6 +4,7 @@
 #include "model/LaunchAtLoginController.h"
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/RecipeStore.h"
+#include "platform/OwnProcess.h"
 #include "platform/XdgAutostartService.h"
 #include "shell/AppPresentationController.h"
 #include "shell/DesktopServices.h"
@@ -80,10 +81,12 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
     qCInfo(shellLog) << "Window control:" << parts->platform->backend() << "-" << choice.reason;
     DesktopPlatform& platform = *parts->platform;
     parts->windowClient =
-        std::make_unique<WindowClient>(platform.windowSystem(), platform.screens());
-    parts->visibility = std::make_unique<ApplicationVisibilityController>(platform.windowSystem());
+        std::make_unique<WindowClient>(platform.windowSystem(), platform.screens(), ownProcess());
+    parts->visibility =
+        std::make_unique<ApplicationVisibilityController>(platform.windowSystem(), ownProcess());
     parts->permissionMonitor = std::make_unique<AvailabilityMonitor>(500ms, 240);
-    parts->tracker = std::make_unique<RecentApplicationTracker>(platform.windowSystem());
+    parts->tracker =
+        std::make_unique<RecentApplicationTracker>(platform.windowSystem(), ownProcess());
     parts->recipes = std::make_unique<RecipeStore>();
     parts->history = std::make_unique<ArrangementHistoryStore>(
         ArrangementHistoryStore::defaultFilePath(), [] { return QDateTime::currentDateTimeUtc(); });

@@ -30,8 +30,6 @@ public:
 
     /// Looks again whether windows can be controlled; whether they can now.
     virtual bool checkAvailability() = 0;
-    /// Opens the page that explains how to grant window control.
-    virtual void openAccessibilitySettings() = 0;
     /// Why windows can never be controlled on this desktop, in one sentence;
     /// empty when they can (or may be once allowed).
     virtual QString unavailableReason() const { return {}; }

@@ -274,8 +274,6 @@ QWidget* GeneralSettingsPage::buildWindowControl() {
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_openHelp)
             m_openHelp();
-        else
-            m_model.windowControl().openAccessibilitySettings();
     });
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), box);
     refresh->setObjectName(QStringLiteral("refresh-permission"));

@@ -29,7 +29,7 @@ class GeneralSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    /// `openHelp` opens the help page; when empty, window control opens it.
+    /// `openHelp` opens the help page.
     explicit GeneralSettingsPage(AppModel& model, std::function<void()> openHelp = {},
                                  QWidget* parent = nullptr);
 

@@ -20,7 +20,7 @@ struct PickerActions {
     /// Called before the settings and About open, and when a dialog the
     /// picker opened closes, so that the focus comes back to the picker.
     std::function<void()> activateApplication = {};
-    /// Opens the help page; when empty, window control opens it.
+    /// Opens the help page.
     std::function<void()> openHelp = {};
     /// Ends the application; empty means QCoreApplication::quit.
     std::function<void()> quit = {};

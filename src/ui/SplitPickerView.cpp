@@ -90,8 +90,6 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
                                 [this] {
                                     if (m_actions.openHelp)
                                         m_actions.openHelp();
-                                    else
-                                        m_model.windowControl().openAccessibilitySettings();
                                 },
                             .refresh = [this] { m_model.refreshWindows(); }},
                            m_body);

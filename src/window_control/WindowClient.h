@@ -28,13 +28,13 @@ public:
     /// How long one read of the whole desktop may take.
     static constexpr std::chrono::milliseconds discoveryTimeout{2000};
 
-    WindowClient(WindowSystem& windows, Screens& screens);
+    /// `ownProcess` is this program, whose windows are never listed.
+    WindowClient(WindowSystem& windows, Screens& screens, std::int32_t ownProcess);
     ~WindowClient() override;
 
     bool isAvailable() const override;
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
     bool checkAvailability() override;
-    void openAccessibilitySettings() override;
     QString unavailableReason() const override { return m_windows.unavailableReason(); }
 
     QCoro::Task<QList<WindowDescriptor>>
@@ -70,6 +70,7 @@ private:
 
     WindowSystem& m_windows;
     Screens& m_screens;
+    std::int32_t m_ownProcess;
     WindowFrameSetter m_frameSetter;
     WindowForegroundBringer m_foregroundBringer;
     QHash<QUuid, WindowRecord> m_records;

@@ -59,7 +59,6 @@ public:
     QList<FullScreenCall> fullScreenCalls;
     int restoreCalls = 0;
     int availabilityChecks = 0;
-    int openSettingsCalls = 0;
 
     /// Whether frames are saved for undo; set by arranging, cleared by a full restore.
     bool undoRecords = false;
@@ -68,7 +67,6 @@ public:
     QString unavailableReason() const override { return unavailable; }
     bool hasUndoRecords() const override { return undoRecords; }
     bool checkAvailability() override;
-    void openAccessibilitySettings() override { ++openSettingsCalls; }
 
     QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;

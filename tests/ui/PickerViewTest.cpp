@@ -53,7 +53,7 @@ TEST_F(PickerView, OpensWithTheWindowsOfARefreshAndTheDefaultChoice) {
 
 TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
     client.available = false;
-    showPicker();
+    showPicker(PickerPresentation::panel, {.openHelp = [this] { ++helpPagesOpened; }});
     for (const char* name : {"refresh-windows", "open-settings", "more-menu", "permission-view"})
         EXPECT_TRUE(visible(name)) << name;
     EXPECT_FALSE(visible("picker-scroll-area"));
@@ -72,7 +72,7 @@ TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
     EXPECT_EQ(status->palette().color(status->foregroundRole()), errorRed(status->palette()));
 
     click(find(*pickerView, "open-help"));
-    EXPECT_EQ(client.openSettingsCalls, 1);
+    EXPECT_EQ(helpPagesOpened, 1);
 
     client.available = true;
     click(find(*pickerView, "check-again"));

@@ -110,7 +110,7 @@ TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
     EXPECT_EQ(text("launch-at-login-status"), "On");
     EXPECT_TRUE(get<QCheckBox>("launch-at-login")->isChecked());
     click(get("open-help"));
-    EXPECT_EQ(client.openSettingsCalls, 1);
+    EXPECT_EQ(helpPagesOpened, 1);
 }
 
 TEST_F(Settings, LaunchAtLoginShowsApprovalAndFailures) {

@@ -89,7 +89,8 @@ protected:
     SettingsView& showSettings() {
         if (!model)
             makeModel();
-        settingsView = std::make_unique<SettingsView>(*model, shortcuts);
+        settingsView =
+            std::make_unique<SettingsView>(*model, shortcuts, [this] { ++helpPagesOpened; });
         settingsView->show();
         settingsView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(settingsView.get()));
@@ -126,6 +127,8 @@ protected:
     FakeGlobalShortcuts shortcuts;
     std::unique_ptr<SplitPickerView> pickerView;
     std::unique_ptr<SettingsView> settingsView;
+    /// How often a view asked for the help page.
+    int helpPagesOpened = 0;
 
 private:
     std::map<QString, SharedApplicationIcon> m_iconsByApplication;

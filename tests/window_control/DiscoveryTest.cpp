@@ -27,9 +27,8 @@ TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
 
     // Never looked at: this program, an application whose windows task bars
     // leave out, one with only a panel, one that quit.
-    desktop.ownProcessIdentifier = 103;
-    desktop.addApplication(103, "Quadrel");
-    desktop.addWindow(103, "Quadrel", {0, 40, 400, 300});
+    desktop.addApplication(ownProcess, "Quadrel");
+    desktop.addWindow(ownProcess, "Quadrel", {0, 40, 400, 300});
     desktop.addApplication(104, "Tray tool");
     desktop.addWindow(104, "tool", {0, 40, 400, 300}).skipsTaskbar = true;
     desktop.addApplication(105, "Panel");

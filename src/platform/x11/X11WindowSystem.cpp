@@ -3,10 +3,6 @@
 #include "platform/x11/X11ApplicationIdentity.h"
 #include "platform/x11/X11Gravity.h"
 
-#include <QProcess>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -44,14 +40,12 @@ WindowState windowState(unsigned flags) {
 
 X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
                                  std::shared_ptr<X11EventWatcher> events,
-                                 std::shared_future<DesktopEntryIndex> entries,
-                                 QString helpLocation, QObject* parent)
+                                 std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_connection(reader->sharedConnection())
     , m_reader(std::move(reader))
     , m_events(std::move(events))
-    , m_entries(std::move(entries))
-    , m_helpLocation(std::move(helpLocation)) {
+    , m_entries(std::move(entries)) {
     // The reads for the activation, the client list and the window manager
     // may run side by side.
     m_noticeReads.setMaxThreadCount(3);
@@ -161,15 +155,6 @@ bool X11WindowSystem::checkAvailability() {
         m_windowManagerReadAt = {};
     }
     return isAvailable();
-}
-
-void X11WindowSystem::openHelp() {
-    if (!m_helpLocation.isEmpty())
-        QProcess::startDetached(QStringLiteral("xdg-open"), {m_helpLocation});
-}
-
-std::int32_t X11WindowSystem::currentProcessIdentifier() const {
-    return ::getpid();
 }
 
 void X11WindowSystem::forgetMirror() {
