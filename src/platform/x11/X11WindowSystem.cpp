@@ -55,6 +55,11 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     m_clientNotices.setSingleShot(true);
     m_clientNotices.setInterval(noticeCoalescing);
     connect(&m_clientNotices, &QTimer::timeout, this, [this] { noticeClients(); });
+    // A window manager sets its check window and what it supports one after
+    // the other: read it once they are both there.
+    m_windowManagerNotices.setSingleShot(true);
+    m_windowManagerNotices.setInterval(5 * noticeCoalescing);
+    connect(&m_windowManagerNotices, &QTimer::timeout, this, [this] { refreshWindowManager(); });
     if (!m_events)
         return;
     // A burst of notices (focus passing through several windows) is read once.
@@ -66,6 +71,8 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
         if (!m_clientNotices.isActive())
             m_clientNotices.start();
     });
+    connect(m_events.get(), &X11EventWatcher::windowManagerChanged, &m_windowManagerNotices,
+            qOverload<>(&QTimer::start));
     connect(m_events.get(), &X11EventWatcher::connectionLost, this,
             [this] { emit availabilityChanged(false); });
 }

@@ -123,6 +123,7 @@ private:
     // Main thread only.
     QTimer m_activationNotices;
     QTimer m_clientNotices;
+    QTimer m_windowManagerNotices;
     std::optional<WindowActivation> m_lastActivation;
     QList<xcb_window_t> m_knownClients;
     /// A read for a notice is under way; another notice came meanwhile.
