@@ -161,12 +161,12 @@ void AppModel::recheckPermission() {
     setPermissionGranted(m_services.windowControl.isAvailable());
 }
 
-void AppModel::setPermissionGranted(bool granted) {
-    assign(m_permissionGranted, granted, &AppModel::permissionGrantedChanged);
+QString AppModel::unavailableReason() const {
+    return m_services.windowControl.unavailableReason();
 }
 
-void AppModel::setIsAwaitingPermission(bool awaiting) {
-    assign(m_isAwaitingPermission, awaiting, &AppModel::isAwaitingPermissionChanged);
+void AppModel::setPermissionGranted(bool granted) {
+    assign(m_permissionGranted, granted, &AppModel::permissionGrantedChanged);
 }
 
 void AppModel::setIsRefreshing(bool refreshing) {

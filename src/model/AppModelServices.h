@@ -12,7 +12,6 @@ namespace quadrel {
 class ApplicationVisibilityControlling;
 class ArrangementHistoryStoring;
 class LaunchAtLoginController;
-class PermissionMonitoring;
 class PickerPresenting;
 class RecentApplicationsProviding;
 class RecipeStore;
@@ -23,7 +22,6 @@ class WindowControl;
 struct AppModelServices {
     WindowControl& windowControl;
     ApplicationVisibilityControlling& applicationVisibilityController;
-    PermissionMonitoring& permissionMonitor;
     RecentApplicationsProviding& recentApplicationTracker;
     ArrangementHistoryStoring& historyStore;
     PickerPresenting& pickerPanelCoordinator;

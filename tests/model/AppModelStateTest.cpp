@@ -36,7 +36,6 @@ TEST_F(AppModelState, FreshModelStartsFromDefaultsWithoutTouchingAnything) {
     EXPECT_TRUE(settingsFile.reopened()->allKeys().isEmpty());
     EXPECT_TRUE(client.discoveryCalls.isEmpty());
     EXPECT_EQ(client.availabilityChecks, 0);
-    EXPECT_EQ(monitor.startCalls, 0);
 }
 
 TEST_F(AppModelState, GapIsLimitedWhenAssignedAndANumberThatIsNoneBecomesTheDefault) {

@@ -144,7 +144,7 @@ TEST_F(AppModelSuggestions, NoSuggestionIsAppliedWithoutPermission) {
     learn(signature({"org.example.Editor", "org.example.Terminal"}), 2);
     AppModel& m = refreshedModel();
     client.available = false;
-    m.requestAccessibilityAccess();
+    m.checkWindowControlAgain();
     ASSERT_TRUE(m.suggestion());
     EXPECT_FALSE(m.canApplySuggestion());
     m.applySuggestion(false);

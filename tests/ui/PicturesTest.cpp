@@ -148,7 +148,7 @@ TEST_P(Pictures, PickerInTheTrayIsPlain) {
 TEST_P(Pictures, PickerWithoutWindowControl) {
     client.available = false;
     SplitPickerView& view = showPicker(PickerPresentation::panel);
-    model->requestAccessibilityAccess();
+    model->checkWindowControlAgain();
     save(view, "picker-unavailable");
 }
 
