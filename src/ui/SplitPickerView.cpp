@@ -6,6 +6,7 @@
 #include "split/WindowControl.h"
 #include "ui/AboutDialog.h"
 #include "ui/ApplicationIconCache.h"
+#include "ui/CommandActions.h"
 #include "ui/LayoutPicker.h"
 #include "ui/PermissionView.h"
 #include "ui/PickerFooter.h"
@@ -60,10 +61,12 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 } // namespace
 
 SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentation,
-                                 PickerActions actions, QWidget* parent)
+                                 const CommandActions& commands, PickerActions actions,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_presentation(presentation)
+    , m_commands(commands)
     , m_actions(std::move(actions))
     , m_icons(std::make_unique<ApplicationIconCache>()) {
     setObjectName(QStringLiteral("split-picker"));
@@ -78,21 +81,19 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    m_header = new PickerHeader(this);
+    m_header = new PickerHeader(commands, this);
     stack->addWidget(m_header);
     stack->addWidget(divider(this));
 
     m_body = new QStackedWidget(this);
-    m_permission =
-        new PermissionView(model.applicationDisplayName(),
-                           {.requestAccess = [this] { m_model.requestAccessibilityAccess(); },
-                            .openSettings =
-                                [this] {
-                                    if (m_actions.openHelp)
-                                        m_actions.openHelp();
-                                },
-                            .refresh = [this] { m_model.refreshWindows(); }},
-                           m_body);
+    m_permission = new PermissionView(model.applicationDisplayName(),
+                                      {.checkAgain = [this] { m_model.checkWindowControlAgain(); },
+                                       .openHelp =
+                                           [this] {
+                                               if (m_actions.openHelp)
+                                                   m_actions.openHelp();
+                                           }},
+                                      m_body);
     m_mainArea = new QWidget(m_body);
     buildMainArea(m_mainArea);
     m_body->addWidget(m_mainArea);
@@ -101,10 +102,18 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
 
     connect(m_header, &PickerHeader::refreshRequested, this, [this] { m_model.refreshWindows(); });
     connect(m_header, &PickerHeader::settingsRequested, this, &SplitPickerView::openSettings);
-    connect(m_header->repeatAction(), &QAction::triggered, this,
-            [this] { m_model.repeatLastSplit(); });
-    connect(m_header->aboutAction(), &QAction::triggered, this, &SplitPickerView::showAbout);
-    connect(m_header->quitAction(), &QAction::triggered, this, &SplitPickerView::quit);
+    // The About of a picker on screen is the picker's own dialog, over it.
+    connect(commands.action(Command::about), &QAction::triggered, this, [this] {
+        if (isVisible())
+            showAbout();
+    });
+    connect(commands.action(Command::save), &QAction::triggered, this, [this] {
+        if (isVisible() && m_body->currentWidget() == m_mainArea && m_model.canSplitSelection())
+            openSaveSheet();
+    });
+    // Their keys work in the picker's window.
+    addAction(commands.action(Command::save));
+    addAction(commands.action(Command::undo));
 
     connectModel();
     installKeys();
@@ -130,7 +139,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
@@ -210,8 +219,9 @@ void SplitPickerView::buildMainArea(QWidget* area) {
 
     m_footer = new PickerFooter(area);
     connect(m_footer, &PickerFooter::undoRequested, this,
-            [this] { m_model.undoLastArrangement(); });
-    connect(m_footer, &PickerFooter::saveRequested, this, &SplitPickerView::openSaveSheet);
+            [this] { m_commands.trigger(Command::undo); });
+    connect(m_footer, &PickerFooter::saveRequested, this,
+            [this] { m_commands.trigger(Command::save); });
     connect(m_footer, &PickerFooter::splitRequested, this, &SplitPickerView::split);
     connect(m_footer, &PickerFooter::ratioChosen, this,
             [this](SplitRatio ratio) { m_model.setSelectedRatio(ratio); });
@@ -265,18 +275,6 @@ void SplitPickerView::installKeys() {
                 split();
         });
     }
-    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    saveKey->setContext(Qt::WindowShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (m_body->currentWidget() == m_mainArea && m_model.canSplitSelection())
-            openSaveSheet();
-    });
-    auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    undoKey->setContext(Qt::WindowShortcut);
-    connect(undoKey, &QShortcut::activated, this, [this] {
-        if (m_model.canUndo() && !m_model.isArranging())
-            m_model.undoLastArrangement();
-    });
     for (int digit = 1; digit <= 9; ++digit) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_0 + digit), this);
         key->setContext(Qt::WindowShortcut);
@@ -313,14 +311,13 @@ void SplitPickerView::updateScrollArea() {
 void SplitPickerView::updateHeader() {
     m_header->setRequiredWindowCount(requiredWindowCount(m_model.selectedLayout()));
     m_header->setRefreshing(m_model.isRefreshing());
-    m_header->setCanRepeatLastSplit(m_model.canRepeatLastSplit());
 }
 
 void SplitPickerView::updatePermission() {
     QWidget* shown = m_model.permissionGranted() ? m_mainArea : static_cast<QWidget*>(m_permission);
     if (m_body->currentWidget() != shown)
         m_body->setCurrentWidget(shown);
-    m_permission->setState(m_model.isAwaitingPermission(), m_model.statusMessage(),
+    m_permission->setState(m_model.unavailableReason(), m_model.statusMessage(),
                            m_model.statusIsError());
 }
 
@@ -439,8 +436,7 @@ void SplitPickerView::openSaveSheet() {
 void SplitPickerView::openSettings() {
     if (m_actions.activateApplication)
         m_actions.activateApplication();
-    if (m_actions.openSettings)
-        m_actions.openSettings();
+    m_commands.trigger(Command::settings);
 }
 
 void SplitPickerView::showAbout() {
@@ -456,13 +452,6 @@ void SplitPickerView::returnFocusAfter(QDialog* dialog) {
         if (m_actions.activateApplication)
             m_actions.activateApplication();
     });
-}
-
-void SplitPickerView::quit() {
-    if (m_actions.quit)
-        m_actions.quit();
-    else
-        QCoreApplication::quit();
 }
 
 bool SplitPickerView::hidePickerOnSuccess() const {

@@ -62,9 +62,10 @@ TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
     // and give the view itself the focus as they show it, before or after
     // their window is active: the keys go to the first row all the same.
     makeModel();
+    const ui::CommandActions shared;
     for (const bool afterActivation : {false, true}) {
         QWidget window;
-        auto* view = new SplitPickerView(*model, PickerPresentation::panel, {});
+        auto* view = new SplitPickerView(*model, PickerPresentation::panel, shared);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(view);
         window.show();

@@ -148,7 +148,7 @@ TEST_F(Discovery, ListsOnlyNormalMovableResizableVisibleWindowsOfThisWorkspace) 
     };
     for (const auto& c : cases) {
         FakeDesktop local;
-        WindowClient localClient(local, local.screens);
+        WindowClient localClient(local, local.screens, ownProcess);
         local.addApplication(101, "Editor");
         c.change(local.addWindow(101, "window", {100, 100, 800, 600}));
         local.addWindow(101, "reference", {200, 200, 800, 600});
