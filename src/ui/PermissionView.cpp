@@ -14,6 +14,9 @@ namespace quadrel::ui {
 
 namespace {
 
+/// The width of the texts' column in the picker.
+constexpr int contentWidth = 310;
+
 QPushButton* linkButton(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -37,11 +40,14 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
     , m_explanation(new QLabel(this))
     , m_status(new QLabel(this)) {
     setObjectName(QStringLiteral("permission-view"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(32, 32, 32, 32);
+    // The texts wrap at the width the margins leave (310 in the 420-wide
+    // picker) and take the height they need there.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins((420 - contentWidth) / 2, 32, (420 - contentWidth) / 2, 32);
     auto* content = new QWidget(this);
-    content->setMaximumWidth(310);
-    outer->addWidget(content, 0, Qt::AlignCenter);
+    outer->addStretch();
+    outer->addWidget(content);
+    outer->addStretch();
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +116,9 @@ void PermissionView::setState(const QString& unavailableReason,
         m_title->setText(QStringLiteral("Window Control Is Unavailable"));
         m_explanation->setText(unavailableReason);
     }
+    // A box layout gives a wrapped label the height of its first text; this
+    // one changes, so it asks for the height it needs at the column's width.
+    m_explanation->setMinimumHeight(m_explanation->heightForWidth(contentWidth));
     // The reason is said once, above.
     const bool showsStatus = statusMessage && *statusMessage != unavailableReason;
     m_status->setVisible(showsStatus);
