@@ -7,6 +7,7 @@
 #include "TestDesktop.h"
 
 #include "ArrangeRepeatedly.h"
+#include "platform/OwnProcess.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
@@ -37,7 +38,8 @@ struct Sway {
             return;
         platform = I3IpcPlatform::open(desktop.socketPath());
         if (platform)
-            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
+            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
+                                                    ownProcess());
     }
 };
 
@@ -76,7 +78,8 @@ struct Openbox {
         platform = X11Platform::open(desktop.display());
         if (!platform)
             return;
-        client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
+        client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
+                                                ownProcess());
         constexpr int applications = 10;
         for (int a = 0; a < applications && a < windows; ++a) {
             QStringList list;

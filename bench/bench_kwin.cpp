@@ -8,6 +8,7 @@
 #include "TestDesktop.h"
 
 #include "ArrangeRepeatedly.h"
+#include "platform/OwnProcess.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
@@ -54,7 +55,8 @@ struct KWin {
             return;
         platform = KWinPlatform::open(desktop.busAddress());
         if (platform)
-            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
+            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
+                                                    ownProcess());
     }
     bool startWindows(int count) {
         for (const QStringList& list : clientWindows(count)) {
@@ -127,7 +129,8 @@ struct Openbox {
         platform = X11Platform::open(desktop.display());
         if (!platform)
             return;
-        client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
+        client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
+                                                ownProcess());
         for (const QStringList& list : clientWindows(windows))
             desktop.startTestClient(list);
         const bool shown = eventually(

@@ -4,12 +4,12 @@
 #include "model/LaunchAtLoginController.h"
 #include "persistence/RecipeStore.h"
 #include "support/FakeLaunchAtLoginService.h"
-#include "support/FakePermissionMonitor.h"
 #include "support/FakePickerPresenter.h"
 #include "support/FakeRecentApplications.h"
 #include "support/FakeVisibilityController.h"
 #include "support/FakeWindowControl.h"
 #include "support/InMemoryHistoryStore.h"
+#include "ui/CommandActions.h"
 #include "ui/SplitPickerView.h"
 #include "ui/WindowList.h"
 
@@ -33,9 +33,8 @@ struct Desktop {
         for (int i = 0; i < count; ++i)
             client.windows.append(window(i));
         model = std::make_unique<AppModel>(AppModelServices{
-            .accessibilityClient = client,
+            .windowControl = client,
             .applicationVisibilityController = visibility,
-            .permissionMonitor = monitor,
             .recentApplicationTracker = recent,
             .historyStore = history,
             .pickerPanelCoordinator = picker,
@@ -58,7 +57,7 @@ struct Desktop {
         w.id = QUuid::createUuid();
         w.processIdentifier = 100 + application;
         w.applicationName = QStringLiteral("Application %1").arg(application);
-        w.bundleIdentifier = QStringLiteral("org.example.App%1").arg(application);
+        w.applicationId = QStringLiteral("org.example.App%1").arg(application);
         w.title = QStringLiteral("Document %1 — a window title of ordinary length").arg(i);
         w.icon = icons[application];
         w.frame = Rect{0, 0, 800, 600};
@@ -71,19 +70,19 @@ struct Desktop {
     RecipeStore recipes{folder.filePath(QStringLiteral("recipes.json"))};
     FakeWindowControl client;
     FakeVisibilityController visibility;
-    FakePermissionMonitor monitor;
     FakeRecentApplications recent;
     InMemoryHistoryStore history{[] { return QDateTime::currentDateTimeUtc(); }};
     FakePickerPresenter picker;
     FakeLaunchAtLoginService loginService;
     LaunchAtLoginController launchAtLogin{loginService};
     std::unique_ptr<AppModel> model;
+    ui::CommandActions commands;
 };
 
 void BM_BuildPicker(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        SplitPickerView view(*desktop.model, PickerPresentation::panel, {});
+        SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
         benchmark::DoNotOptimize(view.windowList()->rows().size());
         // Drawn once, as when it first appears.
         view.grab();
@@ -93,7 +92,7 @@ BENCHMARK(BM_BuildPicker)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshNothingChanged(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, PickerPresentation::panel, {});
+    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
     for (auto _ : state) {
         desktop.model->refreshWindows();
         QApplication::processEvents();
@@ -103,7 +102,7 @@ BENCHMARK(BM_RefreshNothingChanged)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshOneWindowAdded(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, PickerPresentation::panel, {});
+    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
     const QList<WindowDescriptor> listed = desktop.client.windows;
     for (auto _ : state) {
         state.PauseTiming();

@@ -7,6 +7,7 @@
 #include "ArrangeRepeatedly.h"
 #include "TestDesktop.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
 #include "window_control/ApplicationVisibilityController.h"
@@ -43,7 +44,8 @@ struct BenchDesktop {
             return;
         platform = X11Platform::open(desktop.display());
         if (platform)
-            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens());
+            client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
+                                                    ownProcess());
     }
 
     /// `count` windows, spread over ten applications.
@@ -280,7 +282,7 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
         QObject::disconnect(connection);
 
         // Hiding the other ten applications, and showing them again.
-        ApplicationVisibilityController visibility(windows);
+        ApplicationVisibilityController visibility(windows, ownProcess());
         before = c.roundTrips();
         runTask(visibility.hideOtherApplications({}, listed, true));
         const double hiding = double(c.roundTrips() - before);

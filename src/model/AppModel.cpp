@@ -4,7 +4,7 @@
 #include "persistence/ArrangementHistoryStoring.h"
 #include "persistence/RecipeJson.h"
 #include "persistence/RecipeStore.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -31,7 +31,7 @@ QString displayNameFor(const QString& given) {
 
 bool sameWindow(const WindowDescriptor& a, const WindowDescriptor& b) {
     return a.id == b.id && a.processIdentifier == b.processIdentifier &&
-           a.applicationName == b.applicationName && a.bundleIdentifier == b.bundleIdentifier &&
+           a.applicationName == b.applicationName && a.applicationId == b.applicationId &&
            a.title == b.title && a.icon == b.icon && a.frame == b.frame &&
            a.isFocused == b.isFocused;
 }
@@ -158,15 +158,15 @@ void AppModel::setWindows(QList<WindowDescriptor> windows) {
 }
 
 void AppModel::recheckPermission() {
-    setPermissionGranted(m_services.accessibilityClient.isTrusted());
+    setPermissionGranted(m_services.windowControl.isAvailable());
+}
+
+QString AppModel::unavailableReason() const {
+    return m_services.windowControl.unavailableReason();
 }
 
 void AppModel::setPermissionGranted(bool granted) {
     assign(m_permissionGranted, granted, &AppModel::permissionGrantedChanged);
-}
-
-void AppModel::setIsAwaitingPermission(bool awaiting) {
-    assign(m_isAwaitingPermission, awaiting, &AppModel::isAwaitingPermissionChanged);
 }
 
 void AppModel::setIsRefreshing(bool refreshing) {
@@ -213,7 +213,7 @@ void AppModel::incrementSuccessfulArrangementID() {
 }
 
 void AppModel::updateCanUndo() {
-    setCanUndo(m_services.accessibilityClient.hasUndoRecords() ||
+    setCanUndo(m_services.windowControl.hasUndoRecords() ||
                m_services.applicationVisibilityController.hasChangesToRestore());
 }
 

@@ -41,8 +41,6 @@ class AppModel : public QObject {
     Q_PROPERTY(QList<QUuid> selectedWindowIDs READ selectedWindowIDs WRITE setSelectedWindowIDs
                    NOTIFY selectedWindowIDsChanged)
     Q_PROPERTY(bool permissionGranted READ permissionGranted NOTIFY permissionGrantedChanged)
-    Q_PROPERTY(
-        bool isAwaitingPermission READ isAwaitingPermission NOTIFY isAwaitingPermissionChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(bool isArranging READ isArranging NOTIFY isArrangingChanged)
     Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
@@ -93,7 +91,6 @@ public:
     const QList<WindowDescriptor>& windows() const { return m_windows; }
     const QList<QUuid>& selectedWindowIDs() const { return m_selectedWindowIDs; }
     bool permissionGranted() const { return m_permissionGranted; }
-    bool isAwaitingPermission() const { return m_isAwaitingPermission; }
     bool isRefreshing() const { return m_isRefreshing; }
     bool isArranging() const { return m_isArranging; }
     /// A quick split or recipe application is getting ready.
@@ -143,7 +140,10 @@ public:
     /// The picker panel, which the settings window hides when it opens.
     PickerPresenting& pickerPresenter() const { return m_services.pickerPanelCoordinator; }
     /// Window control, for what the views ask of it directly (its help page).
-    WindowControlling& windowControl() const { return m_services.accessibilityClient; }
+    WindowControl& windowControl() const { return m_services.windowControl; }
+    /// Why windows can never be controlled on this desktop; empty when they
+    /// can, or when no window manager answered.
+    QString unavailableReason() const;
     /// Re-reads whether windows can be controlled, without asking or refreshing.
     void recheckPermission();
     /// Puts a sentence of the application's own (one no operation of the
@@ -156,7 +156,12 @@ public:
     /// Asks for a refresh and finishes once the refresh loop has ended.
     QCoro::Task<> refreshWindowsForAction();
     void toggleSelection(const QUuid& id);
-    void requestAccessibilityAccess();
+    /// Asks window control to look again whether it is available: refreshes
+    /// when it is, else says that it is still unavailable.
+    void checkWindowControlAgain();
+    /// The desktop said that window control came or went: refreshes, and says
+    /// so when it came.
+    void windowControlAvailabilityChanged();
     /// Drops ids not listed, trims to the layout's count, and fills up when asked.
     void normalizeSelection(bool fillMissing);
     /// Up to `count` listed windows, one per application first, in list order.
@@ -187,7 +192,6 @@ signals:
     void windowsChanged();
     void selectedWindowIDsChanged();
     void permissionGrantedChanged();
-    void isAwaitingPermissionChanged();
     void isRefreshingChanged();
     void isArrangingChanged();
     void isPreparingChanged();
@@ -230,7 +234,6 @@ private:
 
     void setWindows(QList<WindowDescriptor> windows);
     void setPermissionGranted(bool granted);
-    void setIsAwaitingPermission(bool awaiting);
     void setIsRefreshing(bool refreshing);
     void setIsArranging(bool arranging);
     void setIsPreparing(bool preparing);
@@ -275,7 +278,8 @@ private:
     QList<WindowDescriptor> m_windows;
     QList<QUuid> m_selectedWindowIDs;
     bool m_permissionGranted = false;
-    bool m_isAwaitingPermission = false;
+    /// The next refresh that finds window control says that it is available.
+    bool m_announceAvailability = false;
     bool m_isRefreshing = false;
     bool m_isArranging = false;
     bool m_canUndo = false;

@@ -3,7 +3,7 @@
 #include "model/ApplicationVisibilityControlling.h"
 #include "model/PickerPresenting.h"
 #include "persistence/RecipeJson.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <algorithm>
 #include <utility>
@@ -69,7 +69,7 @@ void AppModel::startArrangement(ArrangementRequest request) {
 
 QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     QPointer<AppModel> self(this);
-    WindowControlling& client = m_services.accessibilityClient;
+    WindowControl& client = m_services.windowControl;
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
 
     // A request window control is bound to refuse must not start a new
@@ -126,7 +126,7 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
 }
 
 bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
-    if (!m_services.accessibilityClient.isTrusted())
+    if (!m_services.windowControl.isAvailable())
         return false;
     if (!std::all_of(request.windowIDs.begin(), request.windowIDs.end(),
                      [&](const QUuid& id) { return findWindow(m_windows, id) != nullptr; }))
@@ -134,8 +134,8 @@ bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
     // What only window control can tell: whether there is a display to take the layout.
     const std::optional<SplitLayout> layout =
         request.fullScreen ? std::nullopt : std::optional(request.layout);
-    return !m_services.accessibilityClient.refusalOf(request.windowIDs, layout, request.ratio,
-                                                     request.gap);
+    return !m_services.windowControl.refusalOf(request.windowIDs, layout, request.ratio,
+                                               request.gap);
 }
 
 void AppModel::reportOutcome(const ArrangementReport& report, const QStringList& followUps,
@@ -153,9 +153,9 @@ std::optional<SplitRecipe> AppModel::makeRecipe(const QString& name,
         const WindowDescriptor* window = findWindow(m_windows, id);
         if (!window)
             continue;
-        if (!window->bundleIdentifier)
+        if (!window->applicationId)
             return std::nullopt;
-        recipeSlots.append({*window->bundleIdentifier, window->applicationName});
+        recipeSlots.append({*window->applicationId, window->applicationName});
     }
     if (recipeSlots.size() != requiredWindowCount(m_selectedLayout))
         return std::nullopt;
@@ -179,7 +179,7 @@ QList<QUuid> AppModel::windowsMatching(const SplitRecipe& recipe) const {
     for (const SplitRecipe::Slot& slot : recipe.slotList) {
         const auto window =
             std::find_if(m_windows.begin(), m_windows.end(), [&](const WindowDescriptor& w) {
-                return w.bundleIdentifier == slot.bundleIdentifier && !taken.contains(w.id);
+                return w.applicationId == slot.applicationId && !taken.contains(w.id);
             });
         if (window == m_windows.end())
             return {};
@@ -267,8 +267,7 @@ void AppModel::undoLastArrangement() {
 QCoro::Task<> AppModel::runUndo() {
     QPointer<AppModel> self(this);
     ApplicationVisibilityControlling& visibility = m_services.applicationVisibilityController;
-    const ArrangementReport report =
-        co_await m_services.accessibilityClient.restoreLastArrangement();
+    const ArrangementReport report = co_await m_services.windowControl.restoreLastArrangement();
     if (!self)
         co_return;
     // The applications go back whatever happened to the frames.

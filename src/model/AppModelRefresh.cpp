@@ -1,9 +1,8 @@
 #include "model/AppModel.h"
 
 #include "model/ArrangementLog.h"
-#include "model/PermissionMonitoring.h"
 #include "model/RecentApplicationsProviding.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <utility>
 
@@ -42,20 +41,18 @@ QCoro::Task<> AppModel::runRefreshLoop() {
 
 QCoro::Task<> AppModel::performRefresh() {
     QPointer<AppModel> self(this);
-    const bool wasAwaitingPermission = m_isAwaitingPermission;
-    setPermissionGranted(m_services.accessibilityClient.isTrusted());
+    const bool announceAvailability = std::exchange(m_announceAvailability, false);
+    setPermissionGranted(m_services.windowControl.isAvailable());
     if (!m_permissionGranted) {
         setWindows({});
         setSelectedWindowIDs({});
         // A desktop no backend fits: the permission view says why.
-        if (const QString why = m_services.accessibilityClient.unavailableReason(); !why.isEmpty())
+        if (const QString why = m_services.windowControl.unavailableReason(); !why.isEmpty())
             setStatus(why, true);
         co_return;
     }
-    m_services.permissionMonitor.stop();
-    setIsAwaitingPermission(false);
 
-    QList<WindowDescriptor> discovered = co_await m_services.accessibilityClient.discoverWindows(
+    QList<WindowDescriptor> discovered = co_await m_services.windowControl.discoverWindows(
         m_services.recentApplicationTracker.processIdentifiers());
     if (!self || m_refreshRequested)
         co_return; // a newer pass follows; only its result is applied
@@ -70,7 +67,7 @@ QCoro::Task<> AppModel::performRefresh() {
     normalizeSelection(stillAvailable);
     updateSuggestion();
     qCDebug(windowArrangementLog, "Discovered %lld eligible windows", count);
-    if (wasAwaitingPermission)
+    if (announceAvailability)
         setStatus(QStringLiteral("Window control available."), false);
     if (!stillAvailable)
         setStatus(QStringLiteral("A selected window is no longer available."), true);
@@ -131,30 +128,21 @@ void AppModel::toggleSelection(const QUuid& id) {
     setSelectedWindowIDs(std::move(ids));
 }
 
-void AppModel::requestAccessibilityAccess() {
-    const bool granted = m_services.accessibilityClient.promptForAccess();
-    setPermissionGranted(granted);
-    if (granted)
+void AppModel::checkWindowControlAgain() {
+    const bool available = m_services.windowControl.checkAvailability();
+    setPermissionGranted(available);
+    if (available)
         return refreshWindows();
+    setStatus(
+        QStringLiteral("Window control is still unavailable. Open %1's help, then check again.")
+            .arg(m_applicationDisplayName),
+        true);
+}
 
-    clearStatus();
-    setIsAwaitingPermission(true);
-    QPointer<AppModel> self(this);
-    m_services.permissionMonitor.start(
-        [self] { return self && self->m_services.accessibilityClient.isTrusted(); },
-        [self] {
-            if (self)
-                self->refreshWindows();
-        },
-        [self] {
-            if (!self)
-                return;
-            self->setIsAwaitingPermission(false);
-            self->setStatus(QStringLiteral("Window control is still unavailable. Open %1's help, "
-                                           "then check again.")
-                                .arg(self->m_applicationDisplayName),
-                            true);
-        });
+void AppModel::windowControlAvailabilityChanged() {
+    // Window control that comes while it was missing is worth a sentence.
+    m_announceAvailability = m_announceAvailability || !m_permissionGranted;
+    refreshWindows();
 }
 
 } // namespace quadrel

@@ -12,18 +12,16 @@ namespace quadrel {
 class ApplicationVisibilityControlling;
 class ArrangementHistoryStoring;
 class LaunchAtLoginController;
-class PermissionMonitoring;
 class PickerPresenting;
 class RecentApplicationsProviding;
 class RecipeStore;
-class WindowControlling;
+class WindowControl;
 
 /// Everything the model works with. The shell assembles the real services;
 /// tests pass stand-ins. Every service must outlive the model.
 struct AppModelServices {
-    WindowControlling& accessibilityClient;
+    WindowControl& windowControl;
     ApplicationVisibilityControlling& applicationVisibilityController;
-    PermissionMonitoring& permissionMonitor;
     RecentApplicationsProviding& recentApplicationTracker;
     ArrangementHistoryStoring& historyStore;
     PickerPresenting& pickerPanelCoordinator;

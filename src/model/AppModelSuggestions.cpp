@@ -58,11 +58,11 @@ void AppModel::updateSuggestion() {
     context.events = m_services.historyStore.events();
     context.suppressedSignatures = m_services.historyStore.suppressedSignatures();
     for (const WindowDescriptor& window : m_windows) {
-        if (window.bundleIdentifier)
-            context.windows.append({window.id, *window.bundleIdentifier});
+        if (window.applicationId)
+            context.windows.append({window.id, *window.applicationId});
     }
     if (!context.windows.isEmpty())
-        context.anchorBundleIdentifier = context.windows.first().bundleIdentifier;
+        context.anchorApplicationId = context.windows.first().applicationId;
     context.fallbackSpacing = fallbackSpacing();
     context.now = m_services.now();
     setSuggestion(m_suggestionRanker.suggest(context));

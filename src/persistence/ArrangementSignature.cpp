@@ -12,13 +12,13 @@ size_t combined(size_t seed, size_t hash) noexcept {
 } // namespace
 
 size_t qHash(const ArrangementApplication& application, size_t seed) noexcept {
-    return qHash(application.bundleIdentifier, seed);
+    return qHash(application.applicationId, seed);
 }
 
 size_t qHash(const ArrangementSignature& signature, size_t seed) noexcept {
     size_t hash = combined(seed, ::qHash(signature.applications.size()));
     for (const ArrangementApplication& application : signature.applications)
-        hash = combined(hash, qHash(application.bundleIdentifier));
+        hash = combined(hash, qHash(application.applicationId));
     hash = combined(hash, ::qHash(static_cast<int>(signature.layout)));
     hash = combined(hash, ::qHash(static_cast<int>(signature.ratio)));
     return combined(hash, qHash(signature.spacing));

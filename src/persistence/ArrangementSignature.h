@@ -17,11 +17,11 @@ namespace quadrel {
 /// One application taking part in an arrangement. Identified by its bundle
 /// identifier alone: the name is what it was called when recorded, for display.
 struct ArrangementApplication {
-    QString bundleIdentifier;
+    QString applicationId;
     QString applicationName;
 
     friend bool operator==(const ArrangementApplication& a, const ArrangementApplication& b) {
-        return a.bundleIdentifier == b.bundleIdentifier;
+        return a.applicationId == b.applicationId;
     }
 };
 

@@ -233,12 +233,12 @@ std::optional<ArrangementSignature> JsonReader::signature(const Json& value, con
         for (std::size_t i = 0; i < applications->size() && !failed(); ++i) {
             const Json& element = (*applications)[i];
             const QString elementAt = elementPath(applicationsPath, i);
-            const std::optional<QString> bundleIdentifier =
+            const std::optional<QString> applicationId =
                 string(element, elementAt, "bundleIdentifier");
             const std::optional<QString> applicationName =
                 string(element, elementAt, "applicationName");
-            if (bundleIdentifier && applicationName)
-                result.applications.append({*bundleIdentifier, *applicationName});
+            if (applicationId && applicationName)
+                result.applications.append({*applicationId, *applicationName});
         }
     }
     const std::optional<SplitLayout> layoutValue = layout(value, path, "layout");

@@ -46,7 +46,7 @@ OrderedJson signature(const ArrangementSignature& signature) {
     OrderedJson applications = OrderedJson::array();
     for (const ArrangementApplication& application : signature.applications) {
         OrderedJson object = OrderedJson::object();
-        object["bundleIdentifier"] = string(application.bundleIdentifier);
+        object["bundleIdentifier"] = string(application.applicationId);
         object["applicationName"] = string(application.applicationName);
         applications.push_back(std::move(object));
     }

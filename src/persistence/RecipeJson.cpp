@@ -14,7 +14,7 @@ OrderedJson recipeObject(const SplitRecipe& recipe) {
     OrderedJson slotArray = OrderedJson::array();
     for (const SplitRecipe::Slot& slot : recipe.slotList) {
         OrderedJson object = OrderedJson::object();
-        object["bundleIdentifier"] = JsonWriting::string(slot.bundleIdentifier);
+        object["bundleIdentifier"] = JsonWriting::string(slot.applicationId);
         object["applicationName"] = JsonWriting::string(slot.applicationName);
         slotArray.push_back(std::move(object));
     }
@@ -40,12 +40,12 @@ std::optional<SplitRecipe> readRecipe(JsonReader& reader, const Json& value, con
         recipe.slotList.reserve(static_cast<qsizetype>(slotArray->size()));
         for (std::size_t i = 0; i < slotArray->size() && !reader.failed(); ++i) {
             const QString slotPath = JsonReader::elementPath(slotsPath, i);
-            const std::optional<QString> bundleIdentifier =
+            const std::optional<QString> applicationId =
                 reader.string((*slotArray)[i], slotPath, "bundleIdentifier");
             const std::optional<QString> applicationName =
                 reader.string((*slotArray)[i], slotPath, "applicationName");
-            if (bundleIdentifier && applicationName)
-                recipe.slotList.append({*bundleIdentifier, *applicationName});
+            if (applicationId && applicationName)
+                recipe.slotList.append({*applicationId, *applicationName});
         }
     }
     // A missing spacing and a null one both mean: follow the current settings.

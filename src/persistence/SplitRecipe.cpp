@@ -7,7 +7,7 @@ SplitRecipe::arrangementSignature(const ArrangementSpacing& fallbackSpacing) con
     ArrangementSignature signature;
     signature.applications.reserve(slotList.size());
     for (const Slot& slot : slotList)
-        signature.applications.append({slot.bundleIdentifier, slot.applicationName});
+        signature.applications.append({slot.applicationId, slot.applicationName});
     signature.layout = layout;
     signature.ratio = ratio;
     signature.spacing = spacing.value_or(fallbackSpacing);

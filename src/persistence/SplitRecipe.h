@@ -20,7 +20,7 @@ namespace quadrel {
 struct SplitRecipe {
     /// One window's place in the recipe, filled by a window of this application.
     struct Slot {
-        QString bundleIdentifier;
+        QString applicationId;
         /// The application's display name when the recipe was saved.
         QString applicationName;
 

@@ -25,7 +25,7 @@ struct SplitSuggestionContext {
     /// has no bundle identifier.
     QList<SuggestionWindow> windows;
     /// The bundle identifier of the first window; absent when there is none.
-    std::optional<QString> anchorBundleIdentifier;
+    std::optional<QString> anchorApplicationId;
     /// The current edge-to-edge setting and gap (limited to 0…32), for recipes
     /// without their own spacing.
     ArrangementSpacing fallbackSpacing;

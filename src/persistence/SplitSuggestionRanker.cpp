@@ -11,17 +11,17 @@ namespace quadrel {
 namespace {
 
 bool containsApplication(const QList<ArrangementApplication>& applications,
-                         const QString& bundleIdentifier) {
+                         const QString& applicationId) {
     return std::any_of(applications.cbegin(), applications.cend(),
                        [&](const ArrangementApplication& application) {
-                           return application.bundleIdentifier == bundleIdentifier;
+                           return application.applicationId == applicationId;
                        });
 }
 
-bool hasSlotOf(const SplitRecipe& recipe, const QString& bundleIdentifier) {
+bool hasSlotOf(const SplitRecipe& recipe, const QString& applicationId) {
     return std::any_of(
         recipe.slotList.cbegin(), recipe.slotList.cend(),
-        [&](const SplitRecipe::Slot& slot) { return slot.bundleIdentifier == bundleIdentifier; });
+        [&](const SplitRecipe::Slot& slot) { return slot.applicationId == applicationId; });
 }
 
 struct LearnedCandidate {
@@ -45,8 +45,8 @@ SplitSuggestionRanker::savedRecipe(const SplitSuggestionContext& context) const 
     ordered.reserve(static_cast<std::size_t>(context.recipes.size()));
     for (const SplitRecipe& recipe : context.recipes)
         ordered.push_back(&recipe);
-    if (context.anchorBundleIdentifier) {
-        const QString& anchor = *context.anchorBundleIdentifier;
+    if (context.anchorApplicationId) {
+        const QString& anchor = *context.anchorApplicationId;
         std::stable_partition(ordered.begin(), ordered.end(), [&](const SplitRecipe* recipe) {
             return hasSlotOf(*recipe, anchor);
         });
@@ -103,8 +103,8 @@ SplitSuggestionRanker::learnedCombination(const SplitSuggestionContext& context)
             continue;
         if (context.suppressedSignatures.contains(signature))
             continue;
-        if (context.anchorBundleIdentifier &&
-            !containsApplication(signature.applications, *context.anchorBundleIdentifier))
+        if (context.anchorApplicationId &&
+            !containsApplication(signature.applications, *context.anchorApplicationId))
             continue;
         std::optional<QList<QUuid>> windowIDs =
             matchWindows(signature.applications, context.windows);
@@ -136,7 +136,7 @@ SplitSuggestionRanker::matchWindows(const QList<ArrangementApplication>& applica
     for (const ArrangementApplication& application : applications) {
         const auto window =
             std::find_if(windows.cbegin(), windows.cend(), [&](const SuggestionWindow& candidate) {
-                return candidate.bundleIdentifier == application.bundleIdentifier &&
+                return candidate.applicationId == application.applicationId &&
                        !used.contains(candidate.id);
             });
         if (window == windows.cend())

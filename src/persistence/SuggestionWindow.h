@@ -9,7 +9,7 @@ namespace quadrel {
 struct SuggestionWindow {
     /// The window's identifier, as in WindowDescriptor.
     QUuid id;
-    QString bundleIdentifier;
+    QString applicationId;
 
     friend bool operator==(const SuggestionWindow&, const SuggestionWindow&) = default;
 };

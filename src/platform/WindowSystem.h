@@ -37,10 +37,6 @@ public:
     virtual bool isAvailable() const = 0;
     /// Looks again (the user asked for window control); whether available now.
     virtual bool checkAvailability() = 0;
-    /// Opens the page that explains what window control needs.
-    virtual void openHelp() = 0;
-    /// This program's own process.
-    virtual std::int32_t currentProcessIdentifier() const = 0;
     /// Why windows can never be controlled on this desktop, in one sentence
     /// for the user; empty when they can (or may be once allowed).
     virtual QString unavailableReason() const { return {}; }

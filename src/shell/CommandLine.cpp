@@ -3,6 +3,7 @@
 #include "shell/Session.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace quadrel {
 
@@ -70,7 +71,14 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     }
     if (parser.isSet(helpOption)) {
         result.mode = Mode::help;
-        result.text = parser.helpText() + helpFooter();
+        // Qt names the program by what it knows of it, which before the
+        // application object exists is nothing: the first line is ours.
+        const QString program =
+            arguments.isEmpty() ? QString() : QFileInfo(arguments.front()).fileName();
+        const QString qtHelp = parser.helpText();
+        result.text = QStringLiteral("Usage: %1 [options]")
+                          .arg(program.isEmpty() ? QStringLiteral("quadrel") : program) +
+                      qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n'))) + helpFooter();
         return result;
     }
     if (parser.isSet(versionOption)) {

@@ -1,5 +1,6 @@
 #include "shell/Diagnose.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/backend/DesktopBackends.h"
 #include "shell/Session.h"
 #include "window_control/RecentApplicationTracker.h"
@@ -34,7 +35,7 @@ int diagnose() {
         err << choice.reason << '\n';
         return 1;
     }
-    const auto platform = openBackend(choice, facts, {{}, false});
+    const auto platform = openBackend(choice, facts, {.watched = false});
     if (!platform) {
         err << unreachable(choice, facts) << '\n';
         return 1;
@@ -49,15 +50,15 @@ int diagnose() {
     for (const QString& line : description.lines)
         out << line << '\n';
 
-    RecentApplicationTracker tracker(platform->windowSystem());
-    WindowClient client(platform->windowSystem(), platform->screens());
+    RecentApplicationTracker tracker(platform->windowSystem(), ownProcess());
+    WindowClient client(platform->windowSystem(), platform->screens(), ownProcess());
     const QList<WindowDescriptor> windows =
         QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));
     for (const WindowDescriptor& window : windows)
         out << "window\t" << window.processIdentifier << '\t'
-            << window.bundleIdentifier.value_or(QStringLiteral("-")) << '\t'
-            << window.applicationName << '\t' << toString(window.frame) << '\t'
-            << (window.isFocused ? "focused" : "-") << '\t' << window.title << '\n';
+            << window.applicationId.value_or(QStringLiteral("-")) << '\t' << window.applicationName
+            << '\t' << toString(window.frame) << '\t' << (window.isFocused ? "focused" : "-")
+            << '\t' << window.title << '\n';
     return 0;
 }
 

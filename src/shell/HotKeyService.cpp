@@ -1,17 +1,17 @@
 #include "shell/HotKeyService.h"
 
-#include "model/AppModel.h"
+#include "model/Commands.h"
 #include "platform/GlobalShortcuts.h"
+#include "ui/CommandActions.h"
 
 #include <QTimer>
 
 namespace quadrel {
 
-HotKeyService::HotKeyService(AppModel& model, GlobalShortcuts& shortcuts,
-                             std::function<void()> showPicker, QObject* parent)
+HotKeyService::HotKeyService(const ui::CommandActions& commands, GlobalShortcuts& shortcuts,
+                             QObject* parent)
     : QObject(parent)
-    , m_model(&model)
-    , m_showPicker(std::move(showPicker)) {
+    , m_commands(commands) {
     connect(&shortcuts, &GlobalShortcuts::released, this, [this](const QString& identifier) {
         // A fresh turn of the event loop: the facility's handler returns at once.
         QTimer::singleShot(0, this, [this, identifier] { perform(identifier); });
@@ -19,15 +19,8 @@ HotKeyService::HotKeyService(AppModel& model, GlobalShortcuts& shortcuts,
 }
 
 void HotKeyService::perform(const QString& identifier) {
-    AppModel* model = m_model.data();
-    if (!model)
-        return;
-    if (identifier == QLatin1String("openPicker"))
-        m_showPicker();
-    else if (identifier == QLatin1String("quickSplit"))
-        model->quickSplit();
-    else if (identifier == QLatin1String("repeatLastSplit"))
-        model->repeatLastSplit();
+    if (const std::optional<Command> command = commandForShortcut(identifier))
+        m_commands.trigger(*command);
 }
 
 } // namespace quadrel

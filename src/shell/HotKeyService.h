@@ -1,33 +1,31 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-
-#include <functional>
+#include <QString>
 
 namespace quadrel {
 
-class AppModel;
 class GlobalShortcuts;
 
-/// Runs the three shortcut actions when their combinations are released:
-/// "openPicker" shows the picker panel, "quickSplit" and "repeatLastSplit"
-/// start the model's operations. Each runs on the main thread from the event
-/// loop, never inside the shortcut facility's own callback, and only while the
-/// model exists.
+namespace ui {
+class CommandActions;
+}
+
+/// Runs the command of a global shortcut when its combination is released, by
+/// triggering the command's shared action. It runs on the main thread from the
+/// event loop, never inside the shortcut facility's own callback.
 class HotKeyService : public QObject {
     Q_OBJECT
 
 public:
-    HotKeyService(AppModel& model, GlobalShortcuts& shortcuts, std::function<void()> showPicker,
+    HotKeyService(const ui::CommandActions& commands, GlobalShortcuts& shortcuts,
                   QObject* parent = nullptr);
 
-    /// Runs the action of a shortcut identifier now; unknown identifiers do nothing.
+    /// Runs the command of a shortcut identifier now; unknown identifiers do nothing.
     void perform(const QString& identifier);
 
 private:
-    QPointer<AppModel> m_model;
-    std::function<void()> m_showPicker;
+    const ui::CommandActions& m_commands;
 };
 
 } // namespace quadrel

@@ -4,6 +4,7 @@
 #include "model/LaunchAtLoginController.h"
 #include "persistence/ArrangementHistoryStore.h"
 #include "persistence/RecipeStore.h"
+#include "platform/OwnProcess.h"
 #include "platform/XdgAutostartService.h"
 #include "shell/AppPresentationController.h"
 #include "shell/DesktopServices.h"
@@ -17,12 +18,13 @@
 #include "shell/TrayPresenter.h"
 #include "shell/WindowActivation.h"
 #include "ui/AboutDialog.h"
+#include "ui/CommandActions.h"
 #include "ui/Symbols.h"
 #include "window_control/ApplicationVisibilityController.h"
-#include "window_control/AvailabilityMonitor.h"
 #include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLoggingCategory>
@@ -52,7 +54,6 @@ struct QuadrelShell::Parts {
     std::unique_ptr<DesktopPlatform> platform;
     std::unique_ptr<WindowClient> windowClient;
     std::unique_ptr<ApplicationVisibilityController> visibility;
-    std::unique_ptr<AvailabilityMonitor> permissionMonitor;
     std::unique_ptr<RecentApplicationTracker> tracker;
     std::unique_ptr<RecipeStore> recipes;
     std::unique_ptr<ArrangementHistoryStore> history;
@@ -60,6 +61,7 @@ struct QuadrelShell::Parts {
     std::unique_ptr<LaunchAtLoginController> launchAtLogin;
     std::unique_ptr<QSettings> defaults;
     std::unique_ptr<PanelWindowing> windowing;
+    std::unique_ptr<ui::CommandActions> commands;
     std::unique_ptr<PickerPanelCoordinator> panel;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<AppPresentationController> presentation;
@@ -72,7 +74,7 @@ struct QuadrelShell::Parts {
 std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
                                                    const BackendChoice& choice) {
     auto parts = std::make_unique<Parts>();
-    parts->platform = openBackend(choice, facts, {chooseHelpPage(helpPageLocations()), true});
+    parts->platform = openBackend(choice, facts, {.watched = true});
     if (!parts->platform) {
         qCCritical(shellLog) << "Could not reach the desktop through" << choice.backend;
         return nullptr;
@@ -80,10 +82,11 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
     qCInfo(shellLog) << "Window control:" << parts->platform->backend() << "-" << choice.reason;
     DesktopPlatform& platform = *parts->platform;
     parts->windowClient =
-        std::make_unique<WindowClient>(platform.windowSystem(), platform.screens());
-    parts->visibility = std::make_unique<ApplicationVisibilityController>(platform.windowSystem());
-    parts->permissionMonitor = std::make_unique<AvailabilityMonitor>(500ms, 240);
-    parts->tracker = std::make_unique<RecentApplicationTracker>(platform.windowSystem());
+        std::make_unique<WindowClient>(platform.windowSystem(), platform.screens(), ownProcess());
+    parts->visibility =
+        std::make_unique<ApplicationVisibilityController>(platform.windowSystem(), ownProcess());
+    parts->tracker =
+        std::make_unique<RecentApplicationTracker>(platform.windowSystem(), ownProcess());
     parts->recipes = std::make_unique<RecipeStore>();
     parts->history = std::make_unique<ArrangementHistoryStore>(
         ArrangementHistoryStore::defaultFilePath(), [] { return QDateTime::currentDateTimeUtc(); });
@@ -100,33 +103,36 @@ std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
     Parts& p = *shell->m;
     QuadrelShell* self = shell.get();
 
+    p.commands = std::make_unique<ui::CommandActions>();
     p.panel = std::make_unique<PickerPanelCoordinator>(
         *p.windowing, platform.screens(), [self](AppModel& model) {
-            return makePickerView(model, true,
-                                  self->pickerCommands([self] { self->m->panel->hide(); }));
+            return makePickerView(model, true, *self->m->commands,
+                                  self->pickerActions([self] { self->m->panel->hide(); }));
         });
     p.model = std::make_unique<AppModel>(
-        AppModelServices{*p.windowClient, *p.visibility, *p.permissionMonitor, *p.tracker,
-                         *p.history, *p.panel, *p.defaults, *p.recipes, *p.launchAtLogin});
+        AppModelServices{*p.windowClient, *p.visibility, *p.tracker, *p.history, *p.panel,
+                         *p.defaults, *p.recipes, *p.launchAtLogin});
+    // Window control follows the desktop: a window manager that starts (or a
+    // compositor that goes) is noticed without asking.
+    QObject::connect(&platform.windowSystem(), &WindowSystem::availabilityChanged, p.model.get(),
+                     &AppModel::windowControlAvailabilityChanged);
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
-    p.hotKeys =
-        std::make_unique<HotKeyService>(*p.model, *p.shortcuts, [self] { self->showPicker(); });
+    p.hotKeys = std::make_unique<HotKeyService>(*p.commands, *p.shortcuts);
     p.settingsWindow = std::make_unique<SettingsWindow>(*p.windowing, [self] {
         return makeSettingsView(*self->m->model, *self->m->shortcuts, [self] { self->openHelp(); });
     });
-    TrayPresenter::Commands trayCommands{[self] { self->openSettings(); },
-                                         [self] { self->showAbout(); },
-                                         [] { QApplication::quit(); }};
     p.tray = std::make_unique<TrayPresenter>(
         *p.windowing, platform.screens(),
         QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
         [self](std::function<void()> dismiss) {
             // One picker at a time: the tray's takes the panel's place.
             self->m->panel->hide();
-            return makePickerView(*self->m->model, false, self->pickerCommands(std::move(dismiss)));
+            return makePickerView(*self->m->model, false, *self->m->commands,
+                                  self->pickerActions(std::move(dismiss)));
         },
-        trayCommands);
+        *p.commands);
+    shell->connectCommands();
     return shell;
 }
 
@@ -161,13 +167,10 @@ void QuadrelShell::perform(ShellAction action) {
         m->presentation->handleReopen();
         break;
     case ShellAction::openPicker:
-        showPicker();
-        break;
     case ShellAction::quickSplit:
-        m->model->quickSplit();
-        break;
     case ShellAction::repeatLastSplit:
-        m->model->repeatLastSplit();
+        // The hand-over runs the action of the same name.
+        m->commands->trigger(*commandOf(action));
         break;
     }
 }
@@ -177,14 +180,27 @@ void QuadrelShell::showPicker() {
     m->panel->show(*m->model);
 }
 
-PickerCommands QuadrelShell::pickerCommands(std::function<void()> dismiss) {
-    PickerCommands commands;
-    commands.openSettings = [this] { openSettings(); };
-    commands.dismiss = std::move(dismiss);
-    commands.activateApplication = [this] { bringPickerForward(); };
-    commands.openHelp = [this] { openHelp(); };
-    commands.quit = [] { QApplication::quit(); };
-    return commands;
+PickerActions QuadrelShell::pickerActions(std::function<void()> dismiss) {
+    PickerActions actions;
+    actions.dismiss = std::move(dismiss);
+    actions.activateApplication = [this] { bringPickerForward(); };
+    actions.openHelp = [this] { openHelp(); };
+    return actions;
+}
+
+void QuadrelShell::connectCommands() {
+    const ui::CommandActions& commands = *m->commands;
+    auto carryOut = [&](Command command, auto run) {
+        connect(commands.action(command), &QAction::triggered, this, run);
+    };
+    carryOut(Command::openPicker, [this] { showPicker(); });
+    carryOut(Command::settings, [this] { openSettings(); });
+    carryOut(Command::about, [this] {
+        if (!m->tray->isPickerOpen() && !m->panel->isVisible())
+            showAbout();
+    });
+    carryOut(Command::quit, [] { QApplication::quit(); });
+    ui::carryOutModelCommands(commands, *m->model);
 }
 
 void QuadrelShell::bringPickerForward() {

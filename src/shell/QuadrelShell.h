@@ -36,14 +36,17 @@ private:
     struct Parts;
     explicit QuadrelShell(std::unique_ptr<Parts> parts);
 
-    /// What the picker asks of the shell, in either presentation.
-    PickerCommands pickerCommands(std::function<void()> dismiss);
+    /// What the picker asks of the window around it, in either presentation.
+    PickerActions pickerActions(std::function<void()> dismiss);
+    /// Connects each shared command to what carries it out.
+    void connectCommands();
     void showPicker();
     /// The picker's window (popup or panel) takes the focus.
     void bringPickerForward();
     void openSettings();
     /// Opens the help page, or says in the status line why it cannot.
     void openHelp();
+    /// The About dialog on its own; a picker on screen shows its own instead.
     void showAbout();
 
     std::unique_ptr<Parts> m;

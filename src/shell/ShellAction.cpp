@@ -7,25 +7,34 @@ namespace quadrel {
 
 namespace {
 
-constexpr std::array<std::pair<ShellAction, const char*>, 4> names{{
-    {ShellAction::reopen, "reopen"},
-    {ShellAction::openPicker, "open-picker"},
-    {ShellAction::quickSplit, "quick-split"},
-    {ShellAction::repeatLastSplit, "repeat-last-split"},
+constexpr const char* reopenWord = "reopen";
+
+constexpr std::array<std::pair<ShellAction, Command>, 3> handedOver{{
+    {ShellAction::openPicker, Command::openPicker},
+    {ShellAction::quickSplit, Command::quickSplit},
+    {ShellAction::repeatLastSplit, Command::repeatLastSplit},
 }};
 
 } // namespace
 
-QByteArray wireName(ShellAction action) {
-    for (const auto& [value, name] : names)
+std::optional<Command> commandOf(ShellAction action) {
+    for (const auto& [value, command] : handedOver)
         if (value == action)
-            return name;
-    return {};
+            return command;
+    return std::nullopt;
+}
+
+QByteArray wireName(ShellAction action) {
+    const std::optional<Command> command = commandOf(action);
+    return command ? QByteArray(namesOf(*command).commandLineWord) : QByteArray(reopenWord);
 }
 
 std::optional<ShellAction> actionFromWireName(const QByteArray& word) {
-    for (const auto& [value, name] : names)
-        if (word == name)
+    if (word == reopenWord)
+        return ShellAction::reopen;
+    const std::optional<Command> command = commandForWord(word);
+    for (const auto& [value, handed] : handedOver)
+        if (command == handed)
             return value;
     return std::nullopt;
 }

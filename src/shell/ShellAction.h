@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Commands.h"
+
 #include <QByteArray>
 #include <QMetaType>
 
@@ -15,7 +17,9 @@ enum class ShellAction {
     repeatLastSplit, ///< --repeat-last-split
 };
 
-/// The word an action travels as ("reopen", "open-picker", …); also its command-line option.
+/// The command an action hands over; none for `reopen`.
+std::optional<Command> commandOf(ShellAction action);
+/// The word an action travels as ("reopen", or its command's command-line word).
 QByteArray wireName(ShellAction action);
 /// The action a word names; none for anything else.
 std::optional<ShellAction> actionFromWireName(const QByteArray& word);

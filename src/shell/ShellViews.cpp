@@ -5,16 +5,11 @@
 
 namespace quadrel {
 
-QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands) {
-    PickerActions actions;
-    actions.openSettings = std::move(commands.openSettings);
-    actions.dismiss = std::move(commands.dismiss);
-    actions.activateApplication = std::move(commands.activateApplication);
-    actions.openHelp = std::move(commands.openHelp);
-    actions.quit = std::move(commands.quit);
+QWidget* makePickerView(AppModel& model, bool inPanel, const ui::CommandActions& commands,
+                        PickerActions actions) {
     return new SplitPickerView(model,
-                               inPanel ? PickerPresentation::panel : PickerPresentation::menuBar,
-                               std::move(actions));
+                               inPanel ? PickerPresentation::panel : PickerPresentation::trayPopup,
+                               commands, std::move(actions));
 }
 
 QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PickerPresentation.h"
+
 #include <functional>
 
 class QWidget;
@@ -9,17 +11,13 @@ namespace quadrel {
 class AppModel;
 class GlobalShortcuts;
 
-/// What the picker can ask of the shell around it; any may be empty.
-struct PickerCommands {
-    std::function<void()> openSettings;
-    std::function<void()> dismiss;
-    std::function<void()> activateApplication;
-    std::function<void()> openHelp;
-    std::function<void()> quit;
-};
+namespace ui {
+class CommandActions;
+}
 
 /// The picker for the tray's popup (`inPanel` false) or for the floating panel.
-QWidget* makePickerView(AppModel& model, bool inPanel, PickerCommands commands);
+QWidget* makePickerView(AppModel& model, bool inPanel, const ui::CommandActions& commands,
+                        PickerActions actions);
 /// The settings view for the settings window; `openHelp` opens the help page.
 QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts,
                           std::function<void()> openHelp);

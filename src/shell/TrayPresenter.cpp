@@ -6,6 +6,7 @@
 #include "shell/TrayPopup.h"
 #include "shell/WindowActivation.h"
 #include "shell/WindowPlacement.h"
+#include "ui/CommandActions.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -21,39 +22,22 @@ constexpr qint64 reopenGuardMs = 300;
 } // namespace
 
 TrayPresenter::TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
-                             ContentFactory makeContent, Commands commands,
+                             ContentFactory makeContent, const ui::CommandActions& commands,
                              DesktopPixelsSource pixels, QObject* parent)
     : QObject(parent)
     , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
-    , m_commands(std::move(commands))
     , m_pixels(std::move(pixels))
     , m_menu(std::make_unique<QMenu>())
     , m_icon(std::make_unique<QSystemTrayIcon>(icon)) {
     m_icon->setToolTip(QStringLiteral("Quadrel"));
     m_menu->setObjectName(QStringLiteral("tray-menu"));
-    auto addCommand = [this](const QString& text, const QString& name, auto action) {
-        QAction* item = m_menu->addAction(text);
-        item->setObjectName(name);
-        connect(item, &QAction::triggered, this, action);
-    };
-    addCommand(QStringLiteral("Open Picker"), QStringLiteral("open-picker"),
-               [this] { openPicker(); });
-    addCommand(QStringLiteral("Settings…"), QStringLiteral("open-settings"), [this] {
-        closePicker();
-        if (m_commands.openSettings)
-            m_commands.openSettings();
-    });
+    m_menu->addAction(commands.action(Command::openPicker));
+    m_menu->addAction(commands.action(Command::settings));
     m_menu->addSeparator();
-    addCommand(QStringLiteral("About Quadrel"), QStringLiteral("about"), [this] {
-        if (m_commands.about)
-            m_commands.about();
-    });
-    addCommand(QStringLiteral("Quit Quadrel"), QStringLiteral("quit"), [this] {
-        if (m_commands.quit)
-            m_commands.quit();
-    });
+    m_menu->addAction(commands.action(Command::about));
+    m_menu->addAction(commands.action(Command::quit));
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace quadrel {
 
+namespace ui {
+class CommandActions;
+}
+
 class HideOnFocusLoss;
 class PanelWindowing;
 class Screens;
@@ -24,22 +28,17 @@ class TrayPopup;
 /// Quadrel's icon in the system tray. A click opens the picker in a popup
 /// next to the icon, which takes the keyboard focus (a second click, Escape
 /// or another application taking the focus closes it); the context menu
-/// offers the picker, the settings, About and Quit.
+/// holds the shared actions that open the picker and the settings, About and Quit.
 class TrayPresenter : public QObject {
     Q_OBJECT
 
 public:
     /// Builds the popup's picker; `dismiss` closes the popup.
     using ContentFactory = std::function<QWidget*(std::function<void()> dismiss)>;
-    struct Commands {
-        std::function<void()> openSettings;
-        std::function<void()> about;
-        std::function<void()> quit;
-    };
 
     /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
     TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,
-                  ContentFactory makeContent, Commands commands,
+                  ContentFactory makeContent, const ui::CommandActions& commands,
                   DesktopPixelsSource pixels = &DesktopPixels::ofToolkit,
                   QObject* parent = nullptr);
     ~TrayPresenter() override;
@@ -64,7 +63,6 @@ private:
     PanelWindowing& m_windowing;
     Screens& m_screens;
     ContentFactory m_makeContent;
-    Commands m_commands;
     DesktopPixelsSource m_pixels;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;

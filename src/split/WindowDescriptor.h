@@ -20,7 +20,7 @@ struct WindowDescriptor {
     QString applicationName;
     /// The owning application's identifier; a window without one cannot go
     /// into a saved recipe, the remembered last split or a suggestion.
-    std::optional<QString> bundleIdentifier;
+    std::optional<QString> applicationId;
     QString title;
     SharedApplicationIcon icon;
     /// The frame when discovered, top-left origin, y downward, in points.

@@ -22,7 +22,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     icon->setPixmap(applicationIcon().pixmap(QSize(64, 64), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     auto* name = new QLabel(QStringLiteral("Quadrel"), this);
-    applyFont(name, TextStyle::title2, QFont::DemiBold);
+    applyFont(name, TextStyle::dialogTitle, QFont::DemiBold);
     name->setAlignment(Qt::AlignCenter);
     auto* version =
         new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(QUADREL_VERSION)), this);
@@ -30,7 +30,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     makeSecondary(version);
     version->setAlignment(Qt::AlignCenter);
     auto* purpose = new QLabel(QStringLiteral("Tiles the windows you choose."), this);
-    applyFont(purpose, TextStyle::caption);
+    applyFont(purpose, TextStyle::detail);
     makeSecondary(purpose);
     purpose->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);

@@ -2,7 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/LaunchAtLoginController.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 #include "ui/LayoutLabels.h"
 #include "ui/Style.h"
 
@@ -54,7 +54,7 @@ QString gapText(double gap, bool edgeToEdge) {
         return QStringLiteral("None");
     if (!std::isfinite(gap))
         return QStringLiteral("–");
-    return QStringLiteral("%1 pt").arg(static_cast<long long>(std::trunc(gap)));
+    return QStringLiteral("%1 px").arg(static_cast<long long>(std::trunc(gap)));
 }
 
 GeneralSettingsPage::GeneralSettingsPage(AppModel& model, std::function<void()> openHelp,
@@ -111,7 +111,7 @@ QCheckBox* GeneralSettingsPage::toggle(const QString& text, const QString& name,
 
 QLabel* GeneralSettingsPage::note(const QString& text) {
     auto* label = new QLabel(text, this);
-    applyFont(label, TextStyle::caption);
+    applyFont(label, TextStyle::detail);
     makeSecondary(label);
     label->setWordWrap(true);
     label->setContentsMargins(0, 0, 0, 4);
@@ -241,7 +241,7 @@ QWidget* GeneralSettingsPage::buildStartup() {
     auto* approvalNote = new QLabel(
         QStringLiteral("Your desktop needs your approval before Quadrel can open at login."),
         m_approval);
-    applyFont(approvalNote, TextStyle::caption);
+    applyFont(approvalNote, TextStyle::detail);
     makeSecondary(approvalNote);
     approvalNote->setWordWrap(true);
     auto* open = new QPushButton(QStringLiteral("Open Autostart Folder"), m_approval);
@@ -254,7 +254,7 @@ QWidget* GeneralSettingsPage::buildStartup() {
 
     m_loginError = new QLabel(box);
     m_loginError->setObjectName(QStringLiteral("launch-at-login-error"));
-    applyFont(m_loginError, TextStyle::caption);
+    applyFont(m_loginError, TextStyle::detail);
     setTextColor(m_loginError, errorRed(palette()));
     m_loginError->setWordWrap(true);
     m_loginError->setTextFormat(Qt::PlainText);
@@ -274,8 +274,6 @@ QWidget* GeneralSettingsPage::buildWindowControl() {
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_openHelp)
             m_openHelp();
-        else
-            m_model.windowControl().openAccessibilitySettings();
     });
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), box);
     refresh->setObjectName(QStringLiteral("refresh-permission"));

@@ -19,7 +19,7 @@ class AppModel;
 
 namespace quadrel::ui {
 
-/// The window gap's value text: "None" edge to edge, else whole points ("8 pt").
+/// The window gap's value text: "None" edge to edge, else whole pixels ("8 px").
 QString gapText(double gap, bool edgeToEdge);
 
 /// The "General" tab: arrangement defaults, hiding other applications,
@@ -29,7 +29,7 @@ class GeneralSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    /// `openHelp` opens the help page; when empty, window control opens it.
+    /// `openHelp` opens the help page.
     explicit GeneralSettingsPage(AppModel& model, std::function<void()> openHelp = {},
                                  QWidget* parent = nullptr);
 

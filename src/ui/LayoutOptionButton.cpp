@@ -37,7 +37,7 @@ void LayoutOptionButton::setSelected(bool selected) {
 }
 
 QSize LayoutOptionButton::sizeHint() const {
-    const QFontMetrics metrics(styledFont(TextStyle::caption, QFont::DemiBold));
+    const QFontMetrics metrics(styledFont(TextStyle::detail, QFont::DemiBold));
     return {std::max(glyphSize.width() + 12, metrics.horizontalAdvance(text()) + 12),
             verticalMargin * 2 + glyphSize.height() + spacing + metrics.height()};
 }
@@ -64,7 +64,7 @@ void LayoutOptionButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
     }
 
-    const QFont label = styledFont(TextStyle::caption, selected ? QFont::DemiBold : QFont::Normal);
+    const QFont label = styledFont(TextStyle::detail, selected ? QFont::DemiBold : QFont::Normal);
     const QFontMetrics metrics(label);
     const int contentHeight = glyphSize.height() + spacing + metrics.height();
     const int top = (height() - contentHeight) / 2;

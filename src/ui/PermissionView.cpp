@@ -1,14 +1,12 @@
 #include "ui/PermissionView.h"
 
 #include "ui/ProminentButton.h"
-#include "ui/SpinnerClock.h"
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,25 +14,8 @@ namespace quadrel::ui {
 
 namespace {
 
-/// A small spinning indicator.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent)
-        : QWidget(parent) {
-        setFixedSize(14, 14);
-        // It is shown only while Quadrel waits, so it is always busy.
-        m_clock->setBusy(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        paintSpinner(painter, QRectF(rect()), m_clock->angle(), secondary(palette()));
-    }
-
-private:
-    SpinnerClock* m_clock = new SpinnerClock(this, [this] { update(); });
-};
+/// The width of the texts' column in the picker.
+constexpr int contentWidth = 310;
 
 QPushButton* linkButton(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -55,16 +36,18 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
     , m_applicationName(applicationName)
     , m_actions(std::move(actions))
     , m_symbol(new QLabel(this))
-    , m_progressRow(new QWidget(this))
-    , m_request(
-          new ProminentButton(QStringLiteral("Request Access"), ProminentButton::Size::large, this))
+    , m_title(new QLabel(this))
+    , m_explanation(new QLabel(this))
     , m_status(new QLabel(this)) {
     setObjectName(QStringLiteral("permission-view"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(32, 32, 32, 32);
+    // The texts wrap at the width the margins leave (310 in the 420-wide
+    // picker) and take the height they need there.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins((420 - contentWidth) / 2, 32, (420 - contentWidth) / 2, 32);
     auto* content = new QWidget(this);
-    content->setMaximumWidth(310);
-    outer->addWidget(content, 0, Qt::AlignCenter);
+    outer->addStretch();
+    outer->addWidget(content);
+    outer->addStretch();
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -76,88 +59,70 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto* title = new QLabel(QStringLiteral("Allow Window Control"), content);
-    applyFont(title, TextStyle::title3, QFont::DemiBold);
-    title->setAlignment(Qt::AlignCenter);
-    auto* explanation =
-        new QLabel(applicationName +
-                       QStringLiteral(" needs a window manager that lets it move and resize only "
-                                      "the windows you choose. Window information stays on "
-                                      "this computer."),
-                   content);
-    explanation->setObjectName(QStringLiteral("permission-explanation"));
-    applyFont(explanation, TextStyle::callout);
-    makeSecondary(explanation);
-    explanation->setAlignment(Qt::AlignCenter);
-    explanation->setWordWrap(true);
-    explanation->setTextFormat(Qt::PlainText);
-    texts->addWidget(title);
-    texts->addWidget(explanation);
+    m_title->setObjectName(QStringLiteral("permission-title"));
+    applyFont(m_title, TextStyle::viewTitle, QFont::DemiBold);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_explanation->setObjectName(QStringLiteral("permission-explanation"));
+    applyFont(m_explanation, TextStyle::itemTitle);
+    makeSecondary(m_explanation);
+    m_explanation->setAlignment(Qt::AlignCenter);
+    m_explanation->setWordWrap(true);
+    m_explanation->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_title);
+    texts->addWidget(m_explanation);
     column->addLayout(texts);
 
     auto* controls = new QVBoxLayout;
     controls->setSpacing(8);
-    auto* progress = new QHBoxLayout(m_progressRow);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(8);
-    progress->addStretch();
-    progress->addWidget(new Spinner(m_progressRow));
-    auto* waiting = new QLabel(
-        QStringLiteral("Waiting for window control for “%1”…").arg(applicationName), m_progressRow);
-    waiting->setObjectName(QStringLiteral("permission-progress"));
-    waiting->setTextFormat(Qt::PlainText);
-    applyFont(waiting, TextStyle::caption);
-    makeSecondary(waiting);
-    progress->addWidget(waiting);
-    progress->addStretch();
-    controls->addWidget(m_progressRow);
-
-    m_request->setObjectName(QStringLiteral("request-access"));
-    connect(m_request, &QPushButton::clicked, this, [this] {
-        if (m_actions.requestAccess)
-            m_actions.requestAccess();
-    });
-    controls->addWidget(m_request, 0, Qt::AlignHCenter);
-
-    auto* links = new QHBoxLayout;
-    links->setSpacing(12);
-    links->addStretch();
-    QPushButton* help = linkButton(QStringLiteral("Open Help"), QStringLiteral("open-help"), this);
-    QPushButton* check =
-        linkButton(QStringLiteral("Check Again"), QStringLiteral("check-again"), this);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_actions.openSettings)
-            m_actions.openSettings();
-    });
+    auto* check =
+        new ProminentButton(QStringLiteral("Check Again"), ProminentButton::Size::large, this);
+    check->setObjectName(QStringLiteral("check-again"));
     connect(check, &QPushButton::clicked, this, [this] {
-        if (m_actions.refresh)
-            m_actions.refresh();
+        if (m_actions.checkAgain)
+            m_actions.checkAgain();
     });
-    links->addWidget(help);
-    links->addWidget(check);
-    links->addStretch();
-    controls->addLayout(links);
+    controls->addWidget(check, 0, Qt::AlignHCenter);
+    QPushButton* help = linkButton(QStringLiteral("Open Help"), QStringLiteral("open-help"), this);
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (m_actions.openHelp)
+            m_actions.openHelp();
+    });
+    controls->addWidget(help, 0, Qt::AlignHCenter);
     column->addLayout(controls);
 
     m_status->setObjectName(QStringLiteral("permission-status"));
-    applyFont(m_status, TextStyle::caption);
+    applyFont(m_status, TextStyle::detail);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
     column->addWidget(m_status);
 
     updateColors();
-    setState(false, std::nullopt, false);
+    setState({}, std::nullopt, false);
 }
 
-void PermissionView::setState(bool isAwaitingPermission,
+void PermissionView::setState(const QString& unavailableReason,
                               const std::optional<QString>& statusMessage, bool statusIsError) {
-    m_progressRow->setVisible(isAwaitingPermission);
-    m_request->setText(isAwaitingPermission ? QStringLiteral("Request Again")
-                                            : QStringLiteral("Request Access"));
-    m_request->updateGeometry();
-    m_status->setVisible(statusMessage.has_value());
-    m_status->setText(statusMessage.value_or(QString()));
+    // Without a reason of the desktop's own, no window manager answered.
+    if (unavailableReason.isEmpty()) {
+        m_title->setText(QStringLiteral("No Window Manager Is Running"));
+        m_explanation->setText(
+            m_applicationName +
+            QStringLiteral(" needs a window manager that lets it move and resize only the windows "
+                           "you choose. Start one, then check again. Window information stays on "
+                           "this computer."));
+    } else {
+        m_title->setText(QStringLiteral("Window Control Is Unavailable"));
+        m_explanation->setText(unavailableReason);
+    }
+    // A box layout gives a wrapped label the height of its first text; this
+    // one changes, so it asks for the height it needs at the column's width.
+    m_explanation->setMinimumHeight(m_explanation->heightForWidth(contentWidth));
+    // The reason is said once, above.
+    const bool showsStatus = statusMessage && *statusMessage != unavailableReason;
+    m_status->setVisible(showsStatus);
+    m_status->setText(showsStatus ? *statusMessage : QString());
     m_statusIsError = statusIsError;
     updateColors();
 }

@@ -7,29 +7,26 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 
 namespace quadrel::ui {
 
-class ProminentButton;
-
 /// Shown in place of the picker's main area while windows cannot be
-/// controlled: why window control is needed, a request button, the help
-/// page, a check-again link, progress while waiting, and the model's status.
-/// It keeps no state: the picker passes values in.
+/// controlled: why (no window manager runs, or the desktop's own reason), a
+/// check-again button, the help page, and the model's status. It keeps no
+/// state: the picker passes values in.
 class PermissionView : public QWidget {
     Q_OBJECT
 
 public:
     struct Actions {
-        std::function<void()> requestAccess;
-        std::function<void()> openSettings;
-        std::function<void()> refresh;
+        std::function<void()> checkAgain;
+        std::function<void()> openHelp;
     };
 
     PermissionView(const QString& applicationName, Actions actions, QWidget* parent = nullptr);
 
-    void setState(bool isAwaitingPermission, const std::optional<QString>& statusMessage,
+    /// `unavailableReason` is the desktop's sentence; empty when no window manager answered.
+    void setState(const QString& unavailableReason, const std::optional<QString>& statusMessage,
                   bool statusIsError);
 
 protected:
@@ -41,8 +38,8 @@ private:
     QString m_applicationName;
     Actions m_actions;
     QLabel* m_symbol;
-    QWidget* m_progressRow;
-    ProminentButton* m_request;
+    QLabel* m_title;
+    QLabel* m_explanation;
     QLabel* m_status;
     bool m_statusIsError = false;
 };

@@ -36,7 +36,7 @@ PickerFooter::PickerFooter(QWidget* parent)
     m_statusText->setObjectName(QStringLiteral("status-message"));
     m_statusText->setWordWrap(true);
     m_statusText->setTextFormat(Qt::PlainText);
-    applyFont(m_statusText, TextStyle::caption);
+    applyFont(m_statusText, TextStyle::detail);
     // At most two lines.
     m_statusText->setMaximumHeight(QFontMetrics(m_statusText->font()).lineSpacing() * 2 + 2);
     m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -63,7 +63,7 @@ PickerFooter::PickerFooter(QWidget* parent)
         emit ratioChosen(static_cast<SplitRatio>(m_ratio->itemData(index).toInt()));
     });
     m_equalThirds->setObjectName(QStringLiteral("equal-thirds"));
-    applyFont(m_equalThirds, TextStyle::caption);
+    applyFont(m_equalThirds, TextStyle::detail);
     makeSecondary(m_equalThirds);
     controls->addWidget(m_ratio);
     controls->addWidget(m_equalThirds);

@@ -1,5 +1,6 @@
 #include "ui/PickerHeader.h"
 
+#include "ui/CommandActions.h"
 #include "ui/ProminentButton.h"
 #include "ui/SpinnerClock.h"
 #include "ui/Style.h"
@@ -30,7 +31,7 @@ QToolButton* borderless(const QString& name, const QString& tip, QWidget* parent
 
 } // namespace
 
-PickerHeader::PickerHeader(QWidget* parent)
+PickerHeader::PickerHeader(const CommandActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_subtitle(new QLabel(this))
     , m_refresh(
@@ -46,8 +47,8 @@ PickerHeader::PickerHeader(QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Split Windows"), this);
-    applyFont(title, TextStyle::headline);
-    applyFont(m_subtitle, TextStyle::caption);
+    applyFont(title, TextStyle::panelTitle);
+    applyFont(m_subtitle, TextStyle::detail);
     makeSecondary(m_subtitle);
     m_subtitle->setObjectName(QStringLiteral("choose-count"));
     titles->addWidget(title);
@@ -62,13 +63,10 @@ PickerHeader::PickerHeader(QWidget* parent)
 
     auto* menu = new QMenu(m_more);
     menu->setObjectName(QStringLiteral("more-menu-items"));
-    m_repeat = menu->addAction(QStringLiteral("Repeat Last Split"));
-    m_repeat->setObjectName(QStringLiteral("repeat-last-split"));
+    menu->addAction(actions.action(Command::repeatLastSplit));
     menu->addSeparator();
-    m_about = menu->addAction(QStringLiteral("About Quadrel"));
-    m_about->setObjectName(QStringLiteral("about"));
-    m_quit = menu->addAction(QStringLiteral("Quit Quadrel"));
-    m_quit->setObjectName(QStringLiteral("quit"));
+    menu->addAction(actions.action(Command::about));
+    menu->addAction(actions.action(Command::quit));
     m_more->setMenu(menu);
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -86,10 +84,6 @@ void PickerHeader::setRefreshing(bool refreshing) {
     m_refresh->setEnabled(!refreshing);
     m_spinner->setBusy(refreshing);
     updateIcons();
-}
-
-void PickerHeader::setCanRepeatLastSplit(bool enabled) {
-    m_repeat->setEnabled(enabled);
 }
 
 void PickerHeader::updateIcons() {
@@ -112,10 +106,6 @@ void PickerHeader::updateIcons() {
     }
     m_settings->setIcon(symbol(QStringLiteral("gearshape"), color));
     m_more->setIcon(symbol(QStringLiteral("ellipsis.circle"), color));
-    const QColor menuColor = secondary(palette());
-    m_repeat->setIcon(symbol(QStringLiteral("repeat"), menuColor));
-    m_about->setIcon(symbol(QStringLiteral("info.circle"), menuColor));
-    m_quit->setIcon(symbol(QStringLiteral("power"), menuColor));
 }
 
 void PickerHeader::changeEvent(QEvent* event) {

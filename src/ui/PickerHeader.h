@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-class QAction;
 class QLabel;
 class QToolButton;
 
 namespace quadrel::ui {
 
+class CommandActions;
 class SpinnerClock;
 
 /// The picker's top row: "Split Windows" and how many windows to choose,
@@ -16,18 +16,15 @@ class PickerHeader : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PickerHeader(QWidget* parent = nullptr);
+    /// The "More" menu holds the shared actions of those commands.
+    explicit PickerHeader(const CommandActions& actions, QWidget* parent = nullptr);
 
     void setRequiredWindowCount(int count);
     void setRefreshing(bool refreshing);
-    void setCanRepeatLastSplit(bool enabled);
 
     QToolButton* refreshButton() const { return m_refresh; }
     QToolButton* settingsButton() const { return m_settings; }
     QToolButton* moreButton() const { return m_more; }
-    QAction* repeatAction() const { return m_repeat; }
-    QAction* aboutAction() const { return m_about; }
-    QAction* quitAction() const { return m_quit; }
 
 signals:
     void refreshRequested();
@@ -43,9 +40,6 @@ private:
     QToolButton* m_refresh;
     QToolButton* m_settings;
     QToolButton* m_more;
-    QAction* m_repeat;
-    QAction* m_about;
-    QAction* m_quit;
     SpinnerClock* m_spinner;
 };
 

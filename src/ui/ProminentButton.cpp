@@ -27,7 +27,7 @@ ProminentButton::ProminentButton(const QString& text, Size size, QWidget* parent
     , m_spinner(new SpinnerClock(this, [this] { update(); })) {
     setCursor(Qt::PointingHandCursor);
     if (size == Size::small)
-        setFont(styledFont(TextStyle::caption, QFont::DemiBold));
+        setFont(styledFont(TextStyle::detail, QFont::DemiBold));
     else
         setFont(styledFont(TextStyle::body, QFont::DemiBold));
 }

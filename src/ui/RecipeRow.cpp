@@ -37,9 +37,9 @@ RecipeRow::RecipeRow(const SplitRecipe& recipe, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new QLabel(recipe.name, this);
-    applyFont(name, TextStyle::callout, QFont::Medium);
+    applyFont(name, TextStyle::itemTitle, QFont::Medium);
     auto* applications = new QLabel(recipeApplications(recipe), this);
-    applyFont(applications, TextStyle::caption);
+    applyFont(applications, TextStyle::detail);
     makeSecondary(applications);
     for (QLabel* label : {name, applications}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -31,7 +31,7 @@ SaveRecipeView::SaveRecipeView(QWidget* parent)
     auto* heading = new QVBoxLayout;
     heading->setSpacing(5);
     auto* title = new QLabel(QStringLiteral("Save Split"), this);
-    applyFont(title, TextStyle::title2, QFont::DemiBold);
+    applyFont(title, TextStyle::dialogTitle, QFont::DemiBold);
     auto* explanation = new QLabel(
         QStringLiteral("Use this layout again when the same applications are running."), this);
     explanation->setWordWrap(true);

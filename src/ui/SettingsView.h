@@ -22,7 +22,7 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    /// `openHelp` opens the help page; when empty, window control opens it.
+    /// `openHelp` opens the help page.
     SettingsView(AppModel& model, GlobalShortcuts& shortcuts, std::function<void()> openHelp = {},
                  QWidget* parent = nullptr);
 

@@ -55,7 +55,7 @@ ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QStri
     column->addLayout(row);
 
     m_error->setObjectName(QStringLiteral("shortcut-error-") + identifier);
-    applyFont(m_error, TextStyle::caption);
+    applyFont(m_error, TextStyle::detail);
     setTextColor(m_error, errorRed(palette()));
     m_error->setWordWrap(true);
     m_error->hide();

@@ -60,7 +60,7 @@ ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget
                                            "them, so Quadrel never takes over an existing system "
                                            "shortcut."),
                             this);
-    applyFont(note, TextStyle::caption);
+    applyFont(note, TextStyle::detail);
     makeSecondary(note);
     note->setWordWrap(true);
     column->addWidget(note);

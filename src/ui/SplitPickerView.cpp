@@ -3,9 +3,9 @@
 #include "model/AppModel.h"
 #include "model/PickerPresenting.h"
 #include "persistence/RecipeStore.h"
-#include "split/WindowControlling.h"
 #include "ui/AboutDialog.h"
 #include "ui/ApplicationIconCache.h"
+#include "ui/CommandActions.h"
 #include "ui/LayoutPicker.h"
 #include "ui/PermissionView.h"
 #include "ui/PickerFooter.h"
@@ -53,17 +53,19 @@ QFrame* divider(QWidget* parent) {
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    applyFont(label, TextStyle::subheadline, QFont::DemiBold);
+    applyFont(label, TextStyle::groupTitle, QFont::DemiBold);
     return label;
 }
 
 } // namespace
 
 SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentation,
-                                 PickerActions actions, QWidget* parent)
+                                 const CommandActions& commands, PickerActions actions,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_presentation(presentation)
+    , m_commands(commands)
     , m_actions(std::move(actions))
     , m_icons(std::make_unique<ApplicationIconCache>()) {
     setObjectName(QStringLiteral("split-picker"));
@@ -78,23 +80,19 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    m_header = new PickerHeader(this);
+    m_header = new PickerHeader(commands, this);
     stack->addWidget(m_header);
     stack->addWidget(divider(this));
 
     m_body = new QStackedWidget(this);
-    m_permission =
-        new PermissionView(model.applicationDisplayName(),
-                           {.requestAccess = [this] { m_model.requestAccessibilityAccess(); },
-                            .openSettings =
-                                [this] {
-                                    if (m_actions.openHelp)
-                                        m_actions.openHelp();
-                                    else
-                                        m_model.windowControl().openAccessibilitySettings();
-                                },
-                            .refresh = [this] { m_model.refreshWindows(); }},
-                           m_body);
+    m_permission = new PermissionView(model.applicationDisplayName(),
+                                      {.checkAgain = [this] { m_model.checkWindowControlAgain(); },
+                                       .openHelp =
+                                           [this] {
+                                               if (m_actions.openHelp)
+                                                   m_actions.openHelp();
+                                           }},
+                                      m_body);
     m_mainArea = new QWidget(m_body);
     buildMainArea(m_mainArea);
     m_body->addWidget(m_mainArea);
@@ -103,10 +101,18 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
 
     connect(m_header, &PickerHeader::refreshRequested, this, [this] { m_model.refreshWindows(); });
     connect(m_header, &PickerHeader::settingsRequested, this, &SplitPickerView::openSettings);
-    connect(m_header->repeatAction(), &QAction::triggered, this,
-            [this] { m_model.repeatLastSplit(); });
-    connect(m_header->aboutAction(), &QAction::triggered, this, &SplitPickerView::showAbout);
-    connect(m_header->quitAction(), &QAction::triggered, this, &SplitPickerView::quit);
+    // The About of a picker on screen is the picker's own dialog, over it.
+    connect(commands.action(Command::about), &QAction::triggered, this, [this] {
+        if (isVisible())
+            showAbout();
+    });
+    connect(commands.action(Command::save), &QAction::triggered, this, [this] {
+        if (isVisible() && m_body->currentWidget() == m_mainArea && m_model.canSplitSelection())
+            openSaveSheet();
+    });
+    // Their keys work in the picker's window.
+    addAction(commands.action(Command::save));
+    addAction(commands.action(Command::undo));
 
     connectModel();
     installKeys();
@@ -132,7 +138,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
@@ -160,7 +166,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     windowsHeading->addStretch();
     m_windowCount = new QLabel(content);
     m_windowCount->setObjectName(QStringLiteral("selection-count"));
-    applyFont(m_windowCount, TextStyle::caption);
+    applyFont(m_windowCount, TextStyle::detail);
     makeSecondary(m_windowCount);
     windowsHeading->addWidget(m_windowCount);
     windows->addLayout(windowsHeading);
@@ -182,7 +188,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
             .pixmap(QSize(32, 32), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(QStringLiteral("No Resizable Windows"), m_emptyState);
-    applyFont(emptyTitle, TextStyle::title3, QFont::DemiBold);
+    applyFont(emptyTitle, TextStyle::viewTitle, QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignCenter);
     auto* emptyText =
         new QLabel(QStringLiteral("Open an application window, then refresh."), m_emptyState);
@@ -212,8 +218,9 @@ void SplitPickerView::buildMainArea(QWidget* area) {
 
     m_footer = new PickerFooter(area);
     connect(m_footer, &PickerFooter::undoRequested, this,
-            [this] { m_model.undoLastArrangement(); });
-    connect(m_footer, &PickerFooter::saveRequested, this, &SplitPickerView::openSaveSheet);
+            [this] { m_commands.trigger(Command::undo); });
+    connect(m_footer, &PickerFooter::saveRequested, this,
+            [this] { m_commands.trigger(Command::save); });
     connect(m_footer, &PickerFooter::splitRequested, this, &SplitPickerView::split);
     connect(m_footer, &PickerFooter::ratioChosen, this,
             [this](SplitRatio ratio) { m_model.setSelectedRatio(ratio); });
@@ -247,7 +254,7 @@ void SplitPickerView::connectModel() {
     connect(&m_model.recipeStore(), &RecipeStore::recipesChanged, this,
             &SplitPickerView::updateRecipes);
     connect(model, &AppModel::successfulArrangementIDChanged, this, [this] {
-        if (m_presentation == PickerPresentation::menuBar && m_actions.dismiss)
+        if (m_presentation == PickerPresentation::trayPopup && m_actions.dismiss)
             m_actions.dismiss();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -267,18 +274,6 @@ void SplitPickerView::installKeys() {
                 split();
         });
     }
-    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    saveKey->setContext(Qt::WindowShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (m_body->currentWidget() == m_mainArea && m_model.canSplitSelection())
-            openSaveSheet();
-    });
-    auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    undoKey->setContext(Qt::WindowShortcut);
-    connect(undoKey, &QShortcut::activated, this, [this] {
-        if (m_model.canUndo() && !m_model.isArranging())
-            m_model.undoLastArrangement();
-    });
     for (int digit = 1; digit <= 9; ++digit) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_0 + digit), this);
         key->setContext(Qt::WindowShortcut);
@@ -295,127 +290,6 @@ void SplitPickerView::installKeys() {
         escape->setContext(Qt::WindowShortcut);
         connect(escape, &QShortcut::activated, this, [this] { m_model.pickerPresenter().hide(); });
     }
-}
-
-void SplitPickerView::updateScrollArea() {
-    const bool enabled = !m_model.isArranging();
-    if (enabled == m_scroll->isEnabled())
-        return;
-    // Disabling the area takes the keyboard focus from its row; give it back after.
-    QWidget* focused = QApplication::focusWidget();
-    if (!enabled && focused && m_scroll->isAncestorOf(focused))
-        m_focusBeforeArranging = focused;
-    m_scroll->setEnabled(enabled);
-    if (enabled && m_focusBeforeArranging)
-        m_focusBeforeArranging->setFocus(Qt::OtherFocusReason);
-    if (enabled)
-        m_focusBeforeArranging.clear();
-}
-
-void SplitPickerView::updateHeader() {
-    m_header->setRequiredWindowCount(requiredWindowCount(m_model.selectedLayout()));
-    m_header->setRefreshing(m_model.isRefreshing());
-    m_header->setCanRepeatLastSplit(m_model.canRepeatLastSplit());
-}
-
-void SplitPickerView::updatePermission() {
-    QWidget* shown = m_model.permissionGranted() ? m_mainArea : static_cast<QWidget*>(m_permission);
-    if (m_body->currentWidget() != shown)
-        m_body->setCurrentWidget(shown);
-    m_permission->setState(m_model.isAwaitingPermission(), m_model.statusMessage(),
-                           m_model.statusIsError());
-}
-
-void SplitPickerView::updateSuggestion() {
-    const std::optional<SplitSuggestion>& suggestion = m_model.suggestion();
-    m_suggestion->setVisible(suggestion.has_value());
-    if (suggestion)
-        m_suggestion->setSuggestion(*suggestion, m_model.suggestionWindows());
-    m_suggestion->setSplitEnabled(m_model.canApplySuggestion());
-}
-
-void SplitPickerView::updateLayoutPicker() {
-    m_layoutPicker->setSelection(m_model.selectedLayout());
-}
-
-void SplitPickerView::updateWindows() {
-    const QList<WindowDescriptor>& windows = m_model.windows();
-    m_windowList->setWindows(windows, m_model.selectedWindowIDs());
-    m_windowList->setVisible(!windows.isEmpty());
-    m_emptyState->setVisible(windows.isEmpty());
-    focusFirstRowIfUnfocused();
-    m_windowCount->setText(QStringLiteral("%1 of %2")
-                               .arg(m_model.selectedWindowIDs().size())
-                               .arg(requiredWindowCount(m_model.selectedLayout())));
-}
-
-void SplitPickerView::focusFirstRowIfUnfocused() {
-    // Opened by a shortcut, the picker is driven by keys at once: the first
-    // row takes the focus when nothing in the picker has it, or the picker
-    // itself has it (the window that holds it gives it the focus as a whole).
-    QWidget* focused = QApplication::focusWidget();
-    if (isActiveWindow() && (!focused || focused == this || !isAncestorOf(focused)))
-        m_windowList->focusFirstRow();
-}
-
-void SplitPickerView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    focusFirstRowIfUnfocused();
-}
-
-void SplitPickerView::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        focusFirstRowIfUnfocused();
-}
-
-void SplitPickerView::updateRecipes() {
-    const QList<SplitRecipe>& recipes = m_model.recipeStore().recipes();
-    m_savedSection->setVisible(!recipes.isEmpty());
-    if (recipes == m_shownRecipes)
-        return updateRecipeAvailability();
-    m_shownRecipes = recipes;
-    qDeleteAll(m_recipeRows);
-    m_recipeRows.clear();
-    for (const SplitRecipe& recipe : recipes) {
-        auto* row = new RecipeRow(recipe, m_savedSection);
-        const QUuid id = recipe.id;
-        connect(row, &RecipeRow::applyRequested, this, [this, id] {
-            for (const SplitRecipe& candidate : m_model.recipeStore().recipes()) {
-                if (candidate.id == id)
-                    return m_model.applyArrangement(candidate, hidePickerOnSuccess(),
-                                                    AppModel::Source::savedRecipe);
-            }
-        });
-        connect(row, &RecipeRow::deleteRequested, this, [this, id] { m_model.deleteRecipe(id); });
-        m_recipeColumn->addWidget(row);
-        m_recipeRows.append(row);
-    }
-    updateRecipeAvailability();
-}
-
-void SplitPickerView::updateRecipeAvailability() {
-    for (qsizetype i = 0; i < m_recipeRows.size() && i < m_shownRecipes.size(); ++i) {
-        const SplitRecipe& recipe = m_shownRecipes[i];
-        m_recipeRows[i]->setAvailable(m_model.windowsMatching(recipe).size() ==
-                                      recipe.slotList.size());
-    }
-}
-
-void SplitPickerView::updateFooter() {
-    const bool fullScreen =
-        m_model.fullScreenForSingleWindow() && m_model.selectedWindowIDs().size() == 1;
-    m_footer->setState({
-        .statusMessage = m_model.statusMessage(),
-        .statusIsError = m_model.statusIsError(),
-        .canUndo = m_model.canUndo(),
-        .canSave = m_model.canSplitSelection(),
-        .canSplit = m_model.canPerformSplit(),
-        .isArranging = m_model.isArranging(),
-        .fullScreen = fullScreen,
-        .layout = m_model.selectedLayout(),
-        .ratio = m_model.selectedRatio(),
-    });
 }
 
 void SplitPickerView::split() {
@@ -441,8 +315,7 @@ void SplitPickerView::openSaveSheet() {
 void SplitPickerView::openSettings() {
     if (m_actions.activateApplication)
         m_actions.activateApplication();
-    if (m_actions.openSettings)
-        m_actions.openSettings();
+    m_commands.trigger(Command::settings);
 }
 
 void SplitPickerView::showAbout() {
@@ -458,13 +331,6 @@ void SplitPickerView::returnFocusAfter(QDialog* dialog) {
         if (m_actions.activateApplication)
             m_actions.activateApplication();
     });
-}
-
-void SplitPickerView::quit() {
-    if (m_actions.quit)
-        m_actions.quit();
-    else
-        QCoreApplication::quit();
 }
 
 bool SplitPickerView::hidePickerOnSuccess() const {

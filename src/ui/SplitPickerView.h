@@ -21,6 +21,7 @@ class AppModel;
 
 namespace ui {
 class ApplicationIconCache;
+class CommandActions;
 class LayoutPicker;
 class PermissionView;
 class PickerFooter;
@@ -47,7 +48,10 @@ class SplitPickerView : public QWidget {
     Q_OBJECT
 
 public:
-    SplitPickerView(AppModel& model, PickerPresentation presentation, PickerActions actions,
+    /// `commands` are the application's shared actions: the picker's menus,
+    /// buttons and keys run them.
+    SplitPickerView(AppModel& model, PickerPresentation presentation,
+                    const ui::CommandActions& commands, PickerActions actions = {},
                     QWidget* parent = nullptr);
     ~SplitPickerView() override;
 
@@ -86,11 +90,11 @@ private:
     void showAbout();
     /// When `dialog` closes, the focus goes back to the picker.
     void returnFocusAfter(QDialog* dialog);
-    void quit();
     bool hidePickerOnSuccess() const;
 
     AppModel& m_model;
     PickerPresentation m_presentation;
+    const ui::CommandActions& m_commands;
     PickerActions m_actions;
     std::unique_ptr<ui::ApplicationIconCache> m_icons;
     bool m_hasRefreshedOnShow = false;

@@ -12,20 +12,20 @@ namespace {
 
 double scaleOf(TextStyle style) {
     switch (style) {
-    case TextStyle::title2:
+    case TextStyle::dialogTitle:
         return 1.32;
-    case TextStyle::title3:
+    case TextStyle::viewTitle:
         return 1.16;
-    case TextStyle::headline:
+    case TextStyle::panelTitle:
     case TextStyle::body:
         return 1.0;
-    case TextStyle::callout:
+    case TextStyle::itemTitle:
         return 0.93;
-    case TextStyle::subheadline:
+    case TextStyle::groupTitle:
         return 0.88;
-    case TextStyle::caption:
+    case TextStyle::detail:
         return 0.82;
-    case TextStyle::caption2:
+    case TextStyle::smallDetail:
         return 0.78;
     }
     return 1.0;
@@ -37,7 +37,7 @@ QFont styledFont(TextStyle style, QFont::Weight weight) {
     QFont result = QApplication::font();
     const double base = result.pointSizeF() > 0 ? result.pointSizeF() : 10.0;
     result.setPointSizeF(std::max(7.0, base * scaleOf(style)));
-    if (style == TextStyle::headline && weight == QFont::Normal)
+    if (style == TextStyle::panelTitle && weight == QFont::Normal)
         weight = QFont::DemiBold;
     result.setWeight(weight);
     return result;

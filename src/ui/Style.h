@@ -8,16 +8,23 @@ class QWidget;
 
 namespace quadrel::ui {
 
-/// The named text styles, as sizes and weights relative to the application font.
+/// The text styles by role, as sizes and weights relative to the application font.
 enum class TextStyle {
-    title2,
-    title3,
-    headline,
-    subheadline,
-    callout,
+    /// The title of a dialog (About, Save Split).
+    dialogTitle,
+    /// The title of a whole view that stands in for the picker's lists.
+    viewTitle,
+    /// The picker's own title; demi-bold unless asked otherwise.
+    panelTitle,
+    /// The title of a group of rows.
+    groupTitle,
+    /// The name on a row (a window's application, a saved split).
+    itemTitle,
     body,
-    caption,
-    caption2,
+    /// Secondary lines: subtitles, notes, status, a row's second line.
+    detail,
+    /// The smallest text: badges and fine print.
+    smallDetail,
 };
 
 /// The font of a named style, from the application font.

@@ -76,9 +76,9 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto* title = new QLabel(QStringLiteral("Suggested Split"), this);
-    applyFont(title, TextStyle::subheadline, QFont::DemiBold);
-    applyFont(m_applications, TextStyle::caption);
-    applyFont(m_detail, TextStyle::caption2);
+    applyFont(title, TextStyle::groupTitle, QFont::DemiBold);
+    applyFont(m_applications, TextStyle::detail);
+    applyFont(m_detail, TextStyle::smallDetail);
     makeSecondary(m_detail);
     m_applications->setObjectName(QStringLiteral("suggestion-applications"));
     m_detail->setObjectName(QStringLiteral("suggestion-detail"));

@@ -72,8 +72,8 @@ void WindowRow::updateAccessibility() {
 }
 
 QSize WindowRow::sizeHint() const {
-    const int nameHeight = QFontMetrics(styledFont(TextStyle::callout, QFont::Medium)).height();
-    const int titleHeight = QFontMetrics(styledFont(TextStyle::caption)).height();
+    const int nameHeight = QFontMetrics(styledFont(TextStyle::itemTitle, QFont::Medium)).height();
+    const int titleHeight = QFontMetrics(styledFont(TextStyle::detail)).height();
     const int content = std::max({iconSide, badgeSize, nameHeight + 2 + titleHeight});
     return {300, verticalMargin * 2 + content};
 }
@@ -118,7 +118,7 @@ void WindowRow::paintEvent(QPaintEvent*) {
     painter.setBrush(m_selectionNumber ? accent(colors) : withAlpha(secondary(colors), 0.12));
     painter.drawEllipse(badge);
     if (m_selectionNumber) {
-        painter.setFont(styledFont(TextStyle::caption2, QFont::Bold));
+        painter.setFont(styledFont(TextStyle::smallDetail, QFont::Bold));
         painter.setPen(onAccent(colors));
         painter.drawText(badge, Qt::AlignCenter, QLocale().toString(*m_selectionNumber));
     }
@@ -126,8 +126,8 @@ void WindowRow::paintEvent(QPaintEvent*) {
     // Texts.
     const int textLeft = horizontalMargin + iconSide + spacing;
     const int textWidth = std::max(0, static_cast<int>(badge.left()) - minimumSpacer - textLeft);
-    const QFont nameFont = styledFont(TextStyle::callout, QFont::Medium);
-    const QFont titleFont = styledFont(TextStyle::caption);
+    const QFont nameFont = styledFont(TextStyle::itemTitle, QFont::Medium);
+    const QFont titleFont = styledFont(TextStyle::detail);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics titleMetrics(titleFont);
     const int block = nameMetrics.height() + 2 + titleMetrics.height();

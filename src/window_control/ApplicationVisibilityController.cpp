@@ -52,8 +52,10 @@ ApplicationWindows applicationWindows(const DesktopState& desktop, std::int32_t 
 
 } // namespace
 
-ApplicationVisibilityController::ApplicationVisibilityController(WindowSystem& windows)
-    : m_windows(windows) {
+ApplicationVisibilityController::ApplicationVisibilityController(WindowSystem& windows,
+                                                                 std::int32_t ownProcess)
+    : m_windows(windows)
+    , m_ownProcess(ownProcess) {
     m_pool.setMaxThreadCount(1);
 }
 
@@ -153,11 +155,10 @@ QCoro::Task<VisibilityChange> ApplicationVisibilityController::hideOtherApplicat
     QSet<std::int32_t> keeping, QList<WindowDescriptor> windows, bool enabled) {
     if (!enabled)
         co_return VisibilityChange{};
-    const std::int32_t ownProcess = m_windows.currentProcessIdentifier();
     QList<std::int32_t> candidates;
     for (const WindowDescriptor& window : std::as_const(windows)) {
         const std::int32_t pid = window.processIdentifier;
-        if (pid != ownProcess && !keeping.contains(pid) && !candidates.contains(pid))
+        if (pid != m_ownProcess && !keeping.contains(pid) && !candidates.contains(pid))
             candidates.append(pid);
     }
     if (candidates.isEmpty())

@@ -31,8 +31,8 @@ public:
         friend bool operator==(const ApplicationChange&, const ApplicationChange&) = default;
     };
 
-    /// Never hides this program (the window system's current process).
-    explicit ApplicationVisibilityController(WindowSystem& windows);
+    /// Never hides this program, `ownProcess`.
+    ApplicationVisibilityController(WindowSystem& windows, std::int32_t ownProcess);
     ~ApplicationVisibilityController() override;
 
     QCoro::Task<VisibilityChange> showApplications(QSet<std::int32_t> processIdentifiers) override;
@@ -69,6 +69,7 @@ private:
     static QString failure(const QString& displayName, Request request);
 
     WindowSystem& m_windows;
+    std::int32_t m_ownProcess;
     /// Requests to the desktop run here, one at a time.
     QThreadPool m_pool;
     QList<ApplicationChange> m_toUnhide;

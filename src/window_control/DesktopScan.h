@@ -20,7 +20,7 @@ struct DiscoveredWindow {
     WindowKey key;
     std::int32_t processIdentifier = 0;
     QString applicationName;
-    std::optional<QString> bundleIdentifier;
+    std::optional<QString> applicationId;
     SharedApplicationIcon icon;
     QString title;
     Rect frame;

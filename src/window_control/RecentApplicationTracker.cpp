@@ -2,8 +2,8 @@
 
 namespace quadrel {
 
-RecentApplicationTracker::RecentApplicationTracker(WindowSystem& windows)
-    : m_currentProcessIdentifier(windows.currentProcessIdentifier()) {
+RecentApplicationTracker::RecentApplicationTracker(WindowSystem& windows, std::int32_t ownProcess)
+    : m_ownProcess(ownProcess) {
     if (const auto active = windows.readActiveWindow(std::chrono::milliseconds(500));
         active && active.value())
         recordActivation(*active.value());
@@ -18,7 +18,7 @@ RecentApplicationTracker::~RecentApplicationTracker() {
 
 void RecentApplicationTracker::recordActivation(const WindowActivation& activation) {
     const std::int32_t pid = activation.processIdentifier;
-    if (pid == 0 || pid == m_currentProcessIdentifier || !activation.isOrdinary)
+    if (pid == 0 || pid == m_ownProcess || !activation.isOrdinary)
         return;
     m_processIdentifiers.removeAll(pid);
     m_processIdentifiers.prepend(pid);

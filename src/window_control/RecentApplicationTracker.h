@@ -14,8 +14,8 @@ public:
     static constexpr int maximumEntries = 20;
 
     /// Starts with the application of the active window and follows
-    /// activations from then on.
-    explicit RecentApplicationTracker(WindowSystem& windows);
+    /// activations from then on; `ownProcess` is this program, never recorded.
+    RecentApplicationTracker(WindowSystem& windows, std::int32_t ownProcess);
     ~RecentApplicationTracker() override;
     RecentApplicationTracker(const RecentApplicationTracker&) = delete;
     RecentApplicationTracker& operator=(const RecentApplicationTracker&) = delete;
@@ -26,7 +26,7 @@ public:
     void recordActivation(const WindowActivation& activation);
 
 private:
-    std::int32_t m_currentProcessIdentifier;
+    std::int32_t m_ownProcess;
     QList<std::int32_t> m_processIdentifiers;
     QMetaObject::Connection m_observer;
 };

@@ -75,9 +75,10 @@ QList<Restored> restoreFrames(const WindowFrameSetter& setter, WindowSystem& win
 
 } // namespace
 
-WindowClient::WindowClient(WindowSystem& windows, Screens& screens)
+WindowClient::WindowClient(WindowSystem& windows, Screens& screens, std::int32_t ownProcess)
     : m_windows(windows)
     , m_screens(screens)
+    , m_ownProcess(ownProcess)
     , m_frameSetter(windows)
     , m_foregroundBringer(windows) {
     m_pool.setMaxThreadCount(1);
@@ -89,16 +90,12 @@ WindowClient::~WindowClient() {
     m_pool.waitForDone();
 }
 
-bool WindowClient::isTrusted() const {
+bool WindowClient::isAvailable() const {
     return m_windows.isAvailable();
 }
 
-bool WindowClient::promptForAccess() {
+bool WindowClient::checkAvailability() {
     return m_windows.checkAvailability();
-}
-
-void WindowClient::openAccessibilitySettings() {
-    m_windows.openHelp();
 }
 
 std::optional<Rect> WindowClient::visibleFrameOf(const QUuid& windowID) const {

@@ -2,7 +2,7 @@
 
 #include "platform/Screens.h"
 #include "platform/WindowSystem.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 #include "split/WindowRecords.h"
 #include "window_control/WindowForegroundBringer.h"
 #include "window_control/WindowFrameSetter.h"
@@ -23,18 +23,18 @@ namespace quadrel {
 /// layouts with verification, brings them forward and undoes the last
 /// arrangement. Lives on the main thread for the whole run; requests to the
 /// desktop run on its own worker thread, and it outlives every task it starts.
-class WindowClient : public WindowControlling {
+class WindowClient : public WindowControl {
 public:
     /// How long one read of the whole desktop may take.
     static constexpr std::chrono::milliseconds discoveryTimeout{2000};
 
-    WindowClient(WindowSystem& windows, Screens& screens);
+    /// `ownProcess` is this program, whose windows are never listed.
+    WindowClient(WindowSystem& windows, Screens& screens, std::int32_t ownProcess);
     ~WindowClient() override;
 
-    bool isTrusted() const override;
+    bool isAvailable() const override;
     bool hasUndoRecords() const override { return !m_undoRecords.isEmpty(); }
-    bool promptForAccess() override;
-    void openAccessibilitySettings() override;
+    bool checkAvailability() override;
     QString unavailableReason() const override { return m_windows.unavailableReason(); }
 
     QCoro::Task<QList<WindowDescriptor>>
@@ -70,6 +70,7 @@ private:
 
     WindowSystem& m_windows;
     Screens& m_screens;
+    std::int32_t m_ownProcess;
     WindowFrameSetter m_frameSetter;
     WindowForegroundBringer m_foregroundBringer;
     QHash<QUuid, WindowRecord> m_records;

@@ -48,8 +48,7 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
         co_return {};
     const QList<ScreenSnapshot> screens = captureScreens(m_screens);
 
-    const DesktopScan scan =
-        scanDesktop(desktop.value(), screens, m_windows.currentProcessIdentifier(), recency);
+    const DesktopScan scan = scanDesktop(desktop.value(), screens, m_ownProcess, recency);
     SharedApplicationIcon fallback;
     QHash<WindowKey, QUuid> identifiers;
     QHash<QUuid, WindowRecord> records;
@@ -68,7 +67,7 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
         WindowDescriptor descriptor{id,
                                     window.processIdentifier,
                                     window.applicationName,
-                                    window.bundleIdentifier,
+                                    window.applicationId,
                                     window.title,
                                     icon,
                                     window.frame,

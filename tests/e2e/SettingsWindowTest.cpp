@@ -44,7 +44,10 @@ TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) 
 
     auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
     ASSERT_TRUE(menu);
-    auto* openSettings = menu->findChild<QAction*>("open-settings");
+    QAction* openSettings = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == "open-settings")
+            openSettings = entry;
     ASSERT_TRUE(openSettings);
     openSettings->trigger();
     QWidget* window = topLevel("settings-window");

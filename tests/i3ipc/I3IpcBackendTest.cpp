@@ -4,6 +4,7 @@
 // of eyes on every frame Quadrel reports.
 #include "CompositorDesktop.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
@@ -34,11 +35,11 @@ protected:
             GTEST_SKIP() << package->toStdString();
         m_desktop = std::make_unique<CompositorDesktop>(*kind);
         ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
-        m_platform = I3IpcPlatform::open(m_desktop->socketPath(), {},
-                                         I3IpcPlatform::Events::watched, m_desktop->xDisplay());
+        m_platform = I3IpcPlatform::open(m_desktop->socketPath(), I3IpcPlatform::Events::watched,
+                                         m_desktop->xDisplay());
         ASSERT_TRUE(m_platform);
-        m_client =
-            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
+        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
+                                                  ownProcess());
     }
 
     WindowSystem& windows() { return m_platform->windowSystem(); }

@@ -4,6 +4,7 @@
 // second pair of eyes on every frame Quadrel reports.
 #include "HeadlessKWin.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
@@ -37,10 +38,10 @@ protected:
         m_desktop = std::make_unique<HeadlessKWin>();
         ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
         QString problem;
-        m_platform = KWinPlatform::open(m_desktop->busAddress(), {}, &problem);
+        m_platform = KWinPlatform::open(m_desktop->busAddress(), &problem);
         ASSERT_TRUE(m_platform) << problem.toStdString();
-        m_client =
-            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
+        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
+                                                  ownProcess());
     }
 
     KWinWindowSystem& windows() { return m_platform->windowSystem(); }

@@ -40,7 +40,7 @@ protected:
         m_quadrel.setStandardErrorFile(m_home.filePath("quadrel.log"));
         // The test's own eyes on the windows, beside Quadrel's.
         QString problem;
-        m_platform = KWinPlatform::open(m_desktop->busAddress(), {}, &problem);
+        m_platform = KWinPlatform::open(m_desktop->busAddress(), &problem);
         ASSERT_TRUE(m_platform) << problem.toStdString();
     }
 

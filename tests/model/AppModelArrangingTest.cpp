@@ -198,7 +198,7 @@ TEST_F(AppModelArranging, InputsAreCapturedWhenTheSplitIsAccepted) {
     EXPECT_EQ(client.arrangeCalls.size(), 1);
     ASSERT_TRUE(m.lastArrangement());
     EXPECT_EQ(m.lastArrangement()->layout, SplitLayout::twoColumns);
-    EXPECT_EQ(m.lastArrangement()->slotList.first().bundleIdentifier, "org.example.Editor");
+    EXPECT_EQ(m.lastArrangement()->slotList.first().applicationId, "org.example.Editor");
 }
 
 TEST_F(AppModelArranging, FullScreenTakesOneWindowAndIsNeitherRememberedNorRecorded) {
@@ -282,7 +282,7 @@ TEST_F(AppModelArranging, RepeatReplaysTheLastSplitWithItsSpacing) {
     EXPECT_EQ(status(), "error: Open every application in “Last Split” first.");
     EXPECT_EQ(client.arrangeCalls.size(), 1);
 
-    client.trusted = false;
+    client.available = false;
     next.repeatLastSplit();
     EXPECT_EQ(status(), "error: Window control is unavailable.");
     EXPECT_EQ(picker.showCalls, 2);
@@ -301,9 +301,9 @@ TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
     } cases[] = {
         {"window control gone",
          [&] {
-             client.trusted = false;
+             client.available = false;
              m.splitSelectedWindows(false);
-             client.trusted = true;
+             client.available = true;
          }},
         {"a chosen window closed",
          [&] {

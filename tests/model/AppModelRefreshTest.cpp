@@ -43,7 +43,6 @@ TEST_F(AppModelRefresh, FirstRefreshListsWindowsAndChoosesTheMostRecentApplicati
     EXPECT_EQ(refreshingSeen, (QList<bool>{true, false}));
     EXPECT_EQ(log.lines(), QStringList{"debug: Discovered 4 eligible windows"});
     EXPECT_EQ(m.statusMessage(), std::nullopt);
-    EXPECT_EQ(monitor.stopCalls, 1);
 }
 
 TEST_F(AppModelRefresh, RequestsDuringAPassGiveExactlyOneMorePassAndDropTheStaleResult) {
@@ -186,10 +185,10 @@ TEST_F(AppModelRefresh, TogglingAddsRemovesAndReplacesTheLastChoice) {
     EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{terminal.id, terminal2.id, editor.id}));
 }
 
-TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
+TEST_F(AppModelRefresh, LosingWindowControlEmptiesTheListsSilently) {
     AppModel& m = refreshedModel();
-    client.trusted = false;
-    m.refreshWindows();
+    client.available = false;
+    m.windowControlAvailabilityChanged();
     EXPECT_FALSE(m.permissionGranted());
     EXPECT_TRUE(m.windows().isEmpty());
     EXPECT_TRUE(m.selectedWindowIDs().isEmpty());
@@ -198,7 +197,7 @@ TEST_F(AppModelRefresh, LosingPermissionEmptiesTheListsSilently) {
 }
 
 TEST_F(AppModelRefresh, ADesktopWithoutWindowControlSaysWhyInItsOwnSentence) {
-    client.trusted = false;
+    client.available = false;
     client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
                          "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
                          "or an X11 session.";
@@ -209,44 +208,38 @@ TEST_F(AppModelRefresh, ADesktopWithoutWindowControlSaysWhyInItsOwnSentence) {
     EXPECT_TRUE(m.statusIsError());
 }
 
-TEST_F(AppModelRefresh, AskingForAccessWhileTrustedRefreshesAtOnce) {
+TEST_F(AppModelRefresh, CheckingAgainWhileAvailableRefreshesAtOnce) {
     AppModel& m = makeModel();
-    m.requestAccessibilityAccess();
-    EXPECT_EQ(client.promptCalls, 1);
+    m.checkWindowControlAgain();
+    EXPECT_EQ(client.availabilityChecks, 1);
     EXPECT_TRUE(m.permissionGranted());
     EXPECT_EQ(client.discoveryCalls.size(), 1);
-    EXPECT_EQ(monitor.startCalls, 0);
     EXPECT_EQ(m.statusMessage(), std::nullopt);
 }
 
-TEST_F(AppModelRefresh, AGrantWhilePollingRefreshesAndSaysSo) {
-    client.trusted = false;
+TEST_F(AppModelRefresh, CheckingAgainInVainNamesTheProgramAndLooksNoFurther) {
+    client.available = false;
     AppModel& m = makeModel();
-    m.saveRecipe(" "); // leaves an error sentence behind
-    m.requestAccessibilityAccess();
-
-    EXPECT_EQ(m.statusMessage(), std::nullopt);
-    EXPECT_FALSE(m.statusIsError());
-    EXPECT_TRUE(m.isAwaitingPermission());
-    EXPECT_TRUE(monitor.isPolling());
-    monitor.poll();
-    EXPECT_TRUE(m.isAwaitingPermission());
-
-    client.trusted = true;
-    monitor.poll();
-    EXPECT_FALSE(m.isAwaitingPermission());
-    EXPECT_EQ(ids(m.windows()), ids(client.windows));
-    EXPECT_EQ(status(), "Window control available.");
-}
-
-TEST_F(AppModelRefresh, PollingThatRunsOutNamesTheProgram) {
-    client.trusted = false;
-    AppModel& m = makeModel();
-    m.requestAccessibilityAccess();
-    monitor.expire();
-    EXPECT_FALSE(m.isAwaitingPermission());
+    m.checkWindowControlAgain();
     EXPECT_EQ(status(), "error: Window control is still unavailable. Open Quadrel's help, then "
                         "check again.");
+    EXPECT_TRUE(client.discoveryCalls.isEmpty());
+}
+
+TEST_F(AppModelRefresh, WindowControlThatArrivesRefreshesAndSaysSoOnce) {
+    client.available = false;
+    AppModel& m = makeModel();
+    m.refreshWindows();
+    m.saveRecipe(" "); // leaves an error sentence behind
+    client.available = true;
+    m.windowControlAvailabilityChanged();
+    EXPECT_EQ(ids(m.windows()), ids(client.windows));
+    EXPECT_EQ(status(), "Window control available.");
+
+    // While it stays, a notice refreshes without a word.
+    m.saveRecipe(" ");
+    m.windowControlAvailabilityChanged();
+    EXPECT_TRUE(m.statusIsError());
 }
 
 TEST_F(AppModelRefresh, AModelGoneDuringDiscoveryIsLeftAlone) {

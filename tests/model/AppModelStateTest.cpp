@@ -35,8 +35,7 @@ TEST_F(AppModelState, FreshModelStartsFromDefaultsWithoutTouchingAnything) {
 
     EXPECT_TRUE(settingsFile.reopened()->allKeys().isEmpty());
     EXPECT_TRUE(client.discoveryCalls.isEmpty());
-    EXPECT_EQ(client.promptCalls, 0);
-    EXPECT_EQ(monitor.startCalls, 0);
+    EXPECT_EQ(client.availabilityChecks, 0);
 }
 
 TEST_F(AppModelState, GapIsLimitedWhenAssignedAndANumberThatIsNoneBecomesTheDefault) {
@@ -162,7 +161,7 @@ TEST_F(AppModelState, DerivedFlagsFollowPermissionSelectionAndWork) {
     client.discoveryGate.open();
     EXPECT_TRUE(m.canSplitSelection());
 
-    client.trusted = false;
+    client.available = false;
     m.refreshWindows();
     EXPECT_FALSE(m.permissionGranted());
     EXPECT_FALSE(m.canSplitSelection());

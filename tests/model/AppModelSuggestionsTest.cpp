@@ -143,8 +143,8 @@ TEST_F(AppModelSuggestions, ApplyingTheSuggestionTakesOverItsLayoutRatioAndSpaci
 TEST_F(AppModelSuggestions, NoSuggestionIsAppliedWithoutPermission) {
     learn(signature({"org.example.Editor", "org.example.Terminal"}), 2);
     AppModel& m = refreshedModel();
-    client.trusted = false;
-    m.requestAccessibilityAccess();
+    client.available = false;
+    m.checkWindowControlAgain();
     ASSERT_TRUE(m.suggestion());
     EXPECT_FALSE(m.canApplySuggestion());
     m.applySuggestion(false);

@@ -4,7 +4,6 @@
 #include "model/LaunchAtLoginController.h"
 #include "persistence/RecipeStore.h"
 #include "support/FakeLaunchAtLoginService.h"
-#include "support/FakePermissionMonitor.h"
 #include "support/FakePickerPresenter.h"
 #include "support/FakeRecentApplications.h"
 #include "support/FakeVisibilityController.h"
@@ -27,12 +26,12 @@ namespace quadrel::test {
 class ModelFixture : public ::testing::Test {
 protected:
     static WindowDescriptor window(std::int32_t pid, const QString& application,
-                                   std::optional<QString> bundle, const QString& title) {
+                                   std::optional<QString> applicationId, const QString& title) {
         WindowDescriptor descriptor;
         descriptor.id = QUuid::createUuid();
         descriptor.processIdentifier = pid;
         descriptor.applicationName = application;
-        descriptor.bundleIdentifier = std::move(bundle);
+        descriptor.applicationId = std::move(applicationId);
         descriptor.title = title;
         descriptor.frame = Rect{0, 0, 800, 600};
         return descriptor;
@@ -47,7 +46,6 @@ protected:
     FixedClock clock;
     FakeWindowControl client;
     FakeVisibilityController visibility;
-    FakePermissionMonitor monitor;
     FakeRecentApplications recent;
     InMemoryHistoryStore history{clock.function()};
     FakePickerPresenter picker;
@@ -63,9 +61,8 @@ protected:
 
     AppModel& makeModel() {
         model = std::make_unique<AppModel>(AppModelServices{
-            .accessibilityClient = client,
+            .windowControl = client,
             .applicationVisibilityController = visibility,
-            .permissionMonitor = monitor,
             .recentApplicationTracker = recent,
             .historyStore = history,
             .pickerPanelCoordinator = picker,

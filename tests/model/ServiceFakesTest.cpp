@@ -1,4 +1,3 @@
-#include "support/FakePermissionMonitor.h"
 #include "support/FakeVisibilityController.h"
 #include "support/FakeWindowControl.h"
 #include "support/RunTask.h"
@@ -45,22 +44,6 @@ TEST(ServiceFakes, VisibilityRecordIsReversedByRestoreAndForgottenByAbandon) {
     done(visibility.abandonShownApplications());
     EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{1, 2}));
     EXPECT_FALSE(visibility.hasChangesToRestore());
-}
-
-TEST(ServiceFakes, PermissionMonitorCallsExactlyOneCallbackOnce) {
-    FakePermissionMonitor monitor;
-    int granted = 0;
-    int expired = 0;
-    monitor.start([] { return true; }, [&] { ++granted; }, [&] { ++expired; });
-    monitor.poll();
-    monitor.expire();
-    EXPECT_EQ(granted, 1);
-    EXPECT_EQ(expired, 0);
-
-    monitor.start([] { return false; }, [&] { ++granted; }, [&] { ++expired; });
-    monitor.stop();
-    monitor.expire();
-    EXPECT_EQ(expired, 0);
 }
 
 TEST(ServiceFakes, WindowControlHoldsAtItsGateAndPlaysScriptedReports) {

@@ -49,7 +49,7 @@ inline SplitRecipe recipe(const QString& name, std::initializer_list<const char*
                           SplitLayout layout = SplitLayout::twoColumns) {
     SplitRecipe result{QUuid::createUuid(), name, layout, SplitRatio::equal, {}, spacing};
     for (const ArrangementApplication& application : applications(identifiers))
-        result.slotList.append({application.bundleIdentifier, application.applicationName});
+        result.slotList.append({application.applicationId, application.applicationName});
     return result;
 }
 

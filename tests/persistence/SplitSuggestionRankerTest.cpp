@@ -31,7 +31,7 @@ SplitSuggestionContext context(QList<SuggestionWindow> open) {
     SplitSuggestionContext result;
     result.windows = std::move(open);
     if (!result.windows.isEmpty())
-        result.anchorBundleIdentifier = result.windows.first().bundleIdentifier;
+        result.anchorApplicationId = result.windows.first().applicationId;
     result.fallbackSpacing = {false, 8};
     result.now = referenceDate(nowSeconds);
     return result;
@@ -62,12 +62,12 @@ TEST(SplitSuggestionRanker, SavedRecipesComeFirstOrderedByTheAnchor) {
     EXPECT_EQ(suggest(input),
               (SplitSuggestion{withAnchor.arrangementSignature({}), ids(open, {2, 0}),
                                SplitSuggestion::Saved{"C and A"}}));
-    input.anchorBundleIdentifier.reset();
+    input.anchorApplicationId.reset();
     EXPECT_EQ(suggest(input),
               (SplitSuggestion{withoutAnchor.arrangementSignature({}), ids(open, {1, 2}),
                                SplitSuggestion::Saved{"B and C"}}));
     // A recipe without the anchor is still offered when it is the only one that fits.
-    input.anchorBundleIdentifier = QStringLiteral("org.a");
+    input.anchorApplicationId = QStringLiteral("org.a");
     input.recipes = {withoutAnchor};
     EXPECT_EQ(suggest(input)->reason, SplitSuggestion::Reason{SplitSuggestion::Saved{"B and C"}});
 }
@@ -96,7 +96,7 @@ TEST(SplitSuggestionRanker, SuppressedOrUnmatchedRecipesAreSkipped) {
               SplitSuggestion::Reason{SplitSuggestion::Saved{"Follows settings"}});
 
     input.windows = {};
-    input.anchorBundleIdentifier.reset();
+    input.anchorApplicationId.reset();
     EXPECT_EQ(suggest(input), std::nullopt);
 }
 

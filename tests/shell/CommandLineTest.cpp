@@ -36,7 +36,9 @@ TEST(CommandLine, ReadsTheModeAndTheAction) {
 }
 
 TEST(CommandLine, HelpShowsHowToBindTheActionsAndWhichDesktopsAreControlled) {
-    const QString help = CommandLine::parse({"quadrel", "--help"}).text;
+    const QString help = CommandLine::parse({"/usr/bin/quadrel", "--help"}).text;
+    EXPECT_TRUE(help.startsWith("Usage: quadrel [options]\n"))
+        << help.section(QLatin1Char('\n'), 0, 0).toStdString();
     EXPECT_TRUE(help.contains("--quick-split"));
     EXPECT_TRUE(help.contains("quadrel --quick-split"));
     EXPECT_TRUE(help.contains("bindsym $mod+s exec quadrel --quick-split"));

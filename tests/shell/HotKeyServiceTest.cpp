@@ -1,8 +1,9 @@
 #include "shell/HotKeyService.h"
 #include "model/ModelFixture.h"
 #include "support/FakeGlobalShortcuts.h"
+#include "ui/CommandActions.h"
 
-#include <QSignalSpy>
+#include <QAction>
 #include <QTest>
 #include <QTimer>
 
@@ -16,7 +17,17 @@ namespace {
 class HotKeyServiceTest : public ModelFixture {
 protected:
     FakeGlobalShortcuts shortcuts;
-    int pickerShown = 0;
+    ui::CommandActions commands;
+    /// The objectNames of the actions triggered, in order.
+    QStringList triggered;
+
+    HotKeyServiceTest() {
+        for (const CommandNames& names : commandTable()) {
+            QAction* action = commands.action(names.command);
+            QObject::connect(action, &QAction::triggered,
+                             [this, action] { triggered << action->objectName(); });
+        }
+    }
 
     void release(const QString& identifier) { emit shortcuts.released(identifier); }
 
@@ -31,14 +42,24 @@ protected:
 
 } // namespace
 
-TEST_F(HotKeyServiceTest, EachShortcutRunsItsActionOnTheEventLoopNotInsideTheFacility) {
-    client.windows = {};
-    AppModel& appModel = makeModel();
-    HotKeyService service(appModel, shortcuts, [this] { ++pickerShown; });
+TEST_F(HotKeyServiceTest, EachShortcutTriggersItsCommandOnTheEventLoopNotInsideTheFacility) {
+    HotKeyService service(commands, shortcuts);
 
     release("openPicker");
-    EXPECT_EQ(pickerShown, 0); // not yet: the facility's callback returns first
-    QTRY_COMPARE_WITH_TIMEOUT(pickerShown, 1, 1000);
+    EXPECT_TRUE(triggered.isEmpty()); // not yet: the facility's callback returns first
+    QTRY_COMPARE_WITH_TIMEOUT(triggered, QStringList{"open-picker"}, 1000);
+
+    for (const char* identifier : {"repeatLastSplit", "quickSplit", "somethingElse"})
+        release(identifier);
+    handleReleased();
+    EXPECT_EQ(triggered, (QStringList{"open-picker", "repeat-last-split", "quick-split"}));
+}
+
+TEST_F(HotKeyServiceTest, TheModelCarriesOutItsCommandsAndSaysWhatHappened) {
+    client.windows = {};
+    AppModel& appModel = makeModel();
+    ui::carryOutModelCommands(commands, appModel);
+    HotKeyService service(commands, shortcuts);
 
     release("repeatLastSplit");
     QTRY_VERIFY_WITH_TIMEOUT(appModel.statusMessage().has_value(), 1000);
@@ -47,16 +68,14 @@ TEST_F(HotKeyServiceTest, EachShortcutRunsItsActionOnTheEventLoopNotInsideTheFac
     release("quickSplit");
     QTRY_VERIFY_WITH_TIMEOUT(
         appModel.statusMessage() == "Open two resizable application windows first.", 2000);
-
-    release("somethingElse");
-    handleReleased();
-    EXPECT_EQ(pickerShown, 1);
 }
 
 TEST_F(HotKeyServiceTest, APressAfterTheModelIsGoneDoesNothing) {
-    HotKeyService service(makeModel(), shortcuts, [this] { ++pickerShown; });
-    release("openPicker");
+    ui::carryOutModelCommands(commands, makeModel());
+    HotKeyService service(commands, shortcuts);
+    release("quickSplit");
     model.reset();
     handleReleased();
-    EXPECT_EQ(pickerShown, 0);
+    EXPECT_EQ(triggered, QStringList{"quick-split"});
+    EXPECT_TRUE(client.discoveryCalls.isEmpty());
 }

@@ -1,7 +1,9 @@
 #include "shell/TrayPresenter.h"
 #include "ShellFakes.h"
 #include "shell/TrayPopup.h"
+#include "ui/CommandActions.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -20,10 +22,8 @@ protected:
     FakeScreens screens;
     QList<QPointer<QWidget>> built;
     std::function<void()> dismiss;
-    QStringList commands;
-    TrayPresenter tray{windowing,
-                       screens,
-                       QIcon(),
+    ui::CommandActions commands;
+    TrayPresenter tray{windowing, screens, QIcon(),
                        [this](std::function<void()> close) {
                            dismiss = std::move(close);
                            auto* content = new QWidget;
@@ -31,8 +31,7 @@ protected:
                            built.append(content);
                            return content;
                        },
-                       {[this] { commands << "settings"; }, [this] { commands << "about"; },
-                        [this] { commands << "quit"; }}};
+                       commands};
 
     TrayPresenterTest() { screens.list = twoMonitors(); }
 };
@@ -49,12 +48,9 @@ TEST_F(TrayPresenterTest, TheMenuOffersThePickerSettingsAboutAndQuit) {
             texts << action->text();
     EXPECT_EQ(texts, (QStringList{"Open Picker", "Settings…", "About Quadrel", "Quit Quadrel"}));
 
-    for (QAction* action : menu->actions())
-        if (!action->isSeparator() && action->text() != "Open Picker")
-            action->trigger();
-    EXPECT_EQ(commands, (QStringList{"settings", "about", "quit"}));
-    menu->actions().front()->trigger();
-    EXPECT_TRUE(tray.isPickerOpen());
+    // They are the shared actions, which the application carries out.
+    EXPECT_EQ(menu->actions().front(), commands.action(Command::openPicker));
+    EXPECT_TRUE(menu->actions().contains(commands.action(Command::quit)));
 }
 
 TEST_F(TrayPresenterTest, AClickTogglesAFreshPickerAndTheClosingClickDoesNotReopenIt) {

@@ -20,12 +20,12 @@ FakeDesktop::FakeDesktop() = default;
 FakeDesktop::~FakeDesktop() = default;
 
 FakeApplication& FakeDesktop::addApplication(std::int32_t processIdentifier, const QString& name,
-                                             const QString& bundleIdentifier) {
+                                             const QString& applicationId) {
     Guard guard(m_lock);
     auto application = std::make_unique<FakeApplication>();
     application->processIdentifier = processIdentifier;
     application->localizedName = name;
-    application->bundleIdentifier = bundleIdentifier;
+    application->applicationId = applicationId;
     FakeApplication& result = *application;
     m_applications[processIdentifier] = std::move(application);
     return result;
@@ -162,7 +162,7 @@ WindowInfo FakeDesktop::describe(const FakeWindow& window) const {
     WindowInfo info;
     info.id = window.token;
     info.processIdentifier = window.processIdentifier;
-    info.applicationId = owner.bundleIdentifier;
+    info.applicationId = owner.applicationId;
     info.applicationName = owner.localizedName;
     info.applicationIcon = owner.icon;
     info.title = window.title;

@@ -84,7 +84,7 @@ struct FakeWindow {
 struct FakeApplication {
     std::int32_t processIdentifier = 0;
     QString localizedName;
-    QString bundleIdentifier;
+    QString applicationId;
     SharedApplicationIcon icon;
     bool acceptsHide = true;
     bool acceptsUnhide = true;
@@ -120,7 +120,7 @@ public:
 
     // Setting up.
     FakeApplication& addApplication(std::int32_t processIdentifier, const QString& name,
-                                    const QString& bundleIdentifier = {});
+                                    const QString& applicationId = {});
     /// A window of the application, behind the ones added before.
     FakeWindow& addWindow(std::int32_t processIdentifier, const QString& title, Rect frame);
     FakeApplication& application(std::int32_t processIdentifier);
@@ -143,9 +143,7 @@ public:
     bool available = true;
     /// Reads of the whole desktop fail with this.
     std::optional<WindowFailure> desktopReadFailure;
-    std::int32_t ownProcessIdentifier = 1;
     int availabilityChecks = 0;
-    int helpPagesOpened = 0;
     int desktopReads = 0;
     /// Calls of iconify() and deiconify().
     int minimizeCalls = 0;
@@ -157,8 +155,6 @@ public:
     // WindowSystem
     bool isAvailable() const override { return available; }
     bool checkAvailability() override;
-    void openHelp() override { ++helpPagesOpened; }
-    std::int32_t currentProcessIdentifier() const override { return ownProcessIdentifier; }
     WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) override;
     WindowResult<std::optional<WindowActivation>>
     readActiveWindow(std::chrono::milliseconds timeout) override;

@@ -2,11 +2,11 @@
 
 namespace quadrel::test {
 
-bool FakeWindowControl::promptForAccess() {
-    ++promptCalls;
-    if (grantOnPrompt)
-        trusted = true;
-    return trusted;
+bool FakeWindowControl::checkAvailability() {
+    ++availabilityChecks;
+    if (availableOnCheck)
+        available = true;
+    return available;
 }
 
 QCoro::Task<QList<WindowDescriptor>>
@@ -42,8 +42,8 @@ QCoro::Task<ArrangementReport> FakeWindowControl::arrange(int requested) {
     }
     // A refusal touches nothing and keeps the frames saved before; otherwise
     // every attempted window's previous frame is saved, moved or not.
-    const bool refused = !trusted || (report.arrangedCount == 0 && report.failures.size() == 1);
-    if (!trusted)
+    const bool refused = !available || (report.arrangedCount == 0 && report.failures.size() == 1);
+    if (!available)
         report = ArrangementReport::refused(QStringLiteral("window control is unavailable"));
     if (refused)
         co_return report;

@@ -2,7 +2,7 @@
 
 #include "support/Gate.h"
 
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <QList>
 #include <QUuid>
@@ -14,7 +14,7 @@ namespace quadrel::test {
 /// Window control without a desktop: discovery returns `windows` as they are
 /// when it is called, arranging returns scripted reports (or a full success),
 /// and each kind of operation can be held at a gate.
-class FakeWindowControl : public WindowControlling {
+class FakeWindowControl : public WindowControl {
 public:
     struct ArrangeCall {
         QList<QUuid> windowIDs;
@@ -34,11 +34,11 @@ public:
     };
 
     // The desktop as the fake shows it.
-    bool trusted = true;
+    bool available = true;
     /// Why windows can never be controlled here; empty when they can.
     QString unavailable;
-    /// What promptForAccess() makes of `trusted`.
-    bool grantOnPrompt = false;
+    /// What checkAvailability() makes of `available`.
+    bool availableOnCheck = false;
     QList<WindowDescriptor> windows;
 
     // Scripted results, used once each in order; without one, every requested
@@ -58,17 +58,15 @@ public:
     QList<ArrangeCall> arrangeCalls;
     QList<FullScreenCall> fullScreenCalls;
     int restoreCalls = 0;
-    int promptCalls = 0;
-    int openSettingsCalls = 0;
+    int availabilityChecks = 0;
 
     /// Whether frames are saved for undo; set by arranging, cleared by a full restore.
     bool undoRecords = false;
 
-    bool isTrusted() const override { return trusted; }
+    bool isAvailable() const override { return available; }
     QString unavailableReason() const override { return unavailable; }
     bool hasUndoRecords() const override { return undoRecords; }
-    bool promptForAccess() override;
-    void openAccessibilitySettings() override { ++openSettingsCalls; }
+    bool checkAvailability() override;
 
     QCoro::Task<QList<WindowDescriptor>>
     discoverWindows(QList<std::int32_t> recentProcessIdentifiers) override;

@@ -178,8 +178,8 @@ TEST(SettingsTexts, GapReadsWholePointsOrNone) {
         bool edgeToEdge;
         const char* text;
     } cases[] = {
-        {8, false, "8 pt"},   {8.9, false, "8 pt"}, {0, false, "0 pt"}, {32, false, "32 pt"},
-        {50, false, "50 pt"}, {20, true, "None"},   {NAN, false, "–"},
+        {8, false, "8 px"},   {8.9, false, "8 px"}, {0, false, "0 px"}, {32, false, "32 px"},
+        {50, false, "50 px"}, {20, true, "None"},   {NAN, false, "–"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gapText(c.gap, c.edgeToEdge), c.text) << c.gap;

@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(PickerKeyboard, ArrowsMoveSpaceAndDigitsToggleReturnSplitsControlZUndoes) {
+TEST_F(PickerKeyboard, ArrowsMoveBetweenRowsAndStopAtTheFirst) {
     showPicker();
     EXPECT_EQ(focused(), row(editor_)); // the first row has the focus from the start
     press(Qt::Key_Down);
@@ -33,7 +33,10 @@ TEST_F(PickerKeyboard, ArrowsMoveSpaceAndDigitsToggleReturnSplitsControlZUndoes)
     press(Qt::Key_Up);
     press(Qt::Key_Up); // stays on the first row
     EXPECT_EQ(focused(), row(editor_));
+}
 
+TEST_F(PickerKeyboard, SpaceTogglesTheFocusedRowAndADigitTheNthListedWindow) {
+    showPicker();
     // The default choice is the editor and a terminal; Space on the editor drops it.
     ASSERT_EQ(model->selectedWindowIDs(), (QList<QUuid>{editor_.id, terminal_.id}));
     press(Qt::Key_Space);
@@ -46,15 +49,19 @@ TEST_F(PickerKeyboard, ArrowsMoveSpaceAndDigitsToggleReturnSplitsControlZUndoes)
     EXPECT_EQ(row(browser_)->selectionNumber(), 2);
     press(Qt::Key_9); // no ninth window: nothing
     EXPECT_EQ(model->selectedWindowIDs().size(), 2);
+    EXPECT_EQ(focused(), row(editor_)); // the keys never moved the focus away
+}
 
+TEST_F(PickerKeyboard, ReturnSplitsAndControlZUndoesOnlyWhatWasArranged) {
+    showPicker();
     press(Qt::Key_Z, Qt::ControlModifier); // nothing to undo yet
     EXPECT_EQ(client.restoreCalls, 0);
     press(Qt::Key_Return);
     ASSERT_EQ(client.arrangeCalls.size(), 1);
-    EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{terminal_.id, browser_.id}));
+    EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{editor_.id, terminal_.id}));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(client.restoreCalls, 1);
-    EXPECT_EQ(focused(), row(editor_)); // the keys never moved the focus away
+    EXPECT_EQ(focused(), row(editor_));
 }
 
 TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
@@ -62,9 +69,10 @@ TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
     // and give the view itself the focus as they show it, before or after
     // their window is active: the keys go to the first row all the same.
     makeModel();
+    const ui::CommandActions shared;
     for (const bool afterActivation : {false, true}) {
         QWidget window;
-        auto* view = new SplitPickerView(*model, PickerPresentation::panel, {});
+        auto* view = new SplitPickerView(*model, PickerPresentation::panel, shared);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(view);
         window.show();
@@ -84,7 +92,7 @@ TEST_F(PickerKeyboard, EscapeHidesOnlyThePanel) {
     const struct {
         PickerPresentation presentation;
         int hides;
-    } cases[] = {{PickerPresentation::menuBar, 0}, {PickerPresentation::panel, 1}};
+    } cases[] = {{PickerPresentation::trayPopup, 0}, {PickerPresentation::panel, 1}};
     for (const auto& c : cases) {
         const int before = picker.hideCalls;
         showPicker(c.presentation);

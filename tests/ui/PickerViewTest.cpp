@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace quadrel::test {
@@ -51,31 +52,29 @@ TEST_F(PickerView, OpensWithTheWindowsOfARefreshAndTheDefaultChoice) {
     EXPECT_FALSE(enabled("undo-arrangement"));
 }
 
-TEST_F(PickerView, WithoutWindowControlThePermissionViewReplacesTheMainArea) {
-    client.trusted = false;
-    showPicker();
+TEST_F(PickerView, WithoutAWindowManagerThePickerSaysSoAndOffersCheckAgainAndHelp) {
+    client.available = false;
+    showPicker(PickerPresentation::panel, {.openHelp = [this] { ++helpPagesOpened; }});
     for (const char* name : {"refresh-windows", "open-settings", "more-menu", "permission-view"})
         EXPECT_TRUE(visible(name)) << name;
     EXPECT_FALSE(visible("picker-scroll-area"));
     EXPECT_FALSE(visible("apply-split"));
-    EXPECT_EQ(find<QPushButton>(*pickerView, "request-access")->text(), "Request Access");
-    EXPECT_FALSE(visible("permission-progress"));
+    EXPECT_EQ(text("permission-title"), "No Window Manager Is Running");
+    EXPECT_FALSE(visible("permission-status"));
 
-    click(find(*pickerView, "request-access"));
-    EXPECT_EQ(find<QPushButton>(*pickerView, "request-access")->text(), "Request Again");
-    EXPECT_EQ(text("permission-progress"), "Waiting for window control for “Quadrel”…");
-
-    monitor.expire();
+    click(find(*pickerView, "check-again"));
+    EXPECT_EQ(client.availabilityChecks, 1);
     EXPECT_EQ(text("permission-status"),
               "Window control is still unavailable. Open Quadrel's help, then check again.");
     QLabel* status = find<QLabel>(*pickerView, "permission-status");
     EXPECT_EQ(status->palette().color(status->foregroundRole()), errorRed(status->palette()));
 
     click(find(*pickerView, "open-help"));
-    EXPECT_EQ(client.openSettingsCalls, 1);
+    EXPECT_EQ(helpPagesOpened, 1);
 
-    client.trusted = true;
-    click(find(*pickerView, "check-again"));
+    // The window manager that starts is noticed without another click.
+    client.available = true;
+    model->windowControlAvailabilityChanged();
     EXPECT_TRUE(visible("picker-scroll-area"));
     EXPECT_FALSE(visible("permission-view"));
 }
@@ -95,15 +94,24 @@ TEST_F(PickerView, AShownPickerWithNothingUnderWayHoldsNoTimer) {
     EXPECT_EQ(timersIn(*pickerView), 0);
     pickerView.reset();
 
-    // Without window control the permission view and its (hidden) spinner are there.
-    client.trusted = false;
+    // Without window control nothing polls: the desktop says when it changes.
+    client.available = false;
     showPicker();
+    click(find(*pickerView, "check-again"));
+    EXPECT_TRUE(visible("permission-status"));
     EXPECT_EQ(timersIn(*pickerView), 0);
-    click(find(*pickerView, "request-access"));
-    EXPECT_TRUE(visible("permission-progress"));
-    EXPECT_EQ(timersIn(*pickerView), 1) << "the spinner turns while Quadrel waits";
-    pickerView->hide();
-    EXPECT_EQ(timersIn(*pickerView), 0) << "but not once the picker is hidden";
+}
+
+TEST_F(PickerView, TheListScrollsOnlyWhenItDoesNotFit) {
+    showPicker();
+    const QScrollBar* bar =
+        find<QScrollArea>(*pickerView, "picker-scroll-area")->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+
+    for (int i = 0; i < 30; ++i)
+        client.windows.append(window(100 + i, QStringLiteral("App %1").arg(i), std::nullopt, "w"));
+    model->refreshWindows();
+    EXPECT_TRUE(waitUntil([&] { return bar->isVisible(); }));
 }
 
 TEST_F(PickerView, FooterFollowsLayoutAndSelection) {
@@ -159,7 +167,7 @@ TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndSuccessClosesTheRightWay)
         int dismissals;
         int panelHides;
     } cases[] = {
-        {PickerPresentation::menuBar, 1, 0},
+        {PickerPresentation::trayPopup, 1, 0},
         {PickerPresentation::panel, 0, 1},
     };
     for (const auto& c : cases) {
@@ -297,24 +305,30 @@ TEST_F(PickerView, SuggestionCardAppliesAndCanBeSuppressed) {
     EXPECT_FALSE(visible("suggested-split"));
 }
 
-TEST_F(PickerView, MoreMenuRepeatsAndQuits) {
-    int quits = 0;
-    showPicker(PickerPresentation::panel, {.quit = [&] { ++quits; }});
-    auto* more = find<QToolButton>(*pickerView, "more-menu");
-    QAction* repeat = more->menu()->findChild<QAction*>("repeat-last-split");
-    EXPECT_FALSE(repeat->isEnabled());
+TEST_F(PickerView, TheMoreMenuHoldsTheSharedRepeatAboutAndQuit) {
+    showPicker();
+    QList<QAction*> shown = find<QToolButton>(*pickerView, "more-menu")->menu()->actions();
+    shown.removeIf([](const QAction* item) { return item->isSeparator(); });
+    EXPECT_EQ(shown, (QList<QAction*>{action(Command::repeatLastSplit), action(Command::about),
+                                      action(Command::quit)}));
+
+    // Nothing to repeat yet: the entry is greyed out, and a shortcut asking
+    // for it anyway hears why from the model.
+    EXPECT_FALSE(action(Command::repeatLastSplit)->isEnabled());
+    commands->trigger(Command::repeatLastSplit);
+    EXPECT_EQ(text("status-message"), "There is no previous split to repeat.");
+    EXPECT_TRUE(client.arrangeCalls.isEmpty());
     click(splitButton());
-    EXPECT_TRUE(repeat->isEnabled());
-    repeat->trigger();
+    EXPECT_TRUE(waitUntil([&] { return action(Command::repeatLastSplit)->isEnabled(); }));
+    action(Command::repeatLastSplit)->trigger();
     EXPECT_EQ(client.arrangeCalls.size(), 2);
-    more->menu()->findChild<QAction*>("quit")->trigger();
-    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(PickerView, SettingsButtonBringsTheApplicationForwardFirst) {
     QStringList calls;
-    showPicker(PickerPresentation::menuBar, {.openSettings = [&] { calls << "settings"; },
-                                             .activateApplication = [&] { calls << "activate"; }});
+    showPicker(PickerPresentation::trayPopup,
+               {.activateApplication = [&] { calls << "activate"; }});
+    QObject::connect(action(Command::settings), &QAction::triggered, [&] { calls << "settings"; });
     click(find(*pickerView, "open-settings"));
     EXPECT_EQ(calls, (QStringList{"activate", "settings"}));
 }

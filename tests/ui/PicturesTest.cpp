@@ -138,7 +138,7 @@ TEST_P(Pictures, PickerPanelWithWindowsSuggestionAndSavedSplits) {
 }
 
 TEST_P(Pictures, PickerInTheTrayIsPlain) {
-    SplitPickerView& view = showPicker(PickerPresentation::menuBar);
+    SplitPickerView& view = showPicker(PickerPresentation::trayPopup);
     model->setSelectedLayout(SplitLayout::threeColumns);
     const QImage image = save(view, "picker-tray");
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
@@ -146,14 +146,14 @@ TEST_P(Pictures, PickerInTheTrayIsPlain) {
 }
 
 TEST_P(Pictures, PickerWithoutWindowControl) {
-    client.trusted = false;
+    client.available = false;
     SplitPickerView& view = showPicker(PickerPresentation::panel);
-    model->requestAccessibilityAccess();
+    model->checkWindowControlAgain();
     save(view, "picker-unavailable");
 }
 
 TEST_P(Pictures, PickerOnADesktopWithoutWindowControl) {
-    client.trusted = false;
+    client.available = false;
     client.unavailable = "Quadrel cannot arrange windows in this Wayland session of GNOME: it "
                          "needs a compositor that lets it place windows, such as sway (SWAYSOCK), "
                          "or an X11 session.";

@@ -44,14 +44,14 @@ TEST_F(Settings, TabsAndSizes) {
 
 TEST_F(Settings, EdgeToEdgeDisablesTheGapAndTheSliderSetsWholePoints) {
     showSettings();
-    EXPECT_EQ(text("window-gap-value"), "8 pt");
+    EXPECT_EQ(text("window-gap-value"), "8 px");
     auto* slider = get<QSlider>("window-gap");
     EXPECT_EQ(slider->minimum(), 0);
     EXPECT_EQ(slider->maximum(), 32);
     for (const int value : {0, 17, 32}) {
         slider->setValue(value);
         EXPECT_EQ(model->gap(), value);
-        EXPECT_EQ(text("window-gap-value"), QStringLiteral("%1 pt").arg(value));
+        EXPECT_EQ(text("window-gap-value"), QStringLiteral("%1 px").arg(value));
     }
     QTest::keyClick(slider, Qt::Key_Left);
     EXPECT_EQ(model->gap(), 31);
@@ -63,7 +63,7 @@ TEST_F(Settings, EdgeToEdgeDisablesTheGapAndTheSliderSetsWholePoints) {
     model->setEdgeToEdgeWindows(false); // and back, from elsewhere
     EXPECT_FALSE(get<QCheckBox>("edge-to-edge-windows")->isChecked());
     EXPECT_TRUE(get("window-gap-row")->isEnabled());
-    EXPECT_EQ(text("window-gap-value"), "31 pt");
+    EXPECT_EQ(text("window-gap-value"), "31 px");
 }
 
 TEST_F(Settings, ThreeColumnsDisablesTheRatioButKeepsIt) {
@@ -98,9 +98,9 @@ TEST_F(Settings, TogglesWriteTheModel) {
 }
 
 TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
-    client.trusted = false;
+    client.available = false;
     makeModel().refreshWindows();
-    client.trusted = true;
+    client.available = true;
     loginService.currentStatus = LoginItemStatus::enabled;
     EXPECT_EQ(launchAtLogin.statusText(), "Checking…");
     showSettings();
@@ -110,7 +110,7 @@ TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
     EXPECT_EQ(text("launch-at-login-status"), "On");
     EXPECT_TRUE(get<QCheckBox>("launch-at-login")->isChecked());
     click(get("open-help"));
-    EXPECT_EQ(client.openSettingsCalls, 1);
+    EXPECT_EQ(helpPagesOpened, 1);
 }
 
 TEST_F(Settings, LaunchAtLoginShowsApprovalAndFailures) {

@@ -3,6 +3,7 @@
 #include "model/ModelFixture.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/RunTask.h"
+#include "ui/CommandActions.h"
 #include "ui/SettingsView.h"
 #include "ui/SplitPickerView.h"
 
@@ -39,6 +40,7 @@ protected:
     ~ViewFixture() override {
         pickerView.reset();
         settingsView.reset();
+        commands.reset();
     }
 
     /// A coloured square with the application's first letter, as _NET_WM_ICON gives it.
@@ -78,7 +80,12 @@ protected:
                                 PickerActions actions = {}) {
         if (!model)
             makeModel();
-        pickerView = std::make_unique<SplitPickerView>(*model, presentation, std::move(actions));
+        // Shared actions of their own, carried out by this model.
+        pickerView.reset();
+        commands = std::make_unique<ui::CommandActions>();
+        ui::carryOutModelCommands(*commands, *model);
+        pickerView =
+            std::make_unique<SplitPickerView>(*model, presentation, *commands, std::move(actions));
         pickerView->show();
         pickerView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(pickerView.get()));
@@ -89,7 +96,8 @@ protected:
     SettingsView& showSettings() {
         if (!model)
             makeModel();
-        settingsView = std::make_unique<SettingsView>(*model, shortcuts);
+        settingsView =
+            std::make_unique<SettingsView>(*model, shortcuts, [this] { ++helpPagesOpened; });
         settingsView->show();
         settingsView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(settingsView.get()));
@@ -123,9 +131,15 @@ protected:
     WindowDescriptor terminal2_ = terminal2;
     WindowDescriptor browser_ = browser;
 
+    /// The shared action of a command, as the picker's last showing has it.
+    QAction* action(Command command) const { return commands->action(command); }
+
     FakeGlobalShortcuts shortcuts;
+    std::unique_ptr<ui::CommandActions> commands;
     std::unique_ptr<SplitPickerView> pickerView;
     std::unique_ptr<SettingsView> settingsView;
+    /// How often a view asked for the help page.
+    int helpPagesOpened = 0;
 
 private:
     std::map<QString, SharedApplicationIcon> m_iconsByApplication;

@@ -27,9 +27,8 @@ TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
 
     // Never looked at: this program, an application whose windows task bars
     // leave out, one with only a panel, one that quit.
-    desktop.ownProcessIdentifier = 103;
-    desktop.addApplication(103, "Quadrel");
-    desktop.addWindow(103, "Quadrel", {0, 40, 400, 300});
+    desktop.addApplication(ownProcess, "Quadrel");
+    desktop.addWindow(ownProcess, "Quadrel", {0, 40, 400, 300});
     desktop.addApplication(104, "Tray tool");
     desktop.addWindow(104, "tool", {0, 40, 400, 300}).skipsTaskbar = true;
     desktop.addApplication(105, "Panel");
@@ -43,14 +42,14 @@ TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
     const WindowDescriptor& todo = windows[0];
     EXPECT_EQ(todo.processIdentifier, 101);
     EXPECT_EQ(todo.applicationName, "Editor");
-    EXPECT_EQ(todo.bundleIdentifier, QString("org.example.Editor"));
+    EXPECT_EQ(todo.applicationId, QString("org.example.Editor"));
     EXPECT_EQ(todo.frame, (Rect{900, 50, 700, 500}));
     EXPECT_TRUE(todo.isFocused);
     EXPECT_FALSE(windows[1].isFocused);
     EXPECT_EQ(todo.icon, editor.icon);
     EXPECT_EQ(windows[1].icon, editor.icon);
     EXPECT_EQ(windows[2].applicationName, "Application");
-    EXPECT_EQ(windows[2].bundleIdentifier, std::nullopt);
+    EXPECT_EQ(windows[2].applicationId, std::nullopt);
     ASSERT_TRUE(windows[2].icon);
     EXPECT_FALSE(windows[2].icon->themeIconName.isEmpty());
 }
@@ -149,7 +148,7 @@ TEST_F(Discovery, ListsOnlyNormalMovableResizableVisibleWindowsOfThisWorkspace) 
     };
     for (const auto& c : cases) {
         FakeDesktop local;
-        WindowClient localClient(local, local.screens);
+        WindowClient localClient(local, local.screens, ownProcess);
         local.addApplication(101, "Editor");
         c.change(local.addWindow(101, "window", {100, 100, 800, 600}));
         local.addWindow(101, "reference", {200, 200, 800, 600});

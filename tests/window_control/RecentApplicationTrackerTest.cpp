@@ -14,7 +14,7 @@ TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActiv
     }
     desktop.activateApplication(30);
 
-    RecentApplicationTracker tracker(desktop);
+    RecentApplicationTracker tracker(desktop, 1);
     EXPECT_EQ(tracker.processIdentifiers(), QList<std::int32_t>({30}));
     desktop.activateApplication(10);
     desktop.activateApplication(20);
@@ -24,7 +24,6 @@ TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActiv
 
 TEST(RecentApplicationTracker, IgnoresThisProgramAndApplicationsWithoutOrdinaryWindows) {
     FakeDesktop desktop;
-    desktop.ownProcessIdentifier = 1;
     for (auto [pid, name] :
          {std::pair{1, "Quadrel"}, {10, "Editor"}, {20, "Tray"}, {30, "Panel"}}) {
         desktop.addApplication(pid, name);
@@ -34,7 +33,7 @@ TEST(RecentApplicationTracker, IgnoresThisProgramAndApplicationsWithoutOrdinaryW
     desktop.window(desktop.application(30).windowTokens.first()).kind = WindowKind::desktopPart;
     desktop.activateApplication(1);
 
-    RecentApplicationTracker tracker(desktop);
+    RecentApplicationTracker tracker(desktop, 1);
     EXPECT_TRUE(tracker.processIdentifiers().isEmpty());
     for (std::int32_t pid : {10, 1, 20, 30})
         desktop.activateApplication(pid);
@@ -43,7 +42,7 @@ TEST(RecentApplicationTracker, IgnoresThisProgramAndApplicationsWithoutOrdinaryW
 
 TEST(RecentApplicationTracker, KeepsTheTwentyMostRecentNewestFirst) {
     FakeDesktop desktop;
-    RecentApplicationTracker tracker(desktop);
+    RecentApplicationTracker tracker(desktop, 1);
     for (std::int32_t pid = 100; pid < 125; ++pid) {
         desktop.addApplication(pid, "App");
         desktop.addWindow(pid, "window", {0, 40, 400, 300});

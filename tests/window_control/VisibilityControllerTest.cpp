@@ -29,7 +29,7 @@ protected:
     void hide(std::int32_t pid) { desktop.setHidden(pid, true); }
 
     FakeDesktop desktop;
-    ApplicationVisibilityController controller{desktop};
+    ApplicationVisibilityController controller{desktop, 1};
     QList<WindowDescriptor> windows;
 };
 

@@ -11,8 +11,11 @@ namespace quadrel::test {
 /// A fake desktop with one screen (1920×1080, usable area below a 32-point
 /// bar) and a window client over it.
 struct WindowClientHarness {
+    /// The process the client takes for its own program.
+    static constexpr std::int32_t ownProcess = 1;
+
     FakeDesktop desktop;
-    WindowClient client{desktop, desktop.screens};
+    WindowClient client{desktop, desktop.screens, ownProcess};
 
     /// A regular application with one window.
     FakeWindow& addAppWindow(std::int32_t pid, const QString& name, const QString& title,

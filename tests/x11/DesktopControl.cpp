@@ -1,5 +1,6 @@
 #include "DesktopControl.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/x11/X11Platform.h"
 #include "window_control/ApplicationVisibilityController.h"
 #include "window_control/WindowClient.h"
@@ -12,10 +13,10 @@ class X11DesktopControl : public DesktopControl {
 public:
     explicit X11DesktopControl(std::unique_ptr<X11Platform> platform)
         : m_platform(std::move(platform))
-        , m_windows(m_platform->windowSystem(), m_platform->screens())
-        , m_visibility(m_platform->windowSystem()) {}
+        , m_windows(m_platform->windowSystem(), m_platform->screens(), ownProcess())
+        , m_visibility(m_platform->windowSystem(), ownProcess()) {}
 
-    WindowControlling& windows() override { return m_windows; }
+    WindowControl& windows() override { return m_windows; }
     ApplicationVisibilityControlling& visibility() override { return m_visibility; }
 
 private:

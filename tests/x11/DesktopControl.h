@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ApplicationVisibilityControlling.h"
-#include "split/WindowControlling.h"
+#include "split/WindowControl.h"
 
 #include <QByteArray>
 
@@ -14,7 +14,7 @@ namespace quadrel::test {
 class DesktopControl {
 public:
     virtual ~DesktopControl() = default;
-    virtual WindowControlling& windows() = 0;
+    virtual WindowControl& windows() = 0;
     virtual ApplicationVisibilityControlling& visibility() = 0;
 };
 

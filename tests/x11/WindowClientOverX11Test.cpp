@@ -2,6 +2,7 @@
 // real clients under openbox.
 #include "TestDesktop.h"
 
+#include "platform/OwnProcess.h"
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
 #include "window_control/ApplicationVisibilityController.h"
@@ -23,8 +24,8 @@ protected:
         ASSERT_TRUE(m_desktop.error().isEmpty()) << m_desktop.error().toStdString();
         m_platform = X11Platform::open(m_desktop.display());
         ASSERT_TRUE(m_platform);
-        m_client =
-            std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens());
+        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
+                                                  ownProcess());
     }
 
     /// Discovers until every title is listed.
@@ -171,7 +172,7 @@ TEST_F(WindowClientOverX11, WaitsOnAHeldServerLeaveThisThreadFree) {
     const auto kept = idOf(windows, "Kept"), other = idOf(windows, "Other");
     ASSERT_TRUE(kept && other);
     ASSERT_EQ(arrange({*kept, *other}, SplitLayout::twoColumns).arrangedCount, 2);
-    ApplicationVisibilityController visibility(m_platform->windowSystem());
+    ApplicationVisibilityController visibility(m_platform->windowSystem(), ownProcess());
 
     // Another program holds the server for a while.
     const auto grabber = holdServer(m_desktop.display());

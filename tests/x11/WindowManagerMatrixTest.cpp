@@ -74,7 +74,7 @@ protected:
         return name.substr(0, name.find('/'));
     }
 
-    WindowControlling& windows() { return m_control->windows(); }
+    WindowControl& windows() { return m_control->windows(); }
 
     /// The window manager's client titled `title`; a failure of the case (and
     /// no window) when its client list does not hold one.

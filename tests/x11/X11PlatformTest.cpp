@@ -107,6 +107,20 @@ TEST_F(X11PlatformTest, WindowControlNeedsAnEwmhWindowManager) {
     EXPECT_EQ(platform->windowSystem().windowManager(1s).failure(), WindowFailure::unavailable);
 }
 
+TEST_F(X11PlatformTest, AWindowManagerStartingLaterMakesWindowControlAvailableUnasked) {
+    TestDesktop bare(false);
+    ASSERT_TRUE(bare.error().isEmpty());
+    auto platform = X11Platform::open(bare.display());
+    ASSERT_TRUE(platform);
+    ASSERT_FALSE(platform->windowSystem().isAvailable());
+    QList<bool> changes;
+    QObject::connect(&platform->windowSystem(), &WindowSystem::availabilityChanged,
+                     [&](bool available) { changes.append(available); });
+    ASSERT_GT(bare.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }, 10s));
+    EXPECT_EQ(changes, QList<bool>{true});
+}
+
 TEST_F(X11PlatformTest, ReadsEachWindowsKindAndTheProcessThatMadeIt) {
     const pid_t editor = m_desktop.startTestClient(
         {"class=Editor,title=Main,pos=10,10", "class=Editor,title=Dialog,type=dialog",

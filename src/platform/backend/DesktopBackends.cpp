@@ -96,9 +96,9 @@ private:
 
 std::unique_ptr<DesktopPlatform> openX11(const SessionFacts& facts,
                                          const PlatformOptions& options) {
-    auto platform = X11Platform::open(facts.x11Display, options.helpLocation,
-                                      options.watched ? X11Platform::Events::watched
-                                                      : X11Platform::Events::unwatched);
+    auto platform =
+        X11Platform::open(facts.x11Display, options.watched ? X11Platform::Events::watched
+                                                            : X11Platform::Events::unwatched);
     if (!platform)
         return nullptr;
     return std::make_unique<X11DesktopPlatform>(std::move(platform));
@@ -150,10 +150,9 @@ private:
 std::unique_ptr<DesktopPlatform> openI3Ipc(const SessionFacts& facts,
                                            const PlatformOptions& options) {
     const QString socket = facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket;
-    auto platform = I3IpcPlatform::open(socket, options.helpLocation,
-                                        options.watched ? I3IpcPlatform::Events::watched
-                                                        : I3IpcPlatform::Events::unwatched,
-                                        facts.x11Display);
+    auto platform = I3IpcPlatform::open(
+        socket, options.watched ? I3IpcPlatform::Events::watched : I3IpcPlatform::Events::unwatched,
+        facts.x11Display);
     if (!platform)
         return nullptr;
     return std::make_unique<I3DesktopPlatform>(std::move(platform));
@@ -206,9 +205,9 @@ private:
     std::unique_ptr<KWinPlatform> m_platform;
 };
 
-std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts&, const PlatformOptions& options) {
+std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts&, const PlatformOptions&) {
     QString problem;
-    auto platform = KWinPlatform::open({}, options.helpLocation, &problem);
+    auto platform = KWinPlatform::open({}, &problem);
     // KWin not answering, or not running the script, is said as it is.
     if (!platform)
         return unavailablePlatform(problem);
@@ -245,8 +244,6 @@ public:
     QString unavailableReason() const override { return m_reason; }
     bool isAvailable() const override { return false; }
     bool checkAvailability() override { return false; }
-    void openHelp() override {}
-    std::int32_t currentProcessIdentifier() const override { return 0; }
     WindowResult<DesktopState> readDesktop(std::chrono::milliseconds) override {
         return WindowFailure::unavailable;
     }

@@ -84,8 +84,6 @@ public:
 
 /// How the chosen platform is opened.
 struct PlatformOptions {
-    /// The page "open help" shows.
-    QString helpLocation;
     /// Follow the desktop's changes (a program that looks once need not).
     bool watched = true;
 };

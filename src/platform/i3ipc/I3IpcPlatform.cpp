@@ -29,8 +29,7 @@ I3WindowSystem::ProcessOfXWindow processesOver(std::shared_ptr<XcbConnection> co
 
 } // namespace
 
-std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(const QString& socketPath,
-                                                   const QString& helpLocation, Events events,
+std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(const QString& socketPath, Events events,
                                                    const QByteArray& xDisplay) {
     std::shared_future<DesktopEntryIndex> entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
@@ -53,9 +52,8 @@ std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(const QString& socketPath,
     I3WindowSystem::ProcessOfXWindow processOf;
     if (flavour == I3Flavour::i3)
         processOf = processesOver(XcbConnection::open(xDisplay));
-    platform->m_windowSystem =
-        std::make_unique<I3WindowSystem>(channel, flavour, platform->m_events, std::move(processOf),
-                                         std::move(entries), helpLocation);
+    platform->m_windowSystem = std::make_unique<I3WindowSystem>(
+        channel, flavour, platform->m_events, std::move(processOf), std::move(entries));
     platform->m_screens = std::make_unique<I3Screens>(channel, platform->m_events);
     return platform;
 }

@@ -20,7 +20,6 @@ public:
     /// `xDisplay` is the X display whose windows' processes i3 does not name
     /// (i3's own display; empty: DISPLAY).
     static std::unique_ptr<I3IpcPlatform> open(const QString& socketPath,
-                                               const QString& helpLocation = {},
                                                Events events = Events::watched,
                                                const QByteArray& xDisplay = {});
     ~I3IpcPlatform();

@@ -1,5 +1,7 @@
 #include "platform/i3ipc/I3PanelWindowing.h"
 
+#include "platform/OwnProcess.h"
+
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWindow>
@@ -45,7 +47,7 @@ void I3PanelWindowing::prepareFloating(quintptr) {
     if (m_rulesMade)
         return;
     bool made = true;
-    for (const QString& rule : rulesFor(m_windows.currentProcessIdentifier(), m_panelTitle))
+    for (const QString& rule : rulesFor(ownProcess(), m_panelTitle))
         made = !m_windows.runCommand(rule, 500ms) && made;
     m_rulesMade = made;
 }
@@ -54,7 +56,7 @@ std::optional<WindowId> I3PanelWindowing::containerTitled(const QString& title) 
     const auto layout = m_windows.readLayout(500ms);
     if (!layout)
         return std::nullopt;
-    const std::int32_t own = m_windows.currentProcessIdentifier();
+    const std::int32_t own = ownProcess();
     for (const I3Window& window : layout->windows)
         if (window.processIdentifier == own && window.title == title)
             return window.id;

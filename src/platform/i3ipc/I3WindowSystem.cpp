@@ -3,9 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <thread>
@@ -60,15 +57,13 @@ WindowPlacement placementOf(const I3Window& window) {
 
 I3WindowSystem::I3WindowSystem(std::shared_ptr<I3IpcChannel> channel, I3Flavour flavour,
                                std::shared_ptr<I3IpcEvents> events, ProcessOfXWindow processOf,
-                               std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
-                               QObject* parent)
+                               std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_channel(std::move(channel))
     , m_flavour(flavour)
     , m_events(std::move(events))
     , m_processOf(std::move(processOf))
-    , m_entries(std::move(entries))
-    , m_helpLocation(std::move(helpLocation)) {
+    , m_entries(std::move(entries)) {
     m_activationNotices.setSingleShot(true);
     m_activationNotices.setInterval(noticeCoalescing);
     connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
@@ -99,15 +94,6 @@ bool I3WindowSystem::isAvailable() const {
 bool I3WindowSystem::checkAvailability() {
     return m_channel->request(I3IpcMessage::getVersion, {}, after(requestTimeout)).has_value() &&
            !(m_events && m_events->isLost());
-}
-
-void I3WindowSystem::openHelp() {
-    if (!m_helpLocation.isEmpty())
-        QProcess::startDetached(QStringLiteral("xdg-open"), {m_helpLocation});
-}
-
-std::int32_t I3WindowSystem::currentProcessIdentifier() const {
-    return ::getpid();
 }
 
 WindowResult<I3Layout> I3WindowSystem::readLayout(std::chrono::milliseconds timeout) const {

@@ -33,15 +33,12 @@ public:
     /// `events` (may be null: nothing followed) lives on this object's thread.
     I3WindowSystem(std::shared_ptr<I3IpcChannel> channel, I3Flavour flavour,
                    std::shared_ptr<I3IpcEvents> events, ProcessOfXWindow processOf,
-                   std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
-                   QObject* parent = nullptr);
+                   std::shared_future<DesktopEntryIndex> entries, QObject* parent = nullptr);
 
     I3Flavour flavour() const { return m_flavour; }
 
     bool isAvailable() const override;
     bool checkAvailability() override;
-    void openHelp() override;
-    std::int32_t currentProcessIdentifier() const override;
 
     WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) override;
     WindowResult<std::optional<WindowActivation>>
@@ -88,7 +85,6 @@ private:
     std::shared_ptr<I3IpcEvents> m_events;
     ProcessOfXWindow m_processOf;
     std::shared_future<DesktopEntryIndex> m_entries;
-    QString m_helpLocation;
 
     /// Processes of X windows, which do not change while the window lives.
     mutable std::mutex m_mutex;

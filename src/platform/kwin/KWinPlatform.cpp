@@ -42,7 +42,7 @@ QString kwinScriptLocation() {
 }
 
 std::unique_ptr<KWinPlatform> KWinPlatform::open(const QString& busAddress,
-                                                 const QString& helpLocation, QString* problem,
+                                                 QString* problem,
                                                  const QString& scriptPath) {
     std::shared_future<DesktopEntryIndex> entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
@@ -54,7 +54,7 @@ std::unique_ptr<KWinPlatform> KWinPlatform::open(const QString& busAddress,
     platform->m_channel = channel;
     platform->m_version = readVersion(channel->connection());
     platform->m_windowSystem =
-        std::make_unique<KWinWindowSystem>(channel, std::move(entries), helpLocation);
+        std::make_unique<KWinWindowSystem>(channel, std::move(entries));
     platform->m_screens = std::make_unique<KWinScreens>(channel);
     return platform;
 }

@@ -18,7 +18,6 @@ public:
     /// when KWin does not answer or does not run it. `scriptPath` empty:
     /// the installed script (or, run from the build folder, that build's).
     static std::unique_ptr<KWinPlatform> open(const QString& busAddress = {},
-                                              const QString& helpLocation = {},
                                               QString* problem = nullptr,
                                               const QString& scriptPath = {});
     ~KWinPlatform();

@@ -4,9 +4,6 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QJsonArray>
-#include <QProcess>
-
-#include <unistd.h>
 
 #include <cmath>
 
@@ -61,12 +58,10 @@ int remainingMilliseconds(KWinScriptChannel::Deadline deadline) {
 } // namespace
 
 KWinWindowSystem::KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
-                                   std::shared_future<DesktopEntryIndex> entries,
-                                   QString helpLocation, QObject* parent)
+                                   std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_channel(std::move(channel))
-    , m_entries(std::move(entries))
-    , m_helpLocation(std::move(helpLocation)) {
+    , m_entries(std::move(entries)) {
     m_activationNotices.setSingleShot(true);
     m_activationNotices.setInterval(noticeCoalescing);
     connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
@@ -116,15 +111,6 @@ bool KWinWindowSystem::isAvailable() const {
 
 bool KWinWindowSystem::checkAvailability() {
     return ask({{QStringLiteral("op"), QStringLiteral("idle")}}, after(requestTimeout)).hasValue();
-}
-
-void KWinWindowSystem::openHelp() {
-    if (!m_helpLocation.isEmpty())
-        QProcess::startDetached(QStringLiteral("xdg-open"), {m_helpLocation});
-}
-
-std::int32_t KWinWindowSystem::currentProcessIdentifier() const {
-    return ::getpid();
 }
 
 WindowResult<QJsonValue> KWinWindowSystem::ask(QJsonObject request, Deadline deadline) {

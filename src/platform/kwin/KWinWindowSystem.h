@@ -23,14 +23,12 @@ class KWinWindowSystem : public WindowSystem {
 
 public:
     KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
-                     std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
+                     std::shared_future<DesktopEntryIndex> entries,
                      QObject* parent = nullptr);
     ~KWinWindowSystem() override;
 
     bool isAvailable() const override;
     bool checkAvailability() override;
-    void openHelp() override;
-    std::int32_t currentProcessIdentifier() const override;
 
     WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) override;
     WindowResult<std::optional<WindowActivation>>
@@ -69,7 +67,6 @@ private:
 
     std::shared_ptr<KWinScriptChannel> m_channel;
     std::shared_future<DesktopEntryIndex> m_entries;
-    QString m_helpLocation;
 
     /// Maximized states read from KWin, until the script tells of a change.
     mutable std::mutex m_mutex;

@@ -248,6 +248,9 @@ void X11EventWatcher::run() {
                 m_changes.desktop = true;
             }
             noteScreensChanged();
+        } else if (notify->atom == c.atom(X11Atom::_NET_SUPPORTING_WM_CHECK) ||
+                   notify->atom == c.atom(X11Atom::_NET_SUPPORTED)) {
+            emit windowManagerChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_WORKAREA) ||
                    notify->atom == c.atom(X11Atom::_GTK_WORKAREAS_D0)) {
             noteScreensChanged();

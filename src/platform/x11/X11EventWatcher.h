@@ -69,6 +69,8 @@ signals:
     void activeWindowChanged();
     void clientsChanged();
     void screensChanged();
+    /// A window manager announced itself on the root, or changed what it supports.
+    void windowManagerChanged();
     void connectionLost();
 
 private:

@@ -4,8 +4,7 @@
 
 namespace quadrel {
 
-std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
-                                               const QString& helpLocation, Events events) {
+std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName, Events events) {
     // The installed applications are read while the display answers.
     std::shared_future<DesktopEntryIndex> entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
@@ -18,7 +17,7 @@ std::unique_ptr<X11Platform> X11Platform::open(const QByteArray& displayName,
     if (events == Events::watched)
         platform->m_watcher = std::make_shared<X11EventWatcher>(*connection);
     platform->m_windowSystem = std::make_unique<X11WindowSystem>(
-        platform->m_reader, platform->m_watcher, std::move(entries), helpLocation);
+        platform->m_reader, platform->m_watcher, std::move(entries));
     platform->m_screens = std::make_unique<X11Screens>(platform->m_reader, platform->m_watcher);
     if (platform->m_watcher)
         QObject::connect(platform->m_watcher.get(), &X11EventWatcher::screensChanged,

@@ -17,9 +17,8 @@ public:
     enum class Events { watched, unwatched };
 
     /// Connects to `displayName` (the environment's DISPLAY when empty); null
-    /// when no X server answers. `helpLocation` is what "open settings" shows.
+    /// when no X server answers.
     static std::unique_ptr<X11Platform> open(const QByteArray& displayName = {},
-                                             const QString& helpLocation = {},
                                              Events events = Events::watched);
     ~X11Platform();
 

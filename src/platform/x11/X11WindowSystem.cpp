@@ -3,10 +3,6 @@
 #include "platform/x11/X11ApplicationIdentity.h"
 #include "platform/x11/X11Gravity.h"
 
-#include <QProcess>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -44,14 +40,12 @@ WindowState windowState(unsigned flags) {
 
 X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
                                  std::shared_ptr<X11EventWatcher> events,
-                                 std::shared_future<DesktopEntryIndex> entries,
-                                 QString helpLocation, QObject* parent)
+                                 std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_connection(reader->sharedConnection())
     , m_reader(std::move(reader))
     , m_events(std::move(events))
-    , m_entries(std::move(entries))
-    , m_helpLocation(std::move(helpLocation)) {
+    , m_entries(std::move(entries)) {
     // The reads for the activation, the client list and the window manager
     // may run side by side.
     m_noticeReads.setMaxThreadCount(3);
@@ -61,6 +55,11 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     m_clientNotices.setSingleShot(true);
     m_clientNotices.setInterval(noticeCoalescing);
     connect(&m_clientNotices, &QTimer::timeout, this, [this] { noticeClients(); });
+    // A window manager sets its check window and what it supports one after
+    // the other: read it once they are both there.
+    m_windowManagerNotices.setSingleShot(true);
+    m_windowManagerNotices.setInterval(5 * noticeCoalescing);
+    connect(&m_windowManagerNotices, &QTimer::timeout, this, [this] { refreshWindowManager(); });
     if (!m_events)
         return;
     // A burst of notices (focus passing through several windows) is read once.
@@ -72,6 +71,8 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
         if (!m_clientNotices.isActive())
             m_clientNotices.start();
     });
+    connect(m_events.get(), &X11EventWatcher::windowManagerChanged, &m_windowManagerNotices,
+            qOverload<>(&QTimer::start));
     connect(m_events.get(), &X11EventWatcher::connectionLost, this,
             [this] { emit availabilityChanged(false); });
 }
@@ -161,15 +162,6 @@ bool X11WindowSystem::checkAvailability() {
         m_windowManagerReadAt = {};
     }
     return isAvailable();
-}
-
-void X11WindowSystem::openHelp() {
-    if (!m_helpLocation.isEmpty())
-        QProcess::startDetached(QStringLiteral("xdg-open"), {m_helpLocation});
-}
-
-std::int32_t X11WindowSystem::currentProcessIdentifier() const {
-    return ::getpid();
 }
 
 void X11WindowSystem::forgetMirror() {

@@ -31,15 +31,12 @@ public:
     /// `entries` may still be loading; the first read that needs them waits.
     X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
                     std::shared_ptr<X11EventWatcher> events,
-                    std::shared_future<DesktopEntryIndex> entries, QString helpLocation,
-                    QObject* parent = nullptr);
+                    std::shared_future<DesktopEntryIndex> entries, QObject* parent = nullptr);
     /// Waits for the reads of notices still under way.
     ~X11WindowSystem() override;
 
     bool isAvailable() const override;
     bool checkAvailability() override;
-    void openHelp() override;
-    std::int32_t currentProcessIdentifier() const override;
 
     WindowResult<DesktopState> readDesktop(std::chrono::milliseconds timeout) override;
     WindowResult<std::optional<WindowActivation>>
@@ -108,7 +105,6 @@ private:
     std::shared_ptr<const X11DesktopReader> m_reader;
     std::shared_ptr<X11EventWatcher> m_events;
     std::shared_future<DesktopEntryIndex> m_entries;
-    QString m_helpLocation;
 
     mutable std::mutex m_mutex;
     mutable std::optional<X11WindowManager> m_windowManager;
@@ -127,6 +123,7 @@ private:
     // Main thread only.
     QTimer m_activationNotices;
     QTimer m_clientNotices;
+    QTimer m_windowManagerNotices;
     std::optional<WindowActivation> m_lastActivation;
     QList<xcb_window_t> m_knownClients;
     /// A read for a notice is under way; another notice came meanwhile.

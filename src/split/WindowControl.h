@@ -19,19 +19,17 @@ namespace quadrel {
 ///
 /// The asynchronous operations are coroutines: they take their arguments by
 /// value, because a caller's references may be gone when they resume.
-class WindowControlling {
+class WindowControl {
 public:
-    virtual ~WindowControlling() = default;
+    virtual ~WindowControl() = default;
 
-    /// The platform trusts this process to control other applications' windows.
-    virtual bool isTrusted() const = 0;
+    /// Windows of other applications can be controlled here now.
+    virtual bool isAvailable() const = 0;
     /// There are saved frames that restoreLastArrangement() would put back.
     virtual bool hasUndoRecords() const = 0;
 
-    /// Asks the platform for that trust (it may prompt); whether trusted now.
-    virtual bool promptForAccess() = 0;
-    /// Opens the page that explains how to grant window control.
-    virtual void openAccessibilitySettings() = 0;
+    /// Looks again whether windows can be controlled; whether they can now.
+    virtual bool checkAvailability() = 0;
     /// Why windows can never be controlled on this desktop, in one sentence;
     /// empty when they can (or may be once allowed).
     virtual QString unavailableReason() const { return {}; }
