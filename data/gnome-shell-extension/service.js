@@ -79,8 +79,17 @@ function applicationIdOf(window) {
         window.get_wm_class() || '', MAX_NAME);
 }
 
+/// The X window of an X client (its description names it), else 0.
+function xWindowOf(window) {
+    if (window.get_client_type() !== Meta.WindowClientType.X11)
+        return 0;
+    const found = /^0x([0-9a-f]{1,8})\b/i.exec(window.get_description() || '');
+    return found ? parseInt(found[1], 16) : 0;
+}
+
 function describeWindow(window) {
     const frame = window.get_frame_rect();
+    const client = window.frame_rect_to_client_rect(frame);
     const workspace = window.get_workspace();
     const active = global.workspace_manager.get_active_workspace();
     const maximized = window.get_maximized();
@@ -106,6 +115,12 @@ function describeWindow(window) {
         skipTaskbar: new GLib.Variant('b', window.is_skip_taskbar()),
         canMove: new GLib.Variant('b', window.allows_move()),
         canResize: new GLib.Variant('b', window.allows_resize()),
+        focused: new GLib.Variant('b', global.display.focus_window === window),
+        xWindow: new GLib.Variant('u', xWindowOf(window)),
+        // What the frame adds to the area the client draws (negative where
+        // the client draws shadows outside the frame).
+        extraWidth: new GLib.Variant('i', frame.width - client.width),
+        extraHeight: new GLib.Variant('i', frame.height - client.height),
     };
 }
 

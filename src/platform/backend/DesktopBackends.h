@@ -12,6 +12,7 @@
 
 namespace quadrel {
 
+class GnomePlatform;
 class I3IpcPlatform;
 class X11Platform;
 
@@ -30,6 +31,8 @@ struct SessionFacts {
     QString swaySocket;
     /// I3SOCK, else the I3_SOCKET_PATH property of the X root window.
     QString i3Socket;
+    /// DBUS_SESSION_BUS_ADDRESS, else the bus in XDG_RUNTIME_DIR.
+    QString sessionBus;
 
     bool isWayland() const {
         return !waylandDisplay.isEmpty() || sessionType == QLatin1String("wayland");
@@ -77,6 +80,8 @@ public:
     virtual X11Platform* x11Platform() { return nullptr; }
     /// The i3 IPC layer, likewise.
     virtual I3IpcPlatform* i3Platform() { return nullptr; }
+    /// GNOME Shell's, likewise.
+    virtual GnomePlatform* gnomePlatform() { return nullptr; }
 };
 
 /// How the chosen platform is opened.
