@@ -228,12 +228,13 @@ TEST_F(GnomeBackend, AnXClientWithSizeStepsEndsAtTheFrameItCanTakeAndSaysSo) {
     EXPECT_EQ(frameOf("Stepped"), achievable);
 
     // Arranged, it counts: the steps are what it can take.
-    const QList<QUuid> ids = uuidsOf({"Stepped"});
-    ASSERT_EQ(ids.size(), 1);
+    ASSERT_TRUE(open("Plain"));
+    const QList<QUuid> ids = uuidsOf({"Stepped", "Plain"});
+    ASSERT_EQ(ids.size(), 2);
     const auto report = runTask(
-        m_client->arrangeWindows(ids, SplitLayout::fullScreen, SplitRatio::equal, false, 8), 30s);
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
 }
 
 TEST_F(GnomeBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
@@ -296,26 +297,39 @@ TEST_F(GnomeBackend, TheExtensionRefusesWhatItDoesNotOffer) {
     };
     const qulonglong target = id;
     const Case cases[] = {
-        {"unknown window", "Place", {qulonglong(999999), 0, 0, 100, 100},
+        {"unknown window",
+         "Place",
+         {qulonglong(999999), 0, 0, 100, 100},
          "io.github.quadrel.WindowControl.Error.UnknownWindow"},
-        {"unknown window to raise", "Raise", {qulonglong(999999)},
+        {"unknown window to raise",
+         "Raise",
+         {qulonglong(999999)},
          "io.github.quadrel.WindowControl.Error.UnknownWindow"},
         {"zero width", "Place", {target, 0, 0, 0, 100}, "org.freedesktop.DBus.Error.InvalidArgs"},
-        {"beyond any screen", "Place", {target, 0, 0, 100, 40000},
+        {"beyond any screen",
+         "Place",
+         {target, 0, 0, 100, 40000},
          "org.freedesktop.DBus.Error.InvalidArgs"},
-        {"far off", "Place", {target, -90000, 0, 100, 100},
+        {"far off",
+         "Place",
+         {target, -90000, 0, 100, 100},
          "org.freedesktop.DBus.Error.InvalidArgs"},
-        {"text for a number", "Place", {target, QString("0"), 0, 100, 100},
+        {"text for a number",
+         "Place",
+         {target, QString("0"), 0, 100, 100},
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"missing arguments", "Place", {target}, "org.freedesktop.DBus.Error.InvalidArgs"},
         // Nothing that runs code is offered.
-        {"code to run", "Eval", {QString("global.context.terminate()")},
+        {"code to run",
+         "Eval",
+         {QString("global.context.terminate()")},
          "org.freedesktop.DBus.Error.UnknownMethod"},
     };
     for (const Case& c : cases) {
         const QDBusMessage reply = desktop().call(c.method, c.arguments);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.name;
-        EXPECT_EQ(reply.errorName(), c.error) << c.name << ": " << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.errorName(), c.error)
+            << c.name << ": " << reply.errorMessage().toStdString();
     }
     EXPECT_EQ(frameOf("Target"), before);
     EXPECT_EQ(windows().place(id, {0, 0, 100, 1e6}, 200ms).failure(), WindowFailure::refused);

@@ -86,9 +86,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 std::optional<QString> GnomeShellDesktop::missingPackage() {
-    for (const auto& [program, package] :
-         {std::pair{"gnome-shell", "gnome-shell"}, {"dbus-daemon", "dbus"},
-          {"Xwayland", "xwayland"}, {"gnome-extensions", "gnome-shell"}})
+    for (const auto& [program, package] : {std::pair{"gnome-shell", "gnome-shell"},
+                                           {"dbus-daemon", "dbus"},
+                                           {"Xwayland", "xwayland"},
+                                           {"gnome-extensions", "gnome-shell"}})
         if (QStandardPaths::findExecutable(program).isEmpty())
             return QString::fromLatin1(package);
     return std::nullopt;
@@ -103,8 +104,9 @@ GnomeShellDesktop::GnomeShellDesktop() {
     QDir().mkpath(m_runtime);
     QFile::setPermissions(m_runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!copyFolder(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
-                    m_folder.filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid))) {
+    if (!copyFolder(
+            QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
+            m_folder.filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid))) {
         m_error = "could not install the extension";
         return;
     }
@@ -220,10 +222,9 @@ QProcess* GnomeShellDesktop::spawn(const QString& program, const QStringList& ar
 }
 
 QString GnomeShellDesktop::startBus() {
-    QProcess* bus = spawn("dbus-daemon",
-                          {"--config-file=" + m_folder.filePath("bus.conf"), "--nofork",
-                           "--print-address"},
-                          {});
+    QProcess* bus = spawn(
+        "dbus-daemon",
+        {"--config-file=" + m_folder.filePath("bus.conf"), "--nofork", "--print-address"}, {});
     if (!bus)
         return {};
     const auto until = std::chrono::steady_clock::now() + 10s;
@@ -238,9 +239,8 @@ QDBusConnection GnomeShellDesktop::bus() const {
 }
 
 QDBusMessage GnomeShellDesktop::call(const QString& method, const QVariantList& arguments) const {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, "/io/github/quadrel/WindowControl",
-                                       "io.github.quadrel.WindowControl1", method);
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, "/io/github/quadrel/WindowControl", "io.github.quadrel.WindowControl1", method);
     message.setArguments(arguments);
     return bus().call(message, QDBus::Block, 5000);
 }
