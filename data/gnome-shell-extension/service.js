@@ -113,8 +113,10 @@ function describeWindow(window) {
         client: new GLib.Variant('s',
             window.get_client_type() === Meta.WindowClientType.X11 ? 'x11' : 'wayland'),
         skipTaskbar: new GLib.Variant('b', window.is_skip_taskbar()),
-        canMove: new GLib.Variant('b', window.allows_move()),
-        canResize: new GLib.Variant('b', window.allows_resize()),
+        // Whether it can be moved and resized once it is neither maximized
+        // nor full screen, which placing undoes first.
+        canMove: new GLib.Variant('b', window.allows_move() || window.is_fullscreen()),
+        canResize: new GLib.Variant('b', window.resizeable),
         focused: new GLib.Variant('b', global.display.focus_window === window),
         xWindow: new GLib.Variant('u', xWindowOf(window)),
         // What the frame adds to the area the client draws (negative where
@@ -273,6 +275,9 @@ var WindowControlService = class WindowControlService {
             window.unmake_fullscreen();
         if (window.get_maximized())
             window.unmaximize(Meta.MaximizeFlags.BOTH);
+        // Moved first: an X client with size increments is otherwise only
+        // resized, held where it was.
+        window.move_frame(true, x, y);
         window.move_resize_frame(true, x, y, width, height);
         // An X client's frame follows at once, held to the sizes it can take
         // (its size increments among them); a Wayland client's follows when
@@ -287,7 +292,9 @@ var WindowControlService = class WindowControlService {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
-        Main.activateWindow(window);
+        // The X server ignores a focus change older than its last one: the
+        // time is the server's own now.
+        Main.activateWindow(window, global.display.get_current_time_roundtrip());
         invocation.return_value(null);
     }
 

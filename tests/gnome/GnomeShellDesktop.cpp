@@ -152,6 +152,8 @@ GnomeShellDesktop::GnomeShellDesktop() {
     }
     m_xDisplay = xwayland->first;
     m_xAuthority = xwayland->second;
+    // What Quadrel has in a GNOME session: the key to XWayland.
+    qputenv("XAUTHORITY", QFile::encodeName(m_xAuthority));
 }
 
 GnomeShellDesktop::~GnomeShellDesktop() {
@@ -297,7 +299,8 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
     // Ready once the Shell lists it and the client has drawn its first size.
     if (!eventually(
             [&] {
-                return seen(title).has_value() &&
+                const auto shown = seen(title);
+                return shown && shown->value("width").toInt() > 0 &&
                        (window->process->canReadLine() || window->process->waitForReadyRead(10));
             },
             15s))

@@ -26,7 +26,17 @@ GnomeWindowSystem::SizeHintsOfXWindow sizeHintsOver(const QByteArray& display) {
                     std::chrono::steady_clock::now() + 200ms);
         if (!reply)
             return std::nullopt;
-        return decodeSizeHints(propertyValues(reply.reply.get()));
+        const std::span<const std::uint32_t> values = propertyValues(reply.reply.get());
+        SizeHints hints = decodeSizeHints(values);
+        // Toolkits name a base size of -1 (Qt does), and the Shell counts the
+        // steps from there: so are they counted here.
+        constexpr std::uint32_t baseSizeGiven = 1u << 8;
+        if (values.size() >= 17 && (values[0] & baseSizeGiven) && !hints.baseWidth &&
+            !hints.baseHeight && std::int32_t(values[15]) == -1 && std::int32_t(values[16]) == -1) {
+            hints.baseWidth = -1;
+            hints.baseHeight = -1;
+        }
+        return hints;
     };
 }
 
