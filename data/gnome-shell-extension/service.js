@@ -11,6 +11,7 @@ const OBJECT_PATH = '/io/github/quadrel/WindowControl';
 const INTERFACE_VERSION = 1;
 const ERROR_UNKNOWN_WINDOW = 'io.github.quadrel.WindowControl.Error.UnknownWindow';
 const ERROR_NOT_CONTROLLABLE = 'io.github.quadrel.WindowControl.Error.NotControllable';
+const ERROR_FAILED = 'io.github.quadrel.WindowControl.Error.Failed';
 const ERROR_INVALID_ARGS = 'org.freedesktop.DBus.Error.InvalidArgs';
 
 // Titles and names come from other applications: cut to these lengths.
@@ -207,6 +208,60 @@ var WindowControlService = class WindowControlService {
         return true;
     }
 
+    // Every call is answered: a fault of the Shell's (a window going away
+    // halfway) is an error to the caller, never a call left waiting.
+    _answer(handler, parameters, invocation) {
+        try {
+            this[handler](parameters, invocation);
+        } catch (error) {
+            invocation.return_dbus_error(ERROR_FAILED, cut(String(error), MAX_NAME));
+        }
+    }
+
+    GetVersionAsync(parameters, invocation) {
+        this._answer('_GetVersion', parameters, invocation);
+    }
+
+    ListWindowsAsync(parameters, invocation) {
+        this._answer('_ListWindows', parameters, invocation);
+    }
+
+    GetWindowAsync(parameters, invocation) {
+        this._answer('_GetWindow', parameters, invocation);
+    }
+
+    GetMonitorsAsync(parameters, invocation) {
+        this._answer('_GetMonitors', parameters, invocation);
+    }
+
+    PlaceAsync(parameters, invocation) {
+        this._answer('_Place', parameters, invocation);
+    }
+
+    ActivateAsync(parameters, invocation) {
+        this._answer('_Activate', parameters, invocation);
+    }
+
+    RaiseAsync(parameters, invocation) {
+        this._answer('_Raise', parameters, invocation);
+    }
+
+    MinimizeAsync(parameters, invocation) {
+        this._answer('_Minimize', parameters, invocation);
+    }
+
+    UnminimizeAsync(parameters, invocation) {
+        this._answer('_Unminimize', parameters, invocation);
+    }
+
+    MaximizeAsync(parameters, invocation) {
+        this._answer('_Maximize', parameters, invocation);
+    }
+
+    FullscreenAsync(parameters, invocation) {
+        this._answer('_Fullscreen', parameters, invocation);
+    }
+
     /// The ordinary window with this id; answers the call with an error and
     /// gives null when there is none.
     _windowFor(id, invocation) {
@@ -223,12 +278,12 @@ var WindowControlService = class WindowControlService {
         return window;
     }
 
-    GetVersionAsync(_parameters, invocation) {
+    _GetVersion(_parameters, invocation) {
         invocation.return_value(new GLib.Variant('(us)',
             [INTERFACE_VERSION, cut(Config.PACKAGE_VERSION, MAX_NAME)]));
     }
 
-    ListWindowsAsync(_parameters, invocation) {
+    _ListWindows(_parameters, invocation) {
         const display = global.display;
         const windows = controllableWindows();
         // Bottom first from the Shell: topmost first here.
@@ -241,13 +296,13 @@ var WindowControlService = class WindowControlService {
             focus && isControllable(focus) ? focus.get_id() : 0]));
     }
 
-    GetWindowAsync([id], invocation) {
+    _GetWindow([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (window)
             invocation.return_value(new GLib.Variant('(a{sv})', [describeWindow(window)]));
     }
 
-    GetMonitorsAsync(_parameters, invocation) {
+    _GetMonitors(_parameters, invocation) {
         const display = global.display;
         const workspace = global.workspace_manager.get_active_workspace();
         const monitors = [];
@@ -261,7 +316,7 @@ var WindowControlService = class WindowControlService {
             monitors, display.get_primary_monitor(), display.get_current_monitor()]));
     }
 
-    PlaceAsync([id, x, y, width, height], invocation) {
+    _Place([id, x, y, width, height], invocation) {
         if (Math.abs(x) > MAX_COORDINATE || Math.abs(y) > MAX_COORDINATE ||
             width < 1 || height < 1 || width > MAX_COORDINATE || height > MAX_COORDINATE) {
             invocation.return_dbus_error(ERROR_INVALID_ARGS,
@@ -288,7 +343,7 @@ var WindowControlService = class WindowControlService {
             [[frame.x, frame.y, frame.width, frame.height]]));
     }
 
-    ActivateAsync([id], invocation) {
+    _Activate([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
@@ -298,7 +353,7 @@ var WindowControlService = class WindowControlService {
         invocation.return_value(null);
     }
 
-    RaiseAsync([id], invocation) {
+    _Raise([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
@@ -306,7 +361,7 @@ var WindowControlService = class WindowControlService {
         invocation.return_value(null);
     }
 
-    MinimizeAsync([id], invocation) {
+    _Minimize([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
@@ -315,7 +370,7 @@ var WindowControlService = class WindowControlService {
         invocation.return_value(null);
     }
 
-    UnminimizeAsync([id], invocation) {
+    _Unminimize([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
@@ -323,7 +378,7 @@ var WindowControlService = class WindowControlService {
         invocation.return_value(null);
     }
 
-    MaximizeAsync([id, horizontally, vertically], invocation) {
+    _Maximize([id, horizontally, vertically], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
@@ -334,7 +389,7 @@ var WindowControlService = class WindowControlService {
         invocation.return_value(null);
     }
 
-    FullscreenAsync([id], invocation) {
+    _Fullscreen([id], invocation) {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;

@@ -34,6 +34,7 @@ class StandInWindow extends Signals {
         this._title = title;
         this._frame = rect(10, 20, 400, 300);
         this.minimized = false;
+        this.resizeable = true;
     }
     get_id() { return this._id; }
     get_title() { return this._title; }
@@ -55,6 +56,7 @@ class StandInWindow extends Signals {
     allows_resize() { return true; }
     is_override_redirect() { return false; }
     get_window_type() { return 0; }
+    move_frame(_user, x, y) { this._frame = rect(x, y, this._frame.width, this._frame.height); }
     move_resize_frame(_user, x, y, width, height) { this._frame = rect(x, y, width, height); }
 }
 
@@ -73,6 +75,7 @@ Object.assign(display, {
     get_monitor_geometry: () => rect(0, 0, 1920, 1080),
     get_primary_monitor: () => 0,
     get_current_monitor: () => 0,
+    get_current_time_roundtrip: () => 1,
 });
 const monitorManager = new Signals();
 globalThis.global = {
