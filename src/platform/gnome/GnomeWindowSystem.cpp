@@ -310,6 +310,20 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
     }
 }
 
+WindowOutcome GnomeWindowSystem::requestFrame(WindowId window, const Rect& frame) {
+    if (!isPlaceable(frame))
+        return WindowFailure::refused;
+    return GnomeShellBus::call(m_bus, QStringLiteral("Place"),
+                               {idArgument(window), whole(frame.x), whole(frame.y),
+                                whole(frame.width), whole(frame.height)},
+                               after(requestTimeout))
+        .failure();
+}
+
+WindowOutcome GnomeWindowSystem::requestActivation(WindowId window) {
+    return request(QStringLiteral("Activate"), window, after(requestTimeout));
+}
+
 WindowOutcome GnomeWindowSystem::restoreState(WindowId window, WindowState state) {
     const auto deadline = after(requestTimeout);
     if (state.fullScreen)

@@ -57,6 +57,11 @@ public:
     QList<WindowOutcome> iconify(const QList<WindowId>& windows) override;
     QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override;
 
+    /// Asks for a frame, or for the focus, and returns without waiting for
+    /// the window to follow (Quadrel's own windows, from the GUI thread).
+    WindowOutcome requestFrame(WindowId window, const Rect& frame);
+    WindowOutcome requestActivation(WindowId window);
+
     /// The windows as one ListWindows gives them (for tests and --diagnose).
     WindowResult<GnomeWindowList> readWindows(std::chrono::milliseconds timeout) const;
     /// GetVersion's interface version and Shell version.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/PanelWindowing.h"
+#include "platform/gnome/GnomeScreens.h"
+#include "platform/gnome/GnomeWindowSystem.h"
+
+#include <QString>
+
+namespace quadrel {
+
+/// Quadrel's own windows under GNOME Shell on Wayland, where a client cannot
+/// place itself: the extension centres the panel on the monitor that has the
+/// focus and activates it. There is no pointer position to read.
+class GnomePanelWindowing : public PanelWindowing {
+public:
+    /// `panelTitle` is the title of the floating panel's window.
+    GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens, QString panelTitle);
+
+    void prepareFloating(quintptr) override {}
+    void activate(quintptr window) override;
+    bool isActive(quintptr window) const override;
+    bool isCompositing() const override { return true; }
+    std::optional<QPoint> pointerPosition() const override { return std::nullopt; }
+
+    /// Where a frame of this size stands centred in the work area of the
+    /// monitor with the focus (else the primary one); none without monitors.
+    static std::optional<Rect> centredOnFocusedMonitor(const QList<GnomeMonitor>& monitors,
+                                                       double width, double height);
+
+    /// How to bind Quadrel's commands in GNOME's keyboard settings.
+    static QString shortcutsNote();
+
+private:
+    GnomeWindowSystem& m_windows;
+    GnomeScreens& m_screens;
+    QString m_panelTitle;
+};
+
+} // namespace quadrel
