@@ -88,6 +88,11 @@ function xWindowOf(window) {
     return found ? parseInt(found[1], 16) : 0;
 }
 
+function isShown(window) {
+    const actor = window.get_compositor_private();
+    return actor !== null && actor.visible;
+}
+
 function describeWindow(window) {
     const frame = window.get_frame_rect();
     const client = window.frame_rect_to_client_rect(frame);
@@ -119,6 +124,8 @@ function describeWindow(window) {
         canMove: new GLib.Variant('b', window.allows_move() || window.is_fullscreen()),
         canResize: new GLib.Variant('b', window.resizeable),
         focused: new GLib.Variant('b', global.display.focus_window === window),
+        // On screen (the Shell has placed it, and it is not minimized).
+        shown: new GLib.Variant('b', isShown(window)),
         xWindow: new GLib.Variant('u', xWindowOf(window)),
         // What the frame adds to the area the client draws (negative where
         // the client draws shadows outside the frame).

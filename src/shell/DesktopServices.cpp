@@ -80,7 +80,7 @@ std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSetting
         return std::nullopt;
     DesktopServices services;
     services.windowing =
-        std::make_unique<GnomePanelWindowing>(layer->windowSystem(), layer->screens(), panelTitle);
+        std::make_unique<GnomePanelWindowing>(layer->windowSystem(), layer->screens());
     services.shortcuts = std::make_unique<DesktopKeyBindings>(GnomePanelWindowing::shortcutsNote());
     return services;
 }

@@ -296,22 +296,12 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
     auto window = std::make_unique<Window>();
     window->process = process;
     window->title = title;
-    // Ready once the client has taken its first size and the Shell has put
-    // the window in its place: the frame has held still for a moment (the
-    // Shell places a window when it first draws, some time after it is listed).
-    std::optional<Rect> frame;
-    auto heldSince = std::chrono::steady_clock::now();
+    // Ready once the client has taken its first size and the Shell shows
+    // the window (placed: it is listed before that).
     if (!eventually(
             [&] {
                 const auto shown = seen(title);
-                const auto now = std::chrono::steady_clock::now();
-                const std::optional<Rect> current = shown && shown->value("width").toInt() > 0
-                                                        ? std::optional(frameOf(*shown))
-                                                        : std::nullopt;
-                if (current != frame || !current)
-                    heldSince = now;
-                frame = current;
-                return current && now - heldSince >= 150ms &&
+                return shown && shown->value("shown").toBool() &&
                        (window->process->canReadLine() || window->process->waitForReadyRead(10));
             },
             15s))

@@ -11,20 +11,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString titleOf(quintptr window) {
-    for (QWindow* candidate : QGuiApplication::allWindows())
+const QWindow* windowOf(quintptr window) {
+    for (const QWindow* candidate : QGuiApplication::allWindows())
         if (candidate->winId() == window)
-            return candidate->title();
-    return {};
+            return candidate;
+    return nullptr;
 }
 
 } // namespace
 
-GnomePanelWindowing::GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens,
-                                         QString panelTitle)
+GnomePanelWindowing::GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens)
     : m_windows(windows)
-    , m_screens(screens)
-    , m_panelTitle(std::move(panelTitle)) {}
+    , m_screens(screens) {
+    m_lookAgain.setInterval(20);
+    QObject::connect(&m_lookAgain, &QTimer::timeout, [this] {
+        if (activateShown(m_awaited) || --m_looksLeft <= 0)
+            m_lookAgain.stop();
+    });
+}
 
 std::optional<Rect>
 GnomePanelWindowing::centredOnFocusedMonitor(const QList<GnomeMonitor>& monitors, double width,
@@ -50,23 +54,40 @@ QString GnomePanelWindowing::shortcutsNote() {
 }
 
 void GnomePanelWindowing::activate(quintptr window) {
-    const QString title = titleOf(window);
-    const auto listed = m_windows.readWindows(500ms);
-    if (!listed)
+    m_lookAgain.stop();
+    if (activateShown(window))
         return;
-    const std::int32_t own = m_windows.currentProcessIdentifier();
+    // About two seconds for the toolkit to draw it and the Shell to show it.
+    m_awaited = window;
+    m_looksLeft = 100;
+    m_lookAgain.start();
+}
+
+bool GnomePanelWindowing::activateShown(quintptr window) {
+    const QWindow* own = windowOf(window);
+    if (!own)
+        return true; // gone: nothing to wait for
+    const QString title = own->title();
+    const auto listed = m_windows.readWindows(500ms);
+    if (!listed || title.isEmpty())
+        return false;
+    const std::int32_t process = m_windows.currentProcessIdentifier();
     for (const GnomeWindow& candidate : listed->windows) {
-        if (candidate.processIdentifier != own || candidate.title != title)
+        // The toolkit adds the application's name to the title it shows.
+        if (candidate.processIdentifier != process || !candidate.shown ||
+            (candidate.title != title &&
+             !candidate.title.startsWith(title + QStringLiteral(" — "))))
             continue;
         // Not waited for: the panel is shown at once, and takes its place
         // as the Shell moves it.
-        if (title == m_panelTitle)
+        if (own->type() == Qt::Tool)
             if (const auto frame = centredOnFocusedMonitor(
                     m_screens.monitors(), candidate.frame.width, candidate.frame.height))
                 m_windows.requestFrame(candidate.id, *frame);
         m_windows.requestActivation(candidate.id);
-        return;
+        return true;
     }
+    return false;
 }
 
 bool GnomePanelWindowing::isActive(quintptr window) const {

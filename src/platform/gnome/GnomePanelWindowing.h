@@ -5,16 +5,17 @@
 #include "platform/gnome/GnomeWindowSystem.h"
 
 #include <QString>
+#include <QTimer>
 
 namespace quadrel {
 
 /// Quadrel's own windows under GNOME Shell on Wayland, where a client cannot
-/// place itself: the extension centres the panel on the monitor that has the
-/// focus and activates it. There is no pointer position to read.
+/// place itself: the extension centres the floating panel (a tool window) on
+/// the monitor that has the focus and activates it. There is no pointer
+/// position to read.
 class GnomePanelWindowing : public PanelWindowing {
 public:
-    /// `panelTitle` is the title of the floating panel's window.
-    GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens, QString panelTitle);
+    GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens);
 
     void prepareFloating(quintptr) override {}
     void activate(quintptr window) override;
@@ -31,9 +32,16 @@ public:
     static QString shortcutsNote();
 
 private:
+    /// Places and activates the window once the Shell shows it; whether it did.
+    bool activateShown(quintptr window);
+
     GnomeWindowSystem& m_windows;
     GnomeScreens& m_screens;
-    QString m_panelTitle;
+    /// A window is first exposed before the Shell shows it: it is looked for
+    /// again on this timer, a bounded number of times.
+    QTimer m_lookAgain;
+    quintptr m_awaited = 0;
+    int m_looksLeft = 0;
 };
 
 } // namespace quadrel

@@ -55,6 +55,7 @@ std::optional<GnomeWindow> readGnomeWindow(const QVariant& description) {
     window.canMove = valueOf<bool>(map, "canMove", true);
     window.canResize = valueOf<bool>(map, "canResize", true);
     window.focused = valueOf<bool>(map, "focused");
+    window.shown = valueOf<bool>(map, "shown", true);
     if (const uint xWindow = valueOf<uint>(map, "xWindow"))
         window.xWindow = xWindow;
     window.extraWidth = valueOf<int>(map, "extraWidth");

@@ -32,6 +32,9 @@ struct GnomeWindow {
     bool canMove = true;
     bool canResize = true;
     bool focused = false;
+    /// On screen: placed by the Shell (which it is not yet when it is first
+    /// listed) and not minimized.
+    bool shown = true;
     /// An X client through XWayland: its X window, and how much wider and
     /// taller its frame is than the area the client draws.
     std::optional<std::uint32_t> xWindow;

@@ -43,6 +43,7 @@ class StandInWindow extends Signals {
     get_wm_class() { return 'notes'; }
     get_pid() { return 4242; }
     get_frame_rect() { return this._frame; }
+    get_compositor_private() { return {visible: true}; }
     frame_rect_to_client_rect(frame) { return frame; }
     get_workspace() { return workspace; }
     get_maximized() { return 0; }
