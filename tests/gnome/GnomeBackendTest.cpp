@@ -88,7 +88,7 @@ protected:
 
     QList<QUuid> uuidsOf(const QStringList& titles) {
         QList<WindowDescriptor> found;
-        eventually([&] {
+        untilTrue([&] {
             found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
             return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
                 return std::any_of(found.begin(), found.end(),
@@ -106,7 +106,7 @@ protected:
     /// The Shell shows the frame asked for, and the client received the size
     /// of the area inside it.
     void expectExactly(const QString& title, GnomeShellDesktop::Window* window, const Rect& frame) {
-        eventually([&] { return frameOf(title) == frame; });
+        untilTrue([&] { return frameOf(title) == frame; });
         EXPECT_EQ(frameOf(title), frame) << title.toStdString();
         const QSizeF margins = m_margins.value(title);
         EXPECT_TRUE(window->received(int(frame.width - margins.width()),
@@ -131,7 +131,7 @@ TEST_F(GnomeBackend, ListsWindowsAndMonitorsWithTheTopBarLeftOutOfTheUsableArea)
     ASSERT_EQ(windows().activate(idOf("Terminal"), 2s), std::nullopt);
     // XWayland confirms the new stacking order a moment later.
     std::optional<DesktopState> desktop;
-    eventually([&] {
+    untilTrue([&] {
         desktop = windows().readDesktop(2s).optional();
         return desktop && !desktop->windows.isEmpty() &&
                desktop->windows.front().id == idOf("Terminal") &&
@@ -171,7 +171,7 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
     ASSERT_TRUE(a && b && c);
     const Rect area = m_platform->screens().screens().front().visibleFrame;
     ASSERT_EQ(windows().restoreState(idOf("Alpha"), {true, true}), std::nullopt);
-    ASSERT_TRUE(eventually([&] { return frameOf("Alpha") == area; }));
+    ASSERT_TRUE(untilTrue([&] { return frameOf("Alpha") == area; }));
     const Rect betaBefore = frameOf("Beta");
     const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
     ASSERT_EQ(ids.size(), 3);
@@ -189,12 +189,12 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
     const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
     ASSERT_TRUE(undone);
     EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(untilTrue([&] {
         const auto alpha = desktop().seen("Alpha");
         return alpha && alpha->value("maximizedHorizontally").toBool() &&
                alpha->value("maximizedVertically").toBool();
     }));
-    EXPECT_TRUE(eventually([&] { return frameOf("Beta") == betaBefore; }))
+    EXPECT_TRUE(untilTrue([&] { return frameOf("Beta") == betaBefore; }))
         << toString(frameOf("Beta")).toStdString();
 
     const auto three = runTask(
@@ -204,7 +204,7 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
     double left = 8;
     for (const auto& [title, window] :
          {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
-        eventually([&] {
+        untilTrue([&] {
             const Rect shown = frameOf(title);
             return shown.x == left && shown.height == area.height - 16;
         });
@@ -276,7 +276,7 @@ TEST_F(GnomeBackend, ActivatesRaisesHidesAndShowsAgain) {
     EXPECT_EQ(windows().activate(second, 2s), std::nullopt);
     EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
     EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(untilTrue([&] {
         QCoreApplication::processEvents();
         return !activations.isEmpty() &&
                activations.last().front().value<WindowActivation>().window == first;
@@ -355,7 +355,7 @@ TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn
     const QString uuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
     ASSERT_TRUE(desktop().extensions({"disable", uuid}));
     // Told when the name goes, without asking.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(untilTrue([&] {
         QCoreApplication::processEvents();
         return !changes.isEmpty();
     }));
@@ -369,7 +369,7 @@ TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn
     EXPECT_TRUE(reason.contains("log out")) << reason.toStdString();
 
     ASSERT_TRUE(desktop().extensions({"enable", uuid}));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(untilTrue([&] {
         QCoreApplication::processEvents();
         return changes.size() == 2;
     }));

@@ -138,7 +138,7 @@ protected:
 
     /// Waits until Quadrel's window titled `title` has the focus.
     bool hasTheKeyboard(const QString& title) {
-        return eventually(
+        return untilTrue(
             [&] {
                 const auto panel = s_desktop->seen(title);
                 return panel && panel->value("focused").toBool();
@@ -190,7 +190,7 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
     const Rect panel = GnomeShellDesktop::frameOf(*seenPanel);
     // Centred in the usable area of the one monitor, below the top bar.
     EXPECT_NEAR(panel.x + panel.width / 2, 960, 1);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(untilTrue([&] {
         const Rect now = GnomeShellDesktop::frameOf(*s_desktop->seen("3 windows — Quadrel"));
         return std::abs(now.y + now.height / 2 - (32 + 1048 / 2)) <= 1;
     }));
@@ -199,7 +199,7 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
     // started): the first and the third are marked by their numbers; Return
     // splits.
     ASSERT_TRUE(press({'1', '3', keyReturn}));
-    ASSERT_TRUE(eventually([&] { return log().contains("Arranged 2 windows"); }, 20s))
+    ASSERT_TRUE(untilTrue([&] { return log().contains("Arranged 2 windows"); }, 20s))
         << shown() << log().toStdString();
 
     const Rect area{0, 32, 1920, 1048};
@@ -222,7 +222,7 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
     ASSERT_EQ(runQuadrel({"--open-picker"}), 0);
     ASSERT_TRUE(hasTheKeyboard("3 windows — Quadrel")) << shown() << log().toStdString();
     ASSERT_TRUE(pressKeycodes({keycodeZ}, keycodeControl));
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(untilTrue(
         [&] {
             for (int i = 0; i < 3; ++i)
                 if (GnomeShellDesktop::frameOf(*s_desktop->seen(titles[i])) != before[i])

@@ -75,7 +75,7 @@ std::optional<std::pair<QByteArray, QString>> xwaylandOf(qint64 shell) {
 
 } // namespace
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool untilTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= until)
@@ -135,7 +135,7 @@ GnomeShellDesktop::GnomeShellDesktop() {
         return;
     }
     // Ready once the extension answers.
-    if (!eventually(
+    if (!untilTrue(
             [&] {
                 return m_shell->state() == QProcess::Running &&
                        call("GetVersion").type() == QDBusMessage::ReplyMessage;
@@ -145,8 +145,8 @@ GnomeShellDesktop::GnomeShellDesktop() {
         return;
     }
     std::optional<std::pair<QByteArray, QString>> xwayland;
-    if (!eventually([&] { return (xwayland = xwaylandOf(m_shell->processId())).has_value(); },
-                    20s)) {
+    if (!untilTrue([&] { return (xwayland = xwaylandOf(m_shell->processId())).has_value(); },
+                   20s)) {
         m_error = "XWayland did not start";
         return;
     }
@@ -298,7 +298,7 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
     window->title = title;
     // Ready once the client has taken its first size and the Shell shows
     // the window (placed: it is listed before that).
-    if (!eventually(
+    if (!untilTrue(
             [&] {
                 const auto shown = seen(title);
                 return shown && shown->value("shown").toBool() &&
@@ -310,10 +310,37 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
     return m_windows.back().get();
 }
 
+bool GnomeShellDesktop::startFootWindows(int count) {
+    const QString socket = m_folder.filePath("foot.socket");
+    if (!spawn("foot", {"--server=" + socket}, clientEnvironment()))
+        return false;
+    if (!untilTrue([&] { return QFile::exists(socket); }, 15s))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QProcess client;
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        for (const QString& entry : clientEnvironment())
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        client.setProcessEnvironment(env);
+        client.start("footclient", {"--server-socket=" + socket, "--no-wait", "-a",
+                                    QStringLiteral("app%1").arg(i % 10), "-T",
+                                    QStringLiteral("Window %1").arg(i)});
+        if (!client.waitForFinished(10000) || client.exitCode() != 0)
+            return false;
+    }
+    return untilTrue(
+        [&] {
+            const auto last = seen(QStringLiteral("Window %1").arg(count - 1));
+            return last && last->value("shown").toBool();
+        },
+        60s);
+}
+
 void GnomeShellDesktop::closeWindow(Window* window) {
     window->process->kill();
     window->process->waitForFinished(5000);
-    eventually([&] { return !seen(window->title).has_value(); });
+    untilTrue([&] { return !seen(window->title).has_value(); });
 }
 
 void GnomeShellDesktop::closeAll() {

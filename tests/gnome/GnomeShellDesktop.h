@@ -61,6 +61,9 @@ public:
     /// Starts a test window and waits until the Shell lists it.
     Window* startWindow(const QString& appId, const QString& title, Client client = Client::wayland,
                         const QStringList& extra = {});
+    /// `count` terminals of one foot server (a light way to many windows);
+    /// whether the Shell shows them all in time.
+    bool startFootWindows(int count);
     /// Kills a window's client and waits until the Shell drops the window.
     void closeWindow(Window* window);
     /// Closes every window this desktop started.
@@ -93,7 +96,7 @@ private:
 };
 
 /// Polls `condition` every few milliseconds until it holds or `timeout` passes.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool untilTrue(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace quadrel::test
