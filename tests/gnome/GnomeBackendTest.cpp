@@ -367,6 +367,17 @@ TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn
     EXPECT_TRUE(reason.contains("gnome-extensions enable " + uuid)) << reason.toStdString();
     EXPECT_TRUE(reason.contains("Extensions app")) << reason.toStdString();
     EXPECT_TRUE(reason.contains("log out")) << reason.toStdString();
+    // --diagnose says the same.
+    QProcess diagnose;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    for (const QString& entry : desktop().clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    diagnose.setProcessEnvironment(environment);
+    diagnose.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(diagnose.waitForFinished(30000));
+    EXPECT_EQ(diagnose.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(diagnose.readAllStandardError()).trimmed(), reason);
 
     ASSERT_TRUE(desktop().extensions({"enable", uuid}));
     ASSERT_TRUE(untilTrue([&] {
