@@ -380,7 +380,8 @@ QList<WindowOutcome> GnomeWindowSystem::deiconify(const QList<WindowId>& windows
     return outcomes;
 }
 
-void GnomeWindowSystem::focusMoved(qulonglong) {
+void GnomeWindowSystem::focusMoved(qulonglong window) {
+    m_focused = window;
     if (!m_activationNotices.isActive())
         m_activationNotices.start();
 }
@@ -393,11 +394,17 @@ void GnomeWindowSystem::windowClosed(qulonglong window) {
 }
 
 void GnomeWindowSystem::noticeActivation() {
-    const auto active = readActiveWindow(requestTimeout);
-    if (!active || !active.value() || active.value() == m_lastActivation)
+    // The notice names the window: only it is read, not the whole desktop.
+    if (m_focused == 0)
         return;
-    m_lastActivation = active.value();
-    emit activeWindowChanged(*m_lastActivation);
+    const auto window = readWindow(m_focused, after(requestTimeout));
+    if (!window)
+        return;
+    const WindowActivation activation{window->id, window->processIdentifier, !window->skipsTaskbar};
+    if (activation == m_lastActivation)
+        return;
+    m_lastActivation = activation;
+    emit activeWindowChanged(activation);
 }
 
 void GnomeWindowSystem::noticeClosed() {

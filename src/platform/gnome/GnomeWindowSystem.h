@@ -98,6 +98,7 @@ private:
     QTimer m_activationNotices;
     QTimer m_closeNotices;
     QList<WindowId> m_closed;
+    WindowId m_focused = 0;
     std::optional<WindowActivation> m_lastActivation;
 };
 
