@@ -55,11 +55,13 @@ std::optional<ChosenSession> chooseSession() {
         err << "Quadrel could not connect to the X display " << session.facts.x11Display << ".\n";
         return std::nullopt;
     }
-    // Quadrel's own windows: Wayland's under sway and where nothing controls
-    // windows, X11's where windows are arranged through X11 (i3, or the X11
-    // backend asked for in a Wayland session through XWayland).
+    // Quadrel's own windows: Wayland's under sway, GNOME Shell and where
+    // nothing controls windows, X11's where windows are arranged through X11
+    // (i3, or the X11 backend asked for in a Wayland session through XWayland).
     const bool ownWindowsOnWayland =
-        onWayland && (!session.choice.fits() || !session.facts.swaySocket.isEmpty()) &&
+        onWayland &&
+        (!session.choice.fits() || !session.facts.swaySocket.isEmpty() ||
+         session.choice.backend == QLatin1String("gnome")) &&
         session.choice.backend != QLatin1String("x11");
     // WAYLAND_DISPLAY may name its socket by a whole path: its name alone
     // keeps the instance's socket path short (it lives in the runtime folder).

@@ -3,6 +3,8 @@
 #include "shell/DesktopServices.h"
 
 #include "platform/backend/DesktopKeyBindings.h"
+#include "platform/gnome/GnomePanelWindowing.h"
+#include "platform/gnome/GnomePlatform.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/i3ipc/I3PanelWindowing.h"
 #include "platform/x11/X11GlobalShortcuts.h"
@@ -97,11 +99,24 @@ std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettin
     return services;
 }
 
+/// Wayland under GNOME Shell: Quadrel's extension places the panel; keys are
+/// bound in GNOME's keyboard settings.
+std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSettings&) {
+    GnomePlatform* layer = platform.gnomePlatform();
+    if (!layer)
+        return std::nullopt;
+    DesktopServices services;
+    services.windowing =
+        std::make_unique<GnomePanelWindowing>(layer->windowSystem(), layer->screens());
+    services.shortcuts = std::make_unique<DesktopKeyBindings>(GnomePanelWindowing::shortcutsNote());
+    return services;
+}
+
 struct ServicesRow {
     std::optional<DesktopServices> (*make)(DesktopPlatform&, QSettings&);
 };
 
-constexpr ServicesRow rows[] = {{plasmaServices}, {x11Services}, {swayServices}};
+constexpr ServicesRow rows[] = {{plasmaServices}, {x11Services}, {swayServices}, {gnomeServices}};
 
 } // namespace
 

@@ -68,7 +68,27 @@ TEST(BackendChoice, PicksTheBackendThatFitsTheSessionAndSaysWhy) {
          with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "i3ipc"; }), "",
          "QUADREL_BACKEND asks for i3ipc, but this session has nothing it could connect to."},
         {"unknown name", with(x11Session(), [](SessionFacts& f) { f.requestedBackend = "weston"; }),
-         "", "QUADREL_BACKEND names “weston”, which is none of i3ipc, kwin, x11."},
+         "", "QUADREL_BACKEND names “weston”, which is none of i3ipc, kwin, gnome, x11."},
+        {"GNOME on Wayland with its session bus",
+         with(waylandSession("ubuntu:GNOME"),
+              [](SessionFacts& f) { f.sessionBus = "unix:path=/b"; }),
+         "gnome", "GNOME Shell on Wayland, through the Shell extension window-control@"},
+        // On X11 the window manager of GNOME Shell speaks EWMH.
+        {"GNOME on X11",
+         with(x11Session(),
+              [](SessionFacts& f) {
+                  f.currentDesktop = "GNOME";
+                  f.sessionBus = "unix:path=/b";
+              }),
+         "x11", "the X11 display :0"},
+        {"gnome asked for",
+         with(x11Session(),
+              [](SessionFacts& f) {
+                  f.requestedBackend = "gnome";
+                  f.sessionBus = "unix:path=/b";
+              }),
+         "gnome",
+         "QUADREL_BACKEND asks for it: the session bus, through the GNOME Shell extension"},
     };
     for (const Case& c : cases) {
         const BackendChoice choice = chooseBackend(c.facts);

@@ -2,7 +2,7 @@
 // every size the compositor gives it printed on standard output as
 // "size W H", so that a test sees what the client itself received.
 //
-//   quadrel_compositor_test_window --app-id ID --title TITLE [--min WxH]
+//   quadrel_compositor_test_window --app-id ID --title TITLE [--min WxH] [--increment WxH]
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
     const QStringList minimum = value(QStringLiteral("--min"), {}).split(u'x');
     if (minimum.size() == 2)
         window.setMinimumSize({minimum[0].toInt(), minimum[1].toInt()});
+    // Sizes in steps (an X client names them in its size hints).
+    const QStringList step = value(QStringLiteral("--increment"), {}).split(u'x');
+    if (step.size() == 2)
+        window.setSizeIncrement({step[0].toInt(), step[1].toInt()});
     window.resize(400, 300);
     window.show();
     return application.exec();

@@ -2,12 +2,14 @@
 // row of the table below: when it fits a session, and how it is opened.
 #include "platform/backend/DesktopBackends.h"
 
+#include "platform/gnome/GnomePlatform.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "platform/x11/PropertyDecoders.h"
 #include "platform/x11/WindowManagerSupport.h"
 #include "platform/x11/X11Platform.h"
 
+#include <QDBusConnection>
 #include <QFileInfo>
 
 namespace quadrel {
@@ -214,6 +216,70 @@ std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts&, const PlatformOpt
     return std::make_unique<KWinDesktopPlatform>(std::move(platform));
 }
 
+// GNOME Shell on Wayland, through Quadrel's own Shell extension.
+
+std::optional<QString> fitsGnome(const SessionFacts& facts) {
+    if (facts.sessionBus.isEmpty())
+        return std::nullopt;
+    const QString extension = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    const QStringList desktops = facts.currentDesktop.split(u':');
+    const bool gnome = desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    if (gnome && facts.isWayland())
+        return QStringLiteral("GNOME Shell on Wayland, through the Shell extension %1")
+            .arg(extension);
+    if (facts.requestedBackend == QLatin1String("gnome"))
+        return QStringLiteral("the session bus, through the GNOME Shell extension %1")
+            .arg(extension);
+    return std::nullopt;
+}
+
+class GnomeDesktopPlatform : public DesktopPlatform {
+public:
+    explicit GnomeDesktopPlatform(std::unique_ptr<GnomePlatform> platform)
+        : m_platform(std::move(platform)) {}
+
+    QString backend() const override { return QStringLiteral("gnome"); }
+    WindowSystem& windowSystem() override { return m_platform->windowSystem(); }
+    Screens& screens() override { return m_platform->screens(); }
+
+    Description describe() override {
+        const auto version = m_platform->windowSystem().readVersion(1s);
+        if (version.failure() == WindowFailure::timedOut)
+            return {{},
+                    QStringLiteral("GNOME Shell is not answering, so Quadrel cannot arrange "
+                                   "windows there now.")};
+        if (!version)
+            return {{}, GnomeWindowSystem::extensionMissingSentence()};
+        Description description;
+        description.lines << QStringLiteral(
+                                 "shell	GNOME Shell %1	extension %2	control available")
+                                 .arg(version->second)
+                                 .arg(version->first);
+        for (const GnomeMonitor& monitor : m_platform->screens().monitors())
+            description.lines << QStringLiteral("screen\t%1\tusable %2\t%3")
+                                     .arg(toString(monitor.frame), toString(monitor.workArea),
+                                          monitor.primary ? QStringLiteral("primary")
+                                                          : QStringLiteral("-"));
+        return description;
+    }
+
+    GnomePlatform* gnomePlatform() override { return m_platform.get(); }
+
+private:
+    std::unique_ptr<GnomePlatform> m_platform;
+};
+
+std::unique_ptr<DesktopPlatform> openGnome(const SessionFacts& facts,
+                                           const PlatformOptions& options) {
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(facts.sessionBus, QStringLiteral("quadrel-gnome-shell"));
+    if (!bus.isConnected())
+        return nullptr;
+    return std::make_unique<GnomeDesktopPlatform>(GnomePlatform::open(
+        bus, facts.x11Display,
+        options.watched ? GnomePlatform::Events::watched : GnomePlatform::Events::unwatched));
+}
+
 /// A backend: when it fits a session (and why), and how it is opened. A new
 /// backend is a new row.
 struct BackendRow {
@@ -225,6 +291,7 @@ struct BackendRow {
 constexpr BackendRow backends[] = {
     {"i3ipc", fitsI3Ipc, openI3Ipc},
     {"kwin", fitsKWin, openKWin},
+    {"gnome", fitsGnome, openGnome},
     {"x11", fitsX11, openX11},
 };
 
@@ -336,7 +403,7 @@ BackendChoice chooseBackend(const SessionFacts& facts) {
         return {{},
                 QStringLiteral("Quadrel cannot arrange windows in this Wayland session of %1: it "
                                "needs a compositor that lets it place windows, such as sway "
-                               "(SWAYSOCK) or KDE Plasma's KWin, or an X11 session.")
+                               "(SWAYSOCK), KDE Plasma's KWin or GNOME Shell, or an X11 session.")
                     .arg(desktopOf(facts))};
     return {{},
             QStringLiteral("Quadrel needs an X11 display or a sway session, and neither DISPLAY "
@@ -364,6 +431,10 @@ SessionFacts readSessionFacts() {
     facts.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").left(128);
     facts.swaySocket = qEnvironmentVariable("SWAYSOCK");
     facts.i3Socket = qEnvironmentVariable("I3SOCK");
+    facts.sessionBus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        facts.sessionBus.isEmpty() && !runtime.isEmpty() && QFileInfo::exists(runtime + "/bus"))
+        facts.sessionBus = QStringLiteral("unix:path=%1/bus").arg(runtime);
     // i3 names its socket on the root window; only an X session without
     // sway can have it.
     if (facts.i3Socket.isEmpty() && facts.swaySocket.isEmpty() && !facts.x11Display.isEmpty() &&

@@ -12,6 +12,7 @@
 
 namespace quadrel {
 
+class GnomePlatform;
 class I3IpcPlatform;
 class KWinPlatform;
 class X11Platform;
@@ -31,6 +32,8 @@ struct SessionFacts {
     QString swaySocket;
     /// I3SOCK, else the I3_SOCKET_PATH property of the X root window.
     QString i3Socket;
+    /// DBUS_SESSION_BUS_ADDRESS, else the bus in XDG_RUNTIME_DIR.
+    QString sessionBus;
 
     bool isWayland() const {
         return !waylandDisplay.isEmpty() || sessionType == QLatin1String("wayland");
@@ -80,6 +83,8 @@ public:
     virtual I3IpcPlatform* i3Platform() { return nullptr; }
     /// The KWin layer, likewise.
     virtual KWinPlatform* kwinPlatform() { return nullptr; }
+    /// GNOME Shell's, likewise.
+    virtual GnomePlatform* gnomePlatform() { return nullptr; }
 };
 
 /// How the chosen platform is opened.

@@ -1,0 +1,406 @@
+// Window control for Quadrel on the session bus: the windows and monitors as
+// the Shell sees them, and the few requests Quadrel makes of them. Nothing
+// else is offered: no code is evaluated, every argument is typed by the
+// interface and held within bounds, and only ordinary windows are acted on.
+//
+// Shared by both flavours of the extension; each adds the imports of its
+// Shell (Gio, GLib, Meta, Main, Config) before this text.
+
+const BUS_NAME = 'io.github.quadrel.WindowControl';
+const OBJECT_PATH = '/io/github/quadrel/WindowControl';
+const INTERFACE_VERSION = 1;
+const ERROR_UNKNOWN_WINDOW = 'io.github.quadrel.WindowControl.Error.UnknownWindow';
+const ERROR_NOT_CONTROLLABLE = 'io.github.quadrel.WindowControl.Error.NotControllable';
+const ERROR_FAILED = 'io.github.quadrel.WindowControl.Error.Failed';
+const ERROR_INVALID_ARGS = 'org.freedesktop.DBus.Error.InvalidArgs';
+
+// Titles and names come from other applications: cut to these lengths.
+const MAX_TITLE = 512;
+const MAX_NAME = 256;
+const MAX_COORDINATE = 32767;
+
+const INTERFACE_XML = `
+<node>
+  <interface name="io.github.quadrel.WindowControl1">
+    <method name="GetVersion">
+      <arg type="u" direction="out" name="interface"/>
+      <arg type="s" direction="out" name="shell"/>
+    </method>
+    <method name="ListWindows">
+      <arg type="aa{sv}" direction="out" name="windows"/>
+      <arg type="at" direction="out" name="activation_order"/>
+      <arg type="t" direction="out" name="focus"/>
+    </method>
+    <method name="GetWindow">
+      <arg type="t" direction="in" name="id"/>
+      <arg type="a{sv}" direction="out" name="window"/>
+    </method>
+    <method name="GetMonitors">
+      <arg type="a(iiiiiiii)" direction="out" name="monitors"/>
+      <arg type="i" direction="out" name="primary"/>
+      <arg type="i" direction="out" name="current"/>
+    </method>
+    <method name="Place">
+      <arg type="t" direction="in" name="id"/>
+      <arg type="i" direction="in" name="x"/>
+      <arg type="i" direction="in" name="y"/>
+      <arg type="i" direction="in" name="width"/>
+      <arg type="i" direction="in" name="height"/>
+      <arg type="(iiii)" direction="out" name="expected"/>
+    </method>
+    <method name="Activate"><arg type="t" direction="in" name="id"/></method>
+    <method name="Raise"><arg type="t" direction="in" name="id"/></method>
+    <method name="Minimize"><arg type="t" direction="in" name="id"/></method>
+    <method name="Unminimize"><arg type="t" direction="in" name="id"/></method>
+    <method name="Maximize">
+      <arg type="t" direction="in" name="id"/>
+      <arg type="b" direction="in" name="horizontally"/>
+      <arg type="b" direction="in" name="vertically"/>
+    </method>
+    <method name="Fullscreen"><arg type="t" direction="in" name="id"/></method>
+    <signal name="FocusChanged"><arg type="t" name="id"/></signal>
+    <signal name="WindowCreated"><arg type="t" name="id"/></signal>
+    <signal name="WindowClosed"><arg type="t" name="id"/></signal>
+    <signal name="WindowChanged"><arg type="t" name="id"/></signal>
+    <signal name="MonitorsChanged"/>
+  </interface>
+</node>`;
+
+function cut(text, length) {
+    return typeof text === 'string' ? text.slice(0, length) : '';
+}
+
+function isControllable(window) {
+    return !window.is_override_redirect() &&
+        window.get_window_type() === Meta.WindowType.NORMAL;
+}
+
+function applicationIdOf(window) {
+    return cut(window.get_sandboxed_app_id() || window.get_gtk_application_id() ||
+        window.get_wm_class() || '', MAX_NAME);
+}
+
+/// The X window of an X client (its description names it), else 0.
+function xWindowOf(window) {
+    if (window.get_client_type() !== Meta.WindowClientType.X11)
+        return 0;
+    const found = /^0x([0-9a-f]{1,8})\b/i.exec(window.get_description() || '');
+    return found ? parseInt(found[1], 16) : 0;
+}
+
+function isShown(window) {
+    const actor = window.get_compositor_private();
+    return actor !== null && actor.visible;
+}
+
+function describeWindow(window) {
+    const frame = window.get_frame_rect();
+    const client = window.frame_rect_to_client_rect(frame);
+    const workspace = window.get_workspace();
+    const active = global.workspace_manager.get_active_workspace();
+    const maximized = window.get_maximized();
+    const onAll = window.is_on_all_workspaces();
+    return {
+        id: new GLib.Variant('t', window.get_id()),
+        title: new GLib.Variant('s', cut(window.get_title(), MAX_TITLE)),
+        application: new GLib.Variant('s', applicationIdOf(window)),
+        pid: new GLib.Variant('i', Math.max(0, window.get_pid() | 0)),
+        x: new GLib.Variant('i', frame.x),
+        y: new GLib.Variant('i', frame.y),
+        width: new GLib.Variant('i', frame.width),
+        height: new GLib.Variant('i', frame.height),
+        minimized: new GLib.Variant('b', window.minimized),
+        maximizedHorizontally: new GLib.Variant('b', (maximized & Meta.MaximizeFlags.HORIZONTAL) !== 0),
+        maximizedVertically: new GLib.Variant('b', (maximized & Meta.MaximizeFlags.VERTICAL) !== 0),
+        fullscreen: new GLib.Variant('b', window.is_fullscreen()),
+        workspace: new GLib.Variant('i', onAll || !workspace ? -1 : workspace.index()),
+        onCurrentWorkspace: new GLib.Variant('b', onAll || workspace === active),
+        monitor: new GLib.Variant('i', window.get_monitor()),
+        client: new GLib.Variant('s',
+            window.get_client_type() === Meta.WindowClientType.X11 ? 'x11' : 'wayland'),
+        skipTaskbar: new GLib.Variant('b', window.is_skip_taskbar()),
+        // Whether it can be moved and resized once it is neither maximized
+        // nor full screen, which placing undoes first.
+        canMove: new GLib.Variant('b', window.allows_move() || window.is_fullscreen()),
+        canResize: new GLib.Variant('b', window.resizeable),
+        focused: new GLib.Variant('b', global.display.focus_window === window),
+        // On screen (the Shell has placed it, and it is not minimized).
+        shown: new GLib.Variant('b', isShown(window)),
+        xWindow: new GLib.Variant('u', xWindowOf(window)),
+        // What the frame adds to the area the client draws (negative where
+        // the client draws shadows outside the frame).
+        extraWidth: new GLib.Variant('i', frame.width - client.width),
+        extraHeight: new GLib.Variant('i', frame.height - client.height),
+    };
+}
+
+function controllableWindows() {
+    return global.display.list_all_windows().filter(isControllable);
+}
+
+var WindowControlService = class WindowControlService {
+    constructor() {
+        this._exported = null;
+        this._nameOwner = 0;
+        this._displaySignals = [];
+        this._otherSignals = [];
+        this._windowSignals = new Map();
+    }
+
+    enable() {
+        this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
+        this._exported.export(Gio.DBus.session, OBJECT_PATH);
+        const display = global.display;
+        this._displaySignals = [
+            display.connect('notify::focus-window', () => {
+                const focus = display.focus_window;
+                this._emit('FocusChanged', '(t)', [focus ? focus.get_id() : 0]);
+            }),
+            display.connect('window-created', (_display, window) => {
+                if (!this._follow(window))
+                    return;
+                this._emit('WindowCreated', '(t)', [window.get_id()]);
+            }),
+            display.connect('workareas-changed', () => this._emit('MonitorsChanged', null)),
+        ];
+        const monitors = global.backend.get_monitor_manager();
+        this._otherSignals = [[monitors,
+            monitors.connect('monitors-changed', () => this._emit('MonitorsChanged', null))]];
+        for (const window of controllableWindows())
+            this._follow(window);
+        // The name last: whoever sees it may call at once.
+        this._nameOwner = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+
+    disable() {
+        if (this._nameOwner)
+            Gio.bus_unown_name(this._nameOwner);
+        this._nameOwner = 0;
+        for (const id of this._displaySignals)
+            global.display.disconnect(id);
+        this._displaySignals = [];
+        for (const [object, id] of this._otherSignals)
+            object.disconnect(id);
+        this._otherSignals = [];
+        for (const [window, ids] of this._windowSignals)
+            ids.forEach(id => window.disconnect(id));
+        this._windowSignals.clear();
+        if (this._exported)
+            this._exported.unexport();
+        this._exported = null;
+    }
+
+    _emit(name, signature, values) {
+        if (this._exported)
+            this._exported.emit_signal(name, signature ? new GLib.Variant(signature, values) : null);
+    }
+
+    _follow(window) {
+        if (!isControllable(window) || this._windowSignals.has(window))
+            return false;
+        const id = window.get_id();
+        const changed = () => this._emit('WindowChanged', '(t)', [id]);
+        this._windowSignals.set(window, [
+            window.connect('position-changed', changed),
+            window.connect('size-changed', changed),
+            window.connect('notify::minimized', changed),
+            window.connect('unmanaged', () => {
+                const ids = this._windowSignals.get(window) || [];
+                ids.forEach(signal => window.disconnect(signal));
+                this._windowSignals.delete(window);
+                this._emit('WindowClosed', '(t)', [id]);
+            }),
+        ]);
+        return true;
+    }
+
+    // Every call is answered: a fault of the Shell's (a window going away
+    // halfway) is an error to the caller, never a call left waiting.
+    _answer(handler, parameters, invocation) {
+        try {
+            this[handler](parameters, invocation);
+        } catch (error) {
+            invocation.return_dbus_error(ERROR_FAILED, cut(String(error), MAX_NAME));
+        }
+    }
+
+    GetVersionAsync(parameters, invocation) {
+        this._answer('_GetVersion', parameters, invocation);
+    }
+
+    ListWindowsAsync(parameters, invocation) {
+        this._answer('_ListWindows', parameters, invocation);
+    }
+
+    GetWindowAsync(parameters, invocation) {
+        this._answer('_GetWindow', parameters, invocation);
+    }
+
+    GetMonitorsAsync(parameters, invocation) {
+        this._answer('_GetMonitors', parameters, invocation);
+    }
+
+    PlaceAsync(parameters, invocation) {
+        this._answer('_Place', parameters, invocation);
+    }
+
+    ActivateAsync(parameters, invocation) {
+        this._answer('_Activate', parameters, invocation);
+    }
+
+    RaiseAsync(parameters, invocation) {
+        this._answer('_Raise', parameters, invocation);
+    }
+
+    MinimizeAsync(parameters, invocation) {
+        this._answer('_Minimize', parameters, invocation);
+    }
+
+    UnminimizeAsync(parameters, invocation) {
+        this._answer('_Unminimize', parameters, invocation);
+    }
+
+    MaximizeAsync(parameters, invocation) {
+        this._answer('_Maximize', parameters, invocation);
+    }
+
+    FullscreenAsync(parameters, invocation) {
+        this._answer('_Fullscreen', parameters, invocation);
+    }
+
+    /// The ordinary window with this id; answers the call with an error and
+    /// gives null when there is none.
+    _windowFor(id, invocation) {
+        const window = global.display.list_all_windows().find(w => w.get_id() === id);
+        if (!window) {
+            invocation.return_dbus_error(ERROR_UNKNOWN_WINDOW, `No window has the id ${id}`);
+            return null;
+        }
+        if (!isControllable(window)) {
+            invocation.return_dbus_error(ERROR_NOT_CONTROLLABLE,
+                `Window ${id} is not an ordinary window`);
+            return null;
+        }
+        return window;
+    }
+
+    _GetVersion(_parameters, invocation) {
+        invocation.return_value(new GLib.Variant('(us)',
+            [INTERFACE_VERSION, cut(Config.PACKAGE_VERSION, MAX_NAME)]));
+    }
+
+    _ListWindows(_parameters, invocation) {
+        const display = global.display;
+        const windows = controllableWindows();
+        // Bottom first from the Shell: topmost first here.
+        const stacked = display.sort_windows_by_stacking(windows).reverse();
+        const order = display.get_tab_list(Meta.TabList.NORMAL_ALL, null)
+            .filter(isControllable).map(w => w.get_id());
+        const focus = display.focus_window;
+        invocation.return_value(new GLib.Variant('(aa{sv}att)', [
+            stacked.map(describeWindow), order,
+            focus && isControllable(focus) ? focus.get_id() : 0]));
+    }
+
+    _GetWindow([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (window)
+            invocation.return_value(new GLib.Variant('(a{sv})', [describeWindow(window)]));
+    }
+
+    _GetMonitors(_parameters, invocation) {
+        const display = global.display;
+        const workspace = global.workspace_manager.get_active_workspace();
+        const monitors = [];
+        for (let i = 0; i < display.get_n_monitors(); ++i) {
+            const frame = display.get_monitor_geometry(i);
+            const area = workspace.get_work_area_for_monitor(i);
+            monitors.push([frame.x, frame.y, frame.width, frame.height,
+                area.x, area.y, area.width, area.height]);
+        }
+        invocation.return_value(new GLib.Variant('(a(iiiiiiii)ii)', [
+            monitors, display.get_primary_monitor(), display.get_current_monitor()]));
+    }
+
+    _Place([id, x, y, width, height], invocation) {
+        if (Math.abs(x) > MAX_COORDINATE || Math.abs(y) > MAX_COORDINATE ||
+            width < 1 || height < 1 || width > MAX_COORDINATE || height > MAX_COORDINATE) {
+            invocation.return_dbus_error(ERROR_INVALID_ARGS,
+                'The frame is outside the sizes and positions a window can take');
+            return;
+        }
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        if (window.is_fullscreen())
+            window.unmake_fullscreen();
+        if (window.get_maximized())
+            window.unmaximize(Meta.MaximizeFlags.BOTH);
+        // Moved first: an X client with size increments is otherwise only
+        // resized, held where it was.
+        window.move_frame(true, x, y);
+        window.move_resize_frame(true, x, y, width, height);
+        // An X client's frame follows at once, held to the sizes it can take
+        // (its size increments among them); a Wayland client's follows when
+        // it answers, so the frame asked for is what to wait for.
+        const frame = window.get_client_type() === Meta.WindowClientType.X11
+            ? window.get_frame_rect() : {x, y, width, height};
+        invocation.return_value(new GLib.Variant('((iiii))',
+            [[frame.x, frame.y, frame.width, frame.height]]));
+    }
+
+    _Activate([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        // The X server ignores a focus change older than its last one: the
+        // time is the server's own now.
+        Main.activateWindow(window, global.display.get_current_time_roundtrip());
+        invocation.return_value(null);
+    }
+
+    _Raise([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        window.raise();
+        invocation.return_value(null);
+    }
+
+    _Minimize([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        if (window.can_minimize())
+            window.minimize();
+        invocation.return_value(null);
+    }
+
+    _Unminimize([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        window.unminimize();
+        invocation.return_value(null);
+    }
+
+    _Maximize([id, horizontally, vertically], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        const flags = (horizontally ? Meta.MaximizeFlags.HORIZONTAL : 0) |
+            (vertically ? Meta.MaximizeFlags.VERTICAL : 0);
+        if (flags !== 0 && window.can_maximize())
+            window.maximize(flags);
+        invocation.return_value(null);
+    }
+
+    _Fullscreen([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        window.make_fullscreen();
+        invocation.return_value(null);
+    }
+};

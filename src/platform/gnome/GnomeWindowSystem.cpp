@@ -1,0 +1,402 @@
+#include "platform/gnome/GnomeWindowSystem.h"
+
+#include <QDBusConnectionInterface>
+#include <QMetaObject>
+
+#include <cmath>
+#include <thread>
+
+namespace quadrel {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Notices that come closer together than this are answered once.
+constexpr auto noticeCoalescing = 20ms;
+
+GnomeShellBus::Deadline after(std::chrono::milliseconds duration) {
+    return Clock::now() + duration;
+}
+
+bool isPlaceable(const Rect& frame) {
+    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
+           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
+}
+
+QVariant idArgument(WindowId window) {
+    return QVariant::fromValue(qulonglong(window));
+}
+
+int whole(double value) {
+    return int(std::lround(value));
+}
+
+} // namespace
+
+GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
+                                     SizeHintsOfXWindow sizeHints,
+                                     std::shared_future<DesktopEntryIndex> entries, QObject* parent)
+    : WindowSystem(parent)
+    , m_bus(std::move(bus))
+    , m_sizeHints(std::move(sizeHints))
+    , m_entries(std::move(entries)) {
+    m_present = m_bus.isConnected() && m_bus.interface() &&
+                m_bus.interface()->isServiceRegistered(GnomeShellBus::service).value();
+    m_activationNotices.setSingleShot(true);
+    m_activationNotices.setInterval(noticeCoalescing);
+    connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
+    m_closeNotices.setSingleShot(true);
+    m_closeNotices.setInterval(noticeCoalescing);
+    connect(&m_closeNotices, &QTimer::timeout, this, [this] { noticeClosed(); });
+    if (!watched || !m_bus.isConnected())
+        return;
+    // The extension's name coming and going (enabled, disabled, the Shell
+    // restarting) is what availability follows: nothing is polled.
+    m_watcher.setConnection(m_bus);
+    m_watcher.addWatchedService(GnomeShellBus::service);
+    m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& owner) {
+                setPresent(!owner.isEmpty());
+            });
+    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
+                  QStringLiteral("FocusChanged"), this, SLOT(focusMoved(qulonglong)));
+    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
+                  QStringLiteral("WindowClosed"), this, SLOT(windowClosed(qulonglong)));
+}
+
+QString GnomeWindowSystem::extensionMissingSentence() {
+    return QStringLiteral(
+               "Quadrel arranges windows in GNOME through its own GNOME Shell extension, which "
+               "is not running: turn it on with “gnome-extensions enable %1” or in the "
+               "Extensions app (on Wayland, an extension installed just now takes effect after "
+               "you log out and back in).")
+        .arg(QStringLiteral(QUADREL_GNOME_EXTENSION_UUID));
+}
+
+bool GnomeWindowSystem::isAvailable() const {
+    return m_present;
+}
+
+bool GnomeWindowSystem::checkAvailability() {
+    const bool present = readVersion(requestTimeout).hasValue();
+    setPresent(present);
+    return present;
+}
+
+void GnomeWindowSystem::setPresent(bool present) {
+    if (m_present.exchange(present) == present)
+        return;
+    // Told on the object's own thread, whichever thread looked.
+    QMetaObject::invokeMethod(
+        this, [this, present] { emit availabilityChanged(present); }, Qt::QueuedConnection);
+}
+
+QString GnomeWindowSystem::unavailableReason() const {
+    return m_present ? QString() : extensionMissingSentence();
+}
+
+WindowResult<std::pair<uint, QString>>
+GnomeWindowSystem::readVersion(std::chrono::milliseconds timeout) const {
+    const auto answer =
+        GnomeShellBus::call(m_bus, QStringLiteral("GetVersion"), {}, after(timeout));
+    if (!answer)
+        return *answer.failure();
+    if (answer->size() != 2)
+        return WindowFailure::refused;
+    return std::pair{answer->at(0).toUInt(), answer->at(1).toString().left(64)};
+}
+
+WindowResult<GnomeWindowList>
+GnomeWindowSystem::readWindows(std::chrono::milliseconds timeout) const {
+    const auto answer =
+        GnomeShellBus::call(m_bus, QStringLiteral("ListWindows"), {}, after(timeout));
+    if (!answer)
+        return *answer.failure();
+    auto list = readGnomeWindowList(answer.value());
+    if (!list)
+        return WindowFailure::refused;
+    return std::move(*list);
+}
+
+WindowResult<GnomeWindow> GnomeWindowSystem::readWindow(WindowId window,
+                                                        GnomeShellBus::Deadline deadline) const {
+    const auto answer =
+        GnomeShellBus::call(m_bus, QStringLiteral("GetWindow"), {idArgument(window)}, deadline);
+    if (!answer)
+        return *answer.failure();
+    auto found = answer->size() == 1 ? readGnomeWindow(answer->front()) : std::nullopt;
+    if (!found)
+        return WindowFailure::refused;
+    return std::move(*found);
+}
+
+WindowOutcome GnomeWindowSystem::request(const QString& method, WindowId window,
+                                         GnomeShellBus::Deadline deadline) const {
+    return GnomeShellBus::call(m_bus, method, {idArgument(window)}, deadline).failure();
+}
+
+SizeConstraints GnomeWindowSystem::constraintsOf(const GnomeWindow& window) const {
+    // A Wayland client's sizes are its own to choose; an X client names them.
+    if (!window.xWindow || !m_sizeHints)
+        return {};
+    const auto hints = m_sizeHints(*window.xWindow);
+    if (!hints)
+        return {};
+    const SizeHints& h = *hints;
+    const double dw = window.extraWidth;
+    const double dh = window.extraHeight;
+    // As ICCCM says: the base size stands in for a missing minimum and the other way round.
+    const int baseWidth = h.baseWidth.value_or(h.minWidth.value_or(0));
+    const int baseHeight = h.baseHeight.value_or(h.minHeight.value_or(0));
+    const int minWidth = std::max(h.minWidth.value_or(h.baseWidth.value_or(1)), 1);
+    const int minHeight = std::max(h.minHeight.value_or(h.baseHeight.value_or(1)), 1);
+    SizeConstraints c;
+    c.base = QSizeF(baseWidth + dw, baseHeight + dh);
+    c.minimum = QSizeF(minWidth + dw, minHeight + dh);
+    c.maximum = QSizeF(h.maxWidth ? std::max(*h.maxWidth, minWidth) + dw : 0,
+                       h.maxHeight ? std::max(*h.maxHeight, minHeight) + dh : 0);
+    c.increment = QSizeF(h.widthIncrement > 1 ? h.widthIncrement : 0,
+                         h.heightIncrement > 1 ? h.heightIncrement : 0);
+    return c;
+}
+
+WindowInfo GnomeWindowSystem::describe(const GnomeWindow& window) const {
+    WindowInfo info;
+    info.id = window.id;
+    info.processIdentifier = window.processIdentifier;
+    if (const auto entry = m_entries.get().match(
+            window.applicationId, WindowClass{window.applicationId, window.applicationId})) {
+        info.applicationId = entry->id;
+        info.applicationName = entry->name.isEmpty() ? window.applicationId : entry->name;
+        if (!entry->iconName.isEmpty()) {
+            auto themed = std::make_shared<ApplicationIcon>();
+            themed->themeIconName = entry->iconName;
+            info.applicationIcon = std::move(themed);
+        }
+    } else {
+        info.applicationId = window.applicationId;
+        info.applicationName = window.applicationId;
+    }
+    info.title = window.title;
+    info.skipsTaskbar = window.skipsTaskbar;
+    info.isMinimized = window.minimized;
+    info.isOnCurrentWorkspace = window.onCurrentWorkspace;
+    info.frame = window.frame;
+    info.constraints = constraintsOf(window);
+    info.state = window.state();
+    info.canMove = window.canMove;
+    info.canResize = window.canResize;
+    return info;
+}
+
+WindowResult<DesktopState> GnomeWindowSystem::readDesktop(std::chrono::milliseconds timeout) {
+    const auto list = readWindows(timeout);
+    if (!list)
+        return *list.failure();
+    DesktopState desktop;
+    for (const GnomeWindow& window : list->windows)
+        desktop.windows.append(describe(window));
+    desktop.activeWindow = list->focused;
+    return desktop;
+}
+
+WindowResult<std::optional<WindowActivation>>
+GnomeWindowSystem::readActiveWindow(std::chrono::milliseconds timeout) {
+    const auto list = readWindows(timeout);
+    if (!list)
+        return *list.failure();
+    for (const GnomeWindow& window : list->windows)
+        if (list->focused == window.id)
+            return std::optional(
+                WindowActivation{window.id, window.processIdentifier, !window.skipsTaskbar});
+    return std::optional<WindowActivation>();
+}
+
+WindowResult<WindowPlacement> GnomeWindowSystem::readPlacement(WindowId window,
+                                                               std::chrono::milliseconds timeout) {
+    const auto found = readWindow(window, after(timeout));
+    if (!found)
+        return *found.failure();
+    return WindowPlacement{found->frame, found->state(), constraintsOf(found.value())};
+}
+
+QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& placements,
+                                                   std::chrono::milliseconds wait) {
+    const auto deadline = after(std::max(wait, requestTimeout));
+    QList<WindowResult<Rect>> results;
+    // The frame each window asked is to end at: the Shell holds an X client
+    // to the sizes it can take, and says which.
+    QList<Rect> targets;
+    QList<qsizetype> asked;
+    for (qsizetype i = 0; i < placements.size(); ++i) {
+        const Rect& frame = placements[i].frame;
+        targets.append(frame);
+        if (!isPlaceable(frame)) {
+            results.append(WindowFailure::refused);
+            continue;
+        }
+        const auto answer =
+            GnomeShellBus::call(m_bus, QStringLiteral("Place"),
+                                {idArgument(placements[i].window), whole(frame.x), whole(frame.y),
+                                 whole(frame.width), whole(frame.height)},
+                                deadline);
+        if (!answer) {
+            results.append(*answer.failure());
+            continue;
+        }
+        if (const auto expected =
+                answer->size() == 1 ? readGnomeRect(answer->front()) : std::nullopt)
+            targets[i] = *expected;
+        // Told below by where the window stands.
+        results.append(WindowFailure::refused);
+        asked.append(i);
+    }
+    if (asked.isEmpty())
+        return results;
+    // A Wayland client takes its new size when it answers, and may still
+    // commit an older one after that: every frame is read again until all
+    // have reached their targets and held still for a moment (or the wait
+    // ends), and what stands then is the answer.
+    const auto settleEnd = std::min(deadline, Clock::now() + wait);
+    auto heldSince = Clock::now();
+    QList<WindowResult<Rect>> previous;
+    for (;;) {
+        QList<WindowResult<Rect>> current = results;
+        bool allAtTarget = true;
+        bool lost = false;
+        for (qsizetype i : std::as_const(asked)) {
+            // Each read has its own time: the last may come as the wait ends.
+            const auto now = readWindow(placements[i].window, after(requestTimeout));
+            if (now)
+                current[i] = now->frame;
+            else
+                current[i] = *now.failure();
+            lost = lost || now.failure() == WindowFailure::unavailable;
+            allAtTarget = allAtTarget && current[i].optional() == std::optional(targets[i]);
+        }
+        const auto at = Clock::now();
+        bool same = previous.size() == current.size();
+        for (qsizetype i = 0; same && i < current.size(); ++i)
+            same = current[i].optional() == previous[i].optional() &&
+                   current[i].failure() == previous[i].failure();
+        if (!same)
+            heldSince = at;
+        previous = current;
+        // Frames that have reached their targets count only once they have
+        // held still: the wait may end while they are at it, and then they
+        // are given their moment (within the request's deadline).
+        const bool held = allAtTarget && at - heldSince >= frameSettling;
+        const bool holding = allAtTarget && !held && at < deadline;
+        if (held || lost || (at >= settleEnd && !holding))
+            return current;
+        std::this_thread::sleep_for(settlingStep);
+    }
+}
+
+WindowOutcome GnomeWindowSystem::requestFrame(WindowId window, const Rect& frame) {
+    if (!isPlaceable(frame))
+        return WindowFailure::refused;
+    return GnomeShellBus::call(m_bus, QStringLiteral("Place"),
+                               {idArgument(window), whole(frame.x), whole(frame.y),
+                                whole(frame.width), whole(frame.height)},
+                               after(requestTimeout))
+        .failure();
+}
+
+WindowOutcome GnomeWindowSystem::requestActivation(WindowId window) {
+    return request(QStringLiteral("Activate"), window, after(requestTimeout));
+}
+
+WindowOutcome GnomeWindowSystem::restoreState(WindowId window, WindowState state) {
+    const auto deadline = after(requestTimeout);
+    if (state.fullScreen)
+        return request(QStringLiteral("Fullscreen"), window, deadline);
+    if (!state.maximizedHorizontally && !state.maximizedVertically)
+        return std::nullopt;
+    return GnomeShellBus::call(
+               m_bus, QStringLiteral("Maximize"),
+               {idArgument(window), state.maximizedHorizontally, state.maximizedVertically},
+               deadline)
+        .failure();
+}
+
+WindowOutcome GnomeWindowSystem::activate(WindowId window, std::chrono::milliseconds wait) {
+    const auto deadline = after(std::max(wait, requestTimeout));
+    if (const WindowOutcome outcome = request(QStringLiteral("Activate"), window, deadline))
+        return outcome;
+    // An X client takes the focus when XWayland says so: a moment later.
+    const auto waitEnd = after(wait);
+    for (;;) {
+        const auto now = readWindow(window, deadline);
+        if (!now)
+            return *now.failure();
+        if (now->focused)
+            return std::nullopt;
+        if (Clock::now() >= waitEnd)
+            return WindowFailure::timedOut;
+        std::this_thread::sleep_for(settlingStep);
+    }
+}
+
+QList<WindowOutcome> GnomeWindowSystem::raise(const QList<WindowId>& windows) {
+    const auto deadline = after(requestTimeout);
+    QList<WindowOutcome> outcomes;
+    for (WindowId window : windows)
+        outcomes.append(request(QStringLiteral("Raise"), window, deadline));
+    return outcomes;
+}
+
+QList<WindowOutcome> GnomeWindowSystem::iconify(const QList<WindowId>& windows) {
+    const auto deadline = after(requestTimeout);
+    QList<WindowOutcome> outcomes;
+    for (WindowId window : windows)
+        outcomes.append(request(QStringLiteral("Minimize"), window, deadline));
+    return outcomes;
+}
+
+QList<WindowOutcome> GnomeWindowSystem::deiconify(const QList<WindowId>& windows) {
+    const auto deadline = after(requestTimeout);
+    QList<WindowOutcome> outcomes(windows.size());
+    // Last first, so that the first of them ends up in front.
+    for (qsizetype i = windows.size() - 1; i >= 0; --i)
+        outcomes[i] = request(QStringLiteral("Unminimize"), windows[i], deadline);
+    return outcomes;
+}
+
+void GnomeWindowSystem::focusMoved(qulonglong window) {
+    m_focused = window;
+    if (!m_activationNotices.isActive())
+        m_activationNotices.start();
+}
+
+void GnomeWindowSystem::windowClosed(qulonglong window) {
+    if (!m_closed.contains(window))
+        m_closed.append(window);
+    if (!m_closeNotices.isActive())
+        m_closeNotices.start();
+}
+
+void GnomeWindowSystem::noticeActivation() {
+    // The notice names the window: only it is read, not the whole desktop.
+    if (m_focused == 0)
+        return;
+    const auto window = readWindow(m_focused, after(requestTimeout));
+    if (!window)
+        return;
+    const WindowActivation activation{window->id, window->processIdentifier, !window->skipsTaskbar};
+    if (activation == m_lastActivation)
+        return;
+    m_lastActivation = activation;
+    emit activeWindowChanged(activation);
+}
+
+void GnomeWindowSystem::noticeClosed() {
+    const QList<WindowId> closed = std::exchange(m_closed, {});
+    if (!closed.isEmpty())
+        emit windowsClosed(closed);
+}
+
+} // namespace quadrel

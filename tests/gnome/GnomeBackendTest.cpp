@@ -1,0 +1,420 @@
+// The GNOME backend against the real thing: headless GNOME Shell with
+// Quadrel's extension, and real clients (Wayland and XWayland) that say which
+// size they received. What the extension answers to a plain bus call, read
+// without Quadrel's code, is the second pair of eyes on every frame.
+#include "GnomeShellDesktop.h"
+
+#include "platform/OwnProcess.h"
+#include "platform/gnome/GnomePlatform.h"
+#include "support/RunTask.h"
+#include "window_control/WindowClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace quadrel {
+void PrintTo(const Rect& rect, std::ostream* out) {
+    *out << toString(rect).toStdString();
+}
+} // namespace quadrel
+
+namespace {
+
+using Client = GnomeShellDesktop::Client;
+
+class GnomeBackend : public ::testing::Test {
+protected:
+    // One Shell for every case: it takes seconds to start. Each case closes
+    // the windows it opened.
+    static void SetUpTestSuite() {
+        if (GnomeShellDesktop::missingPackage())
+            return;
+        s_desktop = new GnomeShellDesktop;
+    }
+    static void TearDownTestSuite() {
+        delete s_desktop;
+        s_desktop = nullptr;
+    }
+
+    void SetUp() override {
+        if (const auto package = GnomeShellDesktop::missingPackage())
+            GTEST_SKIP() << package->toStdString();
+        ASSERT_TRUE(s_desktop);
+        ASSERT_TRUE(s_desktop->error().isEmpty()) << s_desktop->error().toStdString();
+        m_platform = GnomePlatform::open(s_desktop->bus(), s_desktop->xDisplay());
+        ASSERT_TRUE(m_platform);
+        ASSERT_TRUE(m_platform->windowSystem().isAvailable());
+        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
+                                                  ownProcess());
+    }
+
+    void TearDown() override {
+        m_client.reset();
+        m_platform.reset();
+        if (s_desktop)
+            s_desktop->closeAll();
+    }
+
+    GnomeShellDesktop& desktop() { return *s_desktop; }
+    WindowSystem& windows() { return m_platform->windowSystem(); }
+
+    GnomeShellDesktop::Window* open(const QString& title, Client client = Client::wayland,
+                                    const QStringList& extra = {}) {
+        auto* window = desktop().startWindow(title.toLower(), title, client, extra);
+        EXPECT_TRUE(window) << title.toStdString() << " did not appear";
+        if (window) {
+            // What the frame adds to the 400 × 300 the client draws at first.
+            const Rect frame = GnomeShellDesktop::frameOf(*desktop().seen(title));
+            m_margins[title] = {frame.width - 400, frame.height - 300};
+        }
+        return window;
+    }
+
+    WindowId idOf(const QString& title) {
+        const auto seen = desktop().seen(title);
+        return seen ? WindowId(seen->value("id").toULongLong()) : 0;
+    }
+
+    Rect frameOf(const QString& title) {
+        const auto seen = desktop().seen(title);
+        return seen ? GnomeShellDesktop::frameOf(*seen) : Rect{};
+    }
+
+    QList<QUuid> uuidsOf(const QStringList& titles) {
+        QList<WindowDescriptor> found;
+        untilTrue([&] {
+            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
+            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
+                return std::any_of(found.begin(), found.end(),
+                                   [&](const WindowDescriptor& w) { return w.title == title; });
+            });
+        });
+        QList<QUuid> ids;
+        for (const QString& title : titles)
+            for (const WindowDescriptor& window : found)
+                if (window.title == title)
+                    ids.append(window.id);
+        return ids;
+    }
+
+    /// The Shell shows the frame asked for, and the client received the size
+    /// of the area inside it.
+    void expectExactly(const QString& title, GnomeShellDesktop::Window* window, const Rect& frame) {
+        untilTrue([&] { return frameOf(title) == frame; });
+        EXPECT_EQ(frameOf(title), frame) << title.toStdString();
+        const QSizeF margins = m_margins.value(title);
+        EXPECT_TRUE(window->received(int(frame.width - margins.width()),
+                                     int(frame.height - margins.height())))
+            << title.toStdString() << " got " << window->lastSize.toStdString() << " for "
+            << toString(frame).toStdString() << " less " << margins.width() << "x"
+            << margins.height();
+    }
+
+    static inline GnomeShellDesktop* s_desktop = nullptr;
+    std::unique_ptr<GnomePlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+    QHash<QString, QSizeF> m_margins;
+};
+
+} // namespace
+
+TEST_F(GnomeBackend, ListsWindowsAndMonitorsWithTheTopBarLeftOutOfTheUsableArea) {
+    auto* notes = open("Notes");
+    auto* terminal = open("Terminal", Client::x11);
+    ASSERT_TRUE(notes && terminal);
+    ASSERT_EQ(windows().activate(idOf("Terminal"), 2s), std::nullopt);
+    // XWayland confirms the new stacking order a moment later.
+    std::optional<DesktopState> desktop;
+    untilTrue([&] {
+        desktop = windows().readDesktop(2s).optional();
+        return desktop && !desktop->windows.isEmpty() &&
+               desktop->windows.front().id == idOf("Terminal") &&
+               desktop->window(idOf("Notes"))->frame == frameOf("Notes");
+    });
+    ASSERT_TRUE(desktop);
+    for (const auto& [title, window] : {std::pair{"Notes", notes}, {"Terminal", terminal}}) {
+        const WindowInfo* info = desktop->window(idOf(title));
+        ASSERT_TRUE(info) << title;
+        EXPECT_EQ(info->title, title);
+        EXPECT_EQ(info->frame, frameOf(title)) << title;
+        EXPECT_EQ(info->processIdentifier, window->process->processId()) << title;
+        EXPECT_TRUE(info->state.isPlain()) << title;
+        EXPECT_TRUE(info->isOnCurrentWorkspace) << title;
+    }
+    EXPECT_EQ(desktop->window(idOf("Notes"))->applicationId, "notes");
+    // Topmost first: the window just activated.
+    EXPECT_EQ(desktop->windows.front().id, idOf("Terminal"));
+    EXPECT_EQ(desktop->activeWindow, idOf("Terminal"));
+    const auto active = windows().readActiveWindow(1s);
+    ASSERT_TRUE(active && active.value());
+    EXPECT_EQ(active.value()->processIdentifier, terminal->process->processId());
+
+    const QList<ScreenGeometry> screens = m_platform->screens().screens();
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1920, 1080}));
+    // The top bar is not usable.
+    EXPECT_GT(screens[0].visibleFrame.y, 0);
+    EXPECT_EQ(screens[0].visibleFrame.bottom(), 1080);
+    EXPECT_EQ(screens[0].visibleFrame.width, 1920);
+}
+
+TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
+    auto* a = open("Alpha");
+    auto* b = open("Beta", Client::x11);
+    auto* c = open("Gamma");
+    ASSERT_TRUE(a && b && c);
+    const Rect area = m_platform->screens().screens().front().visibleFrame;
+    ASSERT_EQ(windows().restoreState(idOf("Alpha"), {true, true}), std::nullopt);
+    ASSERT_TRUE(untilTrue([&] { return frameOf("Alpha") == area; }));
+    const Rect betaBefore = frameOf("Beta");
+    const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
+    ASSERT_EQ(ids.size(), 3);
+
+    const auto two = runTask(m_client->arrangeWindows({ids[0], ids[1]}, SplitLayout::twoColumns,
+                                                      SplitRatio::equal, true, 8),
+                             30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->arrangedCount, 2) << two->failures.join("; ").toStdString();
+    const double half = (area.width - 3 * 8) / 2;
+    expectExactly("Alpha", a, {8, area.y + 8, half, area.height - 16});
+    expectExactly("Beta", b, {16 + half, area.y + 8, half, area.height - 16});
+    EXPECT_FALSE(desktop().seen("Alpha")->value("maximizedVertically").toBool());
+
+    const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
+    EXPECT_TRUE(untilTrue([&] {
+        const auto alpha = desktop().seen("Alpha");
+        return alpha && alpha->value("maximizedHorizontally").toBool() &&
+               alpha->value("maximizedVertically").toBool();
+    }));
+    EXPECT_TRUE(untilTrue([&] { return frameOf("Beta") == betaBefore; }))
+        << toString(frameOf("Beta")).toStdString();
+
+    const auto three = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->arrangedCount, 3) << three->failures.join("; ").toStdString();
+    double left = 8;
+    for (const auto& [title, window] :
+         {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
+        untilTrue([&] {
+            const Rect shown = frameOf(title);
+            return shown.x == left && shown.height == area.height - 16;
+        });
+        const Rect shown = frameOf(title);
+        EXPECT_EQ(shown.x, left) << title;
+        EXPECT_EQ(shown.y, area.y + 8) << title;
+        EXPECT_EQ(shown.height, area.height - 16) << title;
+        const QSizeF margins = m_margins.value(title);
+        EXPECT_TRUE(window->received(int(shown.width - margins.width()),
+                                     int(shown.height - margins.height())))
+            << title << " got " << window->lastSize.toStdString();
+        left = shown.right() + 8;
+    }
+    EXPECT_EQ(left, 1920);
+}
+
+TEST_F(GnomeBackend, AnXClientWithSizeStepsEndsAtTheFrameItCanTakeAndSaysSo) {
+    ASSERT_TRUE(open("Stepped", Client::x11, {"--increment", "40x30"}));
+    const WindowId id = idOf("Stepped");
+    const auto placement = windows().readPlacement(id, 1s);
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->constraints.increment, QSizeF(40, 30));
+    const Rect asked{100, 100, 615, 417};
+    const Rect achievable = placement->constraints.achievable(asked);
+    ASSERT_NE(achievable, asked);
+    const auto placed = windows().place(id, asked, 2s);
+    ASSERT_TRUE(placed) << int(*placed.failure());
+    // Told where it stands, which is where the Shell shows it.
+    EXPECT_EQ(placed.value(), achievable);
+    EXPECT_EQ(frameOf("Stepped"), achievable);
+
+    // Arranged, it counts: the steps are what it can take.
+    ASSERT_TRUE(open("Plain"));
+    const QList<QUuid> ids = uuidsOf({"Stepped", "Plain"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
+}
+
+TEST_F(GnomeBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
+    auto* stays = open("Stays");
+    auto* goes = open("Goes");
+    ASSERT_TRUE(stays && goes);
+    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
+    ASSERT_EQ(ids.size(), 2);
+    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
+    const WindowId gone = idOf("Goes");
+    desktop().closeWindow(goes);
+    const auto report = runTask(
+        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->arrangedCount, 1);
+    EXPECT_EQ(report->failures.size(), 1);
+    const Rect area = m_platform->screens().screens().front().visibleFrame;
+    expectExactly("Stays", stays, {8, area.y + 8, (area.width - 24) / 2, area.height - 16});
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
+    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
+}
+
+TEST_F(GnomeBackend, ActivatesRaisesHidesAndShowsAgain) {
+    ASSERT_TRUE(open("First") && open("Second", Client::x11));
+    const WindowId first = idOf("First");
+    const WindowId second = idOf("Second");
+    QSignalSpy activations(&windows(), &WindowSystem::activeWindowChanged);
+
+    // From one to the other, so that the focus moves whichever had it.
+    EXPECT_EQ(windows().activate(second, 2s), std::nullopt);
+    EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
+    EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
+    ASSERT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return !activations.isEmpty() &&
+               activations.last().front().value<WindowActivation>().window == first;
+    }));
+
+    EXPECT_EQ(windows().iconify({second}), QList<WindowOutcome>{std::nullopt});
+    EXPECT_TRUE(windows().readDesktop(1s)->window(second)->isMinimized);
+    EXPECT_EQ(windows().deiconify({second}), QList<WindowOutcome>{std::nullopt});
+    EXPECT_FALSE(windows().readDesktop(1s)->window(second)->isMinimized);
+
+    EXPECT_EQ(windows().raise({first, second}), (QList<WindowOutcome>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(windows().readDesktop(1s)->windows.front().id, second);
+    EXPECT_EQ(windows().raise({second, first}), (QList<WindowOutcome>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(windows().readDesktop(1s)->windows.front().id, first);
+
+    EXPECT_EQ(windows().activate(WindowId(999999), 200ms), WindowFailure::closed);
+    EXPECT_EQ(windows().iconify({WindowId(999999)}), QList<WindowOutcome>{WindowFailure::closed});
+}
+
+TEST_F(GnomeBackend, TheExtensionRefusesWhatItDoesNotOffer) {
+    ASSERT_TRUE(open("Target"));
+    const WindowId id = idOf("Target");
+    const Rect before = frameOf("Target");
+    struct Case {
+        const char* name;
+        const char* method;
+        QVariantList arguments;
+        const char* error;
+    };
+    const qulonglong target = id;
+    const Case cases[] = {
+        {"unknown window",
+         "Place",
+         {qulonglong(999999), 0, 0, 100, 100},
+         "io.github.quadrel.WindowControl.Error.UnknownWindow"},
+        {"unknown window to raise",
+         "Raise",
+         {qulonglong(999999)},
+         "io.github.quadrel.WindowControl.Error.UnknownWindow"},
+        {"zero width", "Place", {target, 0, 0, 0, 100}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"beyond any screen",
+         "Place",
+         {target, 0, 0, 100, 40000},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"far off",
+         "Place",
+         {target, -90000, 0, 100, 100},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"text for a number",
+         "Place",
+         {target, QString("0"), 0, 100, 100},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"missing arguments", "Place", {target}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        // Nothing that runs code is offered.
+        {"code to run",
+         "Eval",
+         {QString("global.context.terminate()")},
+         "org.freedesktop.DBus.Error.UnknownMethod"},
+    };
+    for (const Case& c : cases) {
+        const QDBusMessage reply = desktop().call(c.method, c.arguments);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.name;
+        EXPECT_EQ(reply.errorName(), c.error)
+            << c.name << ": " << reply.errorMessage().toStdString();
+    }
+    EXPECT_EQ(frameOf("Target"), before);
+    EXPECT_EQ(windows().place(id, {0, 0, 100, 1e6}, 200ms).failure(), WindowFailure::refused);
+    EXPECT_EQ(windows().place(WindowId(999999), {0, 0, 100, 100}, 200ms).failure(),
+              WindowFailure::closed);
+    // The Shell is still there.
+    EXPECT_EQ(desktop().call("GetVersion").type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn) {
+    QSignalSpy changes(&windows(), &WindowSystem::availabilityChanged);
+    const QString uuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    ASSERT_TRUE(desktop().extensions({"disable", uuid}));
+    // Told when the name goes, without asking.
+    ASSERT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return !changes.isEmpty();
+    }));
+    EXPECT_FALSE(changes.last().front().toBool());
+    EXPECT_FALSE(windows().isAvailable());
+    EXPECT_FALSE(windows().checkAvailability());
+    EXPECT_EQ(windows().readDesktop(1s).failure(), WindowFailure::unavailable);
+    const QString reason = windows().unavailableReason();
+    EXPECT_TRUE(reason.contains("gnome-extensions enable " + uuid)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("Extensions app")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("log out")) << reason.toStdString();
+    // --diagnose says the same.
+    QProcess diagnose;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    for (const QString& entry : desktop().clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    diagnose.setProcessEnvironment(environment);
+    diagnose.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(diagnose.waitForFinished(30000));
+    EXPECT_EQ(diagnose.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(diagnose.readAllStandardError()).trimmed(), reason);
+
+    ASSERT_TRUE(desktop().extensions({"enable", uuid}));
+    ASSERT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return changes.size() == 2;
+    }));
+    EXPECT_TRUE(windows().isAvailable());
+    EXPECT_TRUE(changes.last().front().toBool());
+    EXPECT_TRUE(windows().unavailableReason().isEmpty());
+    EXPECT_TRUE(windows().checkAvailability());
+}
+
+TEST_F(GnomeBackend, DiagnoseNamesTheBackendFirstThenTheShellAndItsWindows) {
+    auto* notes = open("Notes");
+    ASSERT_TRUE(notes);
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("QT_LOGGING_RULES", "*.debug=false");
+    for (const QString& entry : desktop().clientEnvironment())
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList out =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0], "backend\tgnome\tGNOME Shell on Wayland, through the Shell extension " +
+                          QStringLiteral(QUADREL_GNOME_EXTENSION_UUID));
+    EXPECT_TRUE(out[1].startsWith("shell\tGNOME Shell 4")) << out[1].toStdString();
+    EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
+    EXPECT_TRUE(out[2].startsWith("screen\t0,0,1920,1080\tusable 0,")) << out[2].toStdString();
+    const QStringList window = out[3].split(u'\t');
+    ASSERT_EQ(window.size(), 7) << out[3].toStdString();
+    EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
+    EXPECT_EQ(window[4], toString(frameOf("Notes")));
+    EXPECT_EQ(window[6], "Notes");
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "split/Rect.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quadrel::test {
+
+/// Headless GNOME Shell of its own for a test binary, with Quadrel's
+/// extension installed in its home and enabled before it starts: a private
+/// runtime folder, home and settings, a private session bus and a second
+/// private bus standing in for the system bus (the Shell will not start
+/// without one). Neither bus starts services of its own. Every process is a
+/// direct child, stopped by its pid when the desktop goes away and killed
+/// with the test process if that dies.
+class GnomeShellDesktop {
+public:
+    /// The package to install when something needed is missing, else none.
+    static std::optional<QString> missingPackage();
+
+    GnomeShellDesktop();
+    ~GnomeShellDesktop();
+    GnomeShellDesktop(const GnomeShellDesktop&) = delete;
+    GnomeShellDesktop& operator=(const GnomeShellDesktop&) = delete;
+
+    /// Empty when everything started; else what went wrong.
+    const QString& error() const { return m_error; }
+    /// The private session bus, connected for the test.
+    QDBusConnection bus() const;
+    const QString& busAddress() const { return m_busAddress; }
+    /// XWayland's display.
+    const QByteArray& xDisplay() const { return m_xDisplay; }
+    /// What a client needs in its environment to reach the Shell (Wayland,
+    /// XWayland and the session bus).
+    QStringList clientEnvironment() const;
+
+    /// A test window that prints every size it receives.
+    struct Window {
+        QProcess* process = nullptr;
+        QString title;
+        /// Waits until the client has printed `width` × `height` (the last
+        /// size it printed, and whether it matches, when the wait ends).
+        bool received(int width, int height,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
+        QString lastSize;
+    };
+    enum class Client { wayland, x11 };
+    /// Starts a test window and waits until the Shell lists it.
+    Window* startWindow(const QString& appId, const QString& title, Client client = Client::wayland,
+                        const QStringList& extra = {});
+    /// `count` terminals of one foot server (a light way to many windows);
+    /// whether the Shell shows them all in time.
+    bool startFootWindows(int count);
+    /// Kills a window's client and waits until the Shell drops the window.
+    void closeWindow(Window* window);
+    /// Closes every window this desktop started.
+    void closeAll();
+
+    /// Calls the extension directly, as any client of the bus could.
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
+    /// What the Shell says of the window titled `title`, read without Quadrel's code.
+    std::optional<QVariantMap> seen(const QString& title) const;
+    static Rect frameOf(const QVariantMap& window);
+    /// Runs `gnome-extensions` against this Shell; whether it succeeded.
+    bool extensions(const QStringList& arguments);
+
+private:
+    QProcess* spawn(const QString& program, const QStringList& arguments,
+                    const QStringList& environment);
+    QString startBus();
+    QStringList shellEnvironment() const;
+
+    QString m_error;
+    QTemporaryDir m_folder;
+    QString m_runtime;
+    QString m_busAddress;
+    QString m_systemBusAddress;
+    QByteArray m_xDisplay;
+    QString m_xAuthority;
+    QProcess* m_shell = nullptr;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    std::vector<std::unique_ptr<Window>> m_windows;
+};
+
+/// Polls `condition` every few milliseconds until it holds or `timeout` passes.
+bool untilTrue(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+} // namespace quadrel::test

@@ -1,0 +1,1 @@
+export {activateWindow} from './shell-stand-ins.js';

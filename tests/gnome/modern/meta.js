@@ -1,0 +1,2 @@
+import {Meta} from './shell-stand-ins.js';
+export default Meta;
