@@ -447,7 +447,7 @@ X11DesktopReader::readIconBatch(const QList<xcb_window_t>& windows, Deadline dea
     for (const auto& [index, cookie] : rest) {
         auto reply = c.reply<xcb_get_property_reply_t>(cookie, deadline);
         bytesRead += length(reply);
-        icons[index] = betterIcon(icons[index], decodeIcon(propertyValues(reply.reply.get())));
+        icons[index] = mergedIcon(icons[index], decodeIcon(propertyValues(reply.reply.get())));
     }
     return icons;
 }
