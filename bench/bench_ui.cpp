@@ -49,8 +49,8 @@ struct Desktop {
         const int application = i % 10;
         if (!icons[application]) {
             auto icon = std::make_shared<ApplicationIcon>();
-            icon->width = icon->height = 48;
-            icon->argb.assign(48 * 48, 0xff3b82f6u + static_cast<unsigned>(application));
+            icon->sizes.push_back(
+                {48, 48, std::vector<std::uint32_t>(48 * 48, 0xff3b82f6u + unsigned(application))});
             icons[application] = icon;
         }
         WindowDescriptor w;

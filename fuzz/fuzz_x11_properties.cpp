@@ -52,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         }
         break;
     case 2:
-        if (const auto icon = decodeIcon(cardinals, selector)) {
+        if (const auto icon = decodeIcon(cardinals)) {
             check(icon->hasPixels());
-            check(icon->width <= int(maximumIconEdge) && icon->height <= int(maximumIconEdge));
+            check(icon->sizes.size() <= maximumIconSizes);
+            for (const IconPixels& size : icon->sizes)
+                check(size.isValid() && size.edge() <= int(maximumIconEdge) &&
+                      (icon->sizes.size() == 1 || size.edge() <= maximumKeptIconEdge));
         }
         break;
     case 3: {

@@ -63,12 +63,17 @@ void PickerPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor backdrop = palette().color(QPalette::Window);
-    if (m_translucent)
-        backdrop.setAlphaF(0.92);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
                            cornerRadius);
-    painter.fillPath(outline, backdrop);
+    if (m_translucent) {
+        backdrop.setAlphaF(0.92);
+        painter.fillPath(outline, backdrop);
+    } else {
+        // Without a compositor a partly transparent pixel shows dark: cover
+        // every device pixel the mask keeps, to its very edge.
+        painter.fillRect(rect(), backdrop);
+    }
     QColor edge = palette().color(QPalette::Mid);
     edge.setAlphaF(0.6);
     painter.setPen(QPen(edge, 1));

@@ -24,30 +24,37 @@ bool isPlainIconName(const QString& name) {
 } // namespace
 
 QIcon ApplicationIconCache::icon(const SharedApplicationIcon& source) {
-    if (!source) {
-        if (m_generic.isNull())
-            m_generic = symbol(QStringLiteral("application"), QColor(0x80, 0x80, 0x80));
-        return m_generic;
-    }
+    if (const Entry* found = entry(source))
+        return found->icon;
+    if (m_generic.isNull())
+        m_generic = symbol(QStringLiteral("application"), QColor(0x80, 0x80, 0x80));
+    return m_generic;
+}
+
+const ApplicationIconCache::Entry*
+ApplicationIconCache::entry(const SharedApplicationIcon& source) {
+    if (!source)
+        return nullptr;
     auto found = m_entries.find(source.get());
-    if (found != m_entries.end() && found->second.source.lock() == source)
-        return found->second.icon;
-    // Forget pictures of icons that are gone before the map grows.
-    std::erase_if(m_entries, [](const auto& entry) { return entry.second.source.expired(); });
-    QIcon converted = convert(source.get());
-    if (converted.isNull())
-        converted = icon(nullptr);
-    m_entries[source.get()] = Entry{source, converted};
-    return converted;
+    if (found == m_entries.end() || found->second.source.lock() != source) {
+        // Forget pictures of icons that are gone before the map grows.
+        std::erase_if(m_entries, [](const auto& entry) { return entry.second.source.expired(); });
+        found = m_entries.insert_or_assign(source.get(), convert(source)).first;
+    }
+    return found->second.icon.isNull() ? nullptr : &found->second;
 }
 
 QPixmap ApplicationIconCache::pixmap(const SharedApplicationIcon& source, int size,
                                      qreal devicePixelRatio) {
-    const QIcon picture = icon(source);
-    QPixmap pixmap = picture.pixmap(QSize(size, size), devicePixelRatio);
+    const QSize target = QSize(size, size) * devicePixelRatio;
+    QPixmap pixmap;
+    const Entry* found = entry(source);
+    if (const IconPixels* chosen = found ? source->sizeFor(target.width()) : nullptr)
+        pixmap = found->sizes[std::size_t(chosen - source->sizes.data())];
+    else
+        pixmap = icon(source).pixmap(QSize(size, size), devicePixelRatio);
     if (pixmap.isNull())
         return pixmap;
-    const QSize target = QSize(size, size) * devicePixelRatio;
     const bool fits = (pixmap.width() == target.width() && pixmap.height() <= target.height()) ||
                       (pixmap.height() == target.height() && pixmap.width() <= target.width());
     if (!fits)
@@ -56,21 +63,27 @@ QPixmap ApplicationIconCache::pixmap(const SharedApplicationIcon& source, int si
     return pixmap;
 }
 
-QIcon ApplicationIconCache::convert(const ApplicationIcon* source) {
+ApplicationIconCache::Entry ApplicationIconCache::convert(const SharedApplicationIcon& source) {
     ++m_conversions;
-    if (source->hasPixels()) {
-        // Window icons come as straight ARGB, not premultiplied.
-        QImage image(source->width, source->height, QImage::Format_ARGB32);
-        for (int y = 0; y < source->height; ++y) {
-            std::memcpy(image.scanLine(y),
-                        source->argb.data() + static_cast<size_t>(y) * source->width,
-                        static_cast<size_t>(source->width) * sizeof(std::uint32_t));
+    Entry converted{source, {}, {}};
+    for (const IconPixels& size : source->sizes) {
+        if (!size.isValid()) {
+            converted.sizes.emplace_back();
+            continue;
         }
-        return QIcon(QPixmap::fromImage(std::move(image)));
+        // Window icons come as straight ARGB, not premultiplied.
+        QImage image(size.width, size.height, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height; ++y) {
+            std::memcpy(image.scanLine(y), size.argb.data() + static_cast<size_t>(y) * size.width,
+                        static_cast<size_t>(size.width) * sizeof(std::uint32_t));
+        }
+        converted.sizes.push_back(QPixmap::fromImage(std::move(image)));
+        converted.icon.addPixmap(converted.sizes.back());
     }
-    if (isPlainIconName(source->themeIconName) && QIcon::hasThemeIcon(source->themeIconName))
-        return QIcon::fromTheme(source->themeIconName);
-    return {};
+    if (converted.icon.isNull() && isPlainIconName(source->themeIconName) &&
+        QIcon::hasThemeIcon(source->themeIconName))
+        converted.icon = QIcon::fromTheme(source->themeIconName);
+    return converted;
 }
 
 } // namespace quadrel::ui

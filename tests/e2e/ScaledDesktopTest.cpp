@@ -3,7 +3,9 @@
 #include "E2eFixture.h"
 
 #include "platform/x11/X11Platform.h"
+#include "split/LayoutEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quadrel;
@@ -94,6 +96,68 @@ INSTANTIATE_TEST_SUITE_P(
                       Scale{"Factor150", "1.5", "", 1.5}, Scale{"Factor200", "2", "", 2.0},
                       Scale{"XftDpi144", "", "144", 1.5}, Scale{"XftDpi192", "", "192", 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+class ScaledSplit : public ScaledDesktop {};
+
+} // namespace
+
+TEST_P(ScaledSplit, TwoWindowsReachTheSameDesktopFramesAtEveryScale) {
+    // Two windows that take any size.
+    desktop.stop(xterm);
+    desktop.stop(xclock);
+    desktop.startTestClient({"class=Editor,title=Notes,size=500x400,pos=200,200"});
+    desktop.startTestClient({"class=Viewer,title=Photos,size=600x300,pos=900,600"});
+    QList<xcb_window_t> clients;
+    ASSERT_TRUE(eventually(
+        [&] {
+            clients = probe->clientsOf("editor") + probe->clientsOf("viewer");
+            return clients.size() == 2 && probe->clientsOf("xclock").isEmpty() &&
+                   probe->clientsOf("xterm").isEmpty();
+        },
+        10s));
+    const auto platform = X11Platform::open(desktop.display());
+    const QList<X11Monitor> monitors = platform->screens().monitors();
+    ASSERT_EQ(monitors.size(), 1);
+    // In the desktop's pixels, whatever the scale Quadrel draws at.
+    const auto expected =
+        LayoutEngine::frames(SplitLayout::twoColumns, monitors[0].usableArea, SplitRatio::equal, 8);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Rect>>(expected));
+    const std::vector<Rect>& target = std::get<std::vector<Rect>>(expected);
+
+    const Scale& scale = GetParam();
+    QuadrelSession quadrel(desktop);
+    quadrel.setEnvironment("QT_SCALE_FACTOR", scale.scaleFactor);
+    ASSERT_TRUE(quadrel.start());
+    const QSize size(int(std::lround(420 * scale.ratio)), int(std::lround(560 * scale.ratio)));
+    std::optional<xcb_window_t> panel;
+    ASSERT_TRUE(eventually(
+        [&] { return (panel = probe->viewableClient("quadrel", size)).has_value(); }, 15s))
+        << quadrel.log().toStdString();
+    // The two most recent applications, split by the running Quadrel.
+    ASSERT_TRUE(eventually([&] { return probe->title(*panel).startsWith("2 windows"); }, 10s))
+        << probe->title(*panel).toStdString();
+    EXPECT_EQ(quadrel.run({"--quick-split"}), 0);
+    QList<Rect> frames;
+    EXPECT_TRUE(eventually(
+        [&] {
+            frames.clear();
+            for (xcb_window_t client : clients)
+                frames.append(decoratedFrame(probe->connection(), client));
+            return std::is_permutation(frames.begin(), frames.end(), target.begin(), target.end());
+        },
+        10s))
+        << toString(frames.value(0)).toStdString() << " " << toString(frames.value(1)).toStdString()
+        << "\n"
+        << quadrel.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledSplit,
+                         ::testing::Values(Scale{"Plain", "1", "", 1.0},
+                                           Scale{"Factor150", "1.5", "", 1.5},
+                                           Scale{"Factor200", "2", "", 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -314,3 +314,71 @@ TEST_F(SwaySession, TheTrayIconRegistersAsAStatusNotifierItemOnTheSessionBus) {
 }
 
 #include "SwaySessionTest.moc"
+
+namespace {
+
+/// An output of 2880 × 1800 pixels at a scale: the panel and the split in
+/// the compositor's logical coordinates.
+class ScaledSwaySession : public SwaySession, public ::testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+TEST_P(ScaledSwaySession, ThePanelIsWholeAndCentredAndASplitIsExactInLogicalCoordinates) {
+    const double scale = QString(GetParam()).toDouble();
+    ASSERT_TRUE(m_desktop->command(
+        QStringLiteral("output * resolution 2880x1800 position 0 0 scale %1").arg(GetParam())));
+    const Rect output{0, 0, std::round(2880 / scale), std::round(1800 / scale)};
+    Rect area;
+    ASSERT_TRUE(eventuallyTrue([&] {
+        area = m_desktop->workspaceArea();
+        return area.width == output.width && area.height == output.height;
+    })) << toString(area).toStdString();
+    auto* editor = m_desktop->startWindow("editor", "Editor");
+    auto* viewer = m_desktop->startWindow("viewer", "Viewer");
+    ASSERT_TRUE(editor && viewer);
+
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    std::optional<CompositorDesktop::Seen> panel;
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+            panel = m_desktop->seen("2 windows — Quadrel");
+            return panel && panel->floating;
+        },
+        20s))
+        << log().toStdString();
+    EXPECT_EQ(panel->frame.width, 420);
+    EXPECT_EQ(panel->frame.height, 560);
+    EXPECT_NEAR(panel->frame.x + panel->frame.width / 2, output.width / 2, 1);
+    EXPECT_NEAR(panel->frame.y + panel->frame.height / 2, output.height / 2, 1);
+
+    ASSERT_TRUE(
+        m_desktop->command(QStringLiteral("[con_id=%1] focus").arg(m_desktop->seen("Viewer")->id)));
+    ASSERT_TRUE(
+        m_desktop->command(QStringLiteral("[con_id=%1] focus").arg(m_desktop->seen("Editor")->id)));
+    ASSERT_EQ(runQuadrel({"--quick-split"}), 0);
+    const auto expected = LayoutEngine::frames(SplitLayout::twoColumns, area, SplitRatio::equal, 8);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Rect>>(expected));
+    const std::vector<Rect>& target = std::get<std::vector<Rect>>(expected);
+    std::vector<Rect> frames;
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            const auto a = m_desktop->seen("Editor");
+            const auto b = m_desktop->seen("Viewer");
+            if (!a || !b)
+                return false;
+            frames = {a->frame, b->frame};
+            return std::is_permutation(frames.begin(), frames.end(), target.begin(), target.end());
+        },
+        20s))
+        << (frames.empty()
+                ? std::string()
+                : toString(frames[0]).toStdString() + " " + toString(frames[1]).toStdString())
+        << "\n"
+        << log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledSwaySession, ::testing::Values("1.5", "2"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == '2' ? "Scale200" : "Scale150");
+                         });

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <map>
 
 namespace quadrel::test {
 
@@ -136,9 +137,7 @@ TEST_F(SuggestedSplitCardIcons, ShowsAtMostThreeIcons) {
 TEST(ApplicationIconCache, ConvertsEachApplicationsIconOnce) {
     ApplicationIconCache cache;
     auto pixels = std::make_shared<ApplicationIcon>();
-    pixels->width = 2;
-    pixels->height = 2;
-    pixels->argb = {0xffff0000, 0xffff0000, 0xffff0000, 0xffff0000};
+    pixels->sizes.push_back({2, 2, {0xffff0000, 0xffff0000, 0xffff0000, 0xffff0000}});
     SharedApplicationIcon shared = pixels;
     EXPECT_FALSE(cache.pixmap(shared, 28).isNull());
     EXPECT_EQ(cache.pixmap(shared, 28).size(), QSize(28, 28));
@@ -150,19 +149,71 @@ TEST(ApplicationIconCache, ConvertsEachApplicationsIconOnce) {
                                 QString("no-such-icon-anywhere"), QString()}) {
         auto themed = std::make_shared<ApplicationIcon>();
         themed->themeIconName = name;
-        themed->width = 4; // pixels missing: not used
+        themed->sizes.push_back({4, 4, {}}); // pixels missing: not used
         EXPECT_FALSE(cache.pixmap(themed, 28).isNull()) << name.toStdString();
     }
     EXPECT_FALSE(cache.pixmap(nullptr, 28).isNull());
+}
+
+TEST(ApplicationIconCache, DrawsTheSizeTheDevicePixelsNeedNeverALargerOneUpscaled) {
+    // Three sizes, each a checkerboard of black and a colour of its own, so
+    // that the size drawn can be told apart and scaling shows.
+    const std::map<int, QRgb> colours{
+        {16, qRgb(255, 0, 0)}, {32, qRgb(0, 255, 0)}, {64, qRgb(0, 0, 255)}};
+    auto offered = std::make_shared<ApplicationIcon>();
+    std::map<int, QImage> images;
+    for (auto [edge, colour] : colours) {
+        IconPixels pixels{edge, edge, {}};
+        QImage image(edge, edge, QImage::Format_ARGB32);
+        for (int y = 0; y < edge; ++y)
+            for (int x = 0; x < edge; ++x) {
+                const QRgb pixel = (x + y) % 2 ? colour : qRgb(0, 0, 0);
+                pixels.argb.push_back(pixel);
+                image.setPixel(x, y, pixel);
+            }
+        offered->sizes.push_back(std::move(pixels));
+        images[edge] = image;
+    }
+    struct Case {
+        int slot;
+        qreal ratio;
+        int drawnFrom;
+    };
+    for (const Case c : {Case{32, 2.0, 64},
+                         {32, 1.0, 32},
+                         {16, 1.0, 16},
+                         {28, 2.0, 64},
+                         {28, 1.25, 64},
+                         {22, 1.0, 32},
+                         {8, 1.0, 16},
+                         {48, 2.0, 64}}) {
+        const std::string name = std::to_string(c.slot) + " px at " + std::to_string(c.ratio);
+        ApplicationIconCache cache;
+        const QPixmap pixmap = cache.pixmap(offered, c.slot, c.ratio);
+        const int device = qRound(c.slot * c.ratio);
+        EXPECT_EQ(pixmap.size(), QSize(device, device)) << name;
+        EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio) << name;
+        const QImage drawn = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        if (device == c.drawnFrom) {
+            // Unscaled: every pixel as offered.
+            EXPECT_EQ(drawn, images[c.drawnFrom]) << name;
+            continue;
+        }
+        // Scaled smoothly from the chosen size: its colour, never another's.
+        const QRgb middle = drawn.pixel(device / 2, device / 2);
+        const QRgb colour = colours.at(c.drawnFrom);
+        for (auto [channel, of] : {std::pair{qRed(middle), qRed(colour)},
+                                   {qGreen(middle), qGreen(colour)},
+                                   {qBlue(middle), qBlue(colour)}})
+            EXPECT_EQ(channel > 0, of > 0) << name;
+    }
 }
 
 TEST(ApplicationIconCache, HalfTransparentPixelsAreDrawnAtHalfStrength) {
     // Window icons come as straight (not premultiplied) ARGB.
     ApplicationIconCache cache;
     auto pixels = std::make_shared<ApplicationIcon>();
-    pixels->width = 1;
-    pixels->height = 1;
-    pixels->argb = {0x80ff0000};
+    pixels->sizes.push_back({1, 1, {0x80ff0000}});
     QImage drawn(8, 8, QImage::Format_RGB32);
     drawn.fill(Qt::black);
     QPainter(&drawn).drawPixmap(0, 0, cache.pixmap(pixels, 8));

@@ -67,11 +67,10 @@ protected:
             painter.drawText(image.rect(), Qt::AlignCenter, application.left(1));
         }
         auto icon = std::make_shared<ApplicationIcon>();
-        icon->width = 48;
-        icon->height = 48;
-        icon->argb.resize(48 * 48);
+        IconPixels pixels{48, 48, std::vector<std::uint32_t>(48 * 48)};
         for (int y = 0; y < 48; ++y)
-            std::memcpy(icon->argb.data() + y * 48, image.constScanLine(y), 48 * 4);
+            std::memcpy(pixels.argb.data() + y * 48, image.constScanLine(y), 48 * 4);
+        icon->sizes.push_back(std::move(pixels));
         m_iconsByApplication[application] = icon;
         return icon;
     }

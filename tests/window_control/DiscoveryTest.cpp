@@ -21,7 +21,7 @@ TEST_F(Discovery, DescribesEachEligibleWindowOfTheOrdinaryApplications) {
     desktop.addWindow(101, "notes.txt", {10, 50, 800, 600});
     FakeWindow& focused = desktop.addWindow(101, "todo.txt", {900, 50, 700, 500});
     desktop.activeWindow = focused.token;
-    editor.icon = std::make_shared<ApplicationIcon>(ApplicationIcon{1, 1, {0xff000000u}, {}});
+    editor.icon = std::make_shared<ApplicationIcon>(ApplicationIcon{{{1, 1, {0xff000000u}}}, {}});
     desktop.addApplication(102, "");
     desktop.addWindow(102, "untitled", {0, 40, 400, 300});
 

@@ -54,23 +54,72 @@ TEST(WindowClassDecoding, ReadsInstanceAndClassAndRejectsWhatIsNotThere) {
     EXPECT_EQ(decodeWindowClass(bytes(longClass))->className.size(), maximumClassLength);
 }
 
-TEST(IconDecoding, ChoosesTheSmallestIconAtLeastThePreferredSizeElseTheLargest) {
-    auto block = [](std::uint32_t edge, std::uint32_t colour) {
-        std::vector<std::uint32_t> values{edge, edge};
-        values.resize(2 + edge * edge, colour);
-        return values;
-    };
-    std::vector<std::uint32_t> icons;
-    for (auto [edge, colour] : {std::pair{16u, 1u}, {128u, 2u}, {64u, 3u}, {32u, 4u}}) {
-        const auto b = block(edge, colour);
-        icons.insert(icons.end(), b.begin(), b.end());
+namespace {
+
+// _NET_WM_ICON blocks of the given sizes, each filled with its own value.
+std::vector<std::uint32_t> iconBlocks(std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes) {
+    std::vector<std::uint32_t> values;
+    for (auto [width, height] : sizes) {
+        values.push_back(width);
+        values.push_back(height);
+        values.resize(values.size() + std::size_t(width) * height, width * 1000 + height);
     }
-    const auto chosen = decodeIcon(icons, 48);
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->width, 64);
-    EXPECT_EQ(chosen->argb.front(), 3u);
-    EXPECT_TRUE(chosen->hasPixels());
-    EXPECT_EQ(decodeIcon(icons, 256)->width, 128);
+    return values;
+}
+
+std::vector<std::pair<int, int>> sizesOf(const std::optional<ApplicationIcon>& icon) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const IconPixels& size : icon ? icon->sizes : std::vector<IconPixels>{}) {
+        EXPECT_TRUE(size.isValid());
+        // Each keeps its own pixels.
+        EXPECT_EQ(size.argb.front(), std::uint32_t(size.width * 1000 + size.height));
+        sizes.emplace_back(size.width, size.height);
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(IconDecoding, KeepsTheSizesAViewMayNeedSmallestFirst) {
+    using Sizes = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> offered;
+        Sizes kept;
+    };
+    const std::vector<Case> cases = {
+        {"every size up to the largest kept",
+         {{16, 16}, {128, 128}, {64, 64}, {32, 32}},
+         {{16, 16}, {32, 32}, {64, 64}, {128, 128}}},
+        {"larger ones dropped when smaller are there",
+         {{256, 256}, {48, 48}, {512, 512}},
+         {{48, 48}}},
+        {"the smallest when all are larger", {{512, 512}, {256, 256}}, {{256, 256}}},
+        {"one of each size", {{32, 32}, {32, 32}, {16, 16}}, {{16, 16}, {32, 32}}},
+        {"a long strip counts by its longer side",
+         {{16, 16}, {512, 16}, {24, 32}},
+         {{16, 16}, {24, 32}}},
+        {"the largest eight of many",
+         {{8, 8},
+          {10, 10},
+          {12, 12},
+          {16, 16},
+          {20, 20},
+          {22, 22},
+          {24, 24},
+          {32, 32},
+          {48, 48},
+          {64, 64}},
+         {{12, 12}, {16, 16}, {20, 20}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sizesOf(decodeIcon(iconBlocks(c.offered))), c.kept) << c.name;
+    // What a second read found joins what the first found, kept alike.
+    EXPECT_EQ(sizesOf(mergedIcon(decodeIcon(iconBlocks({{64, 64}, {16, 16}})),
+                                 decodeIcon(iconBlocks({{32, 32}, {256, 256}})))),
+              (Sizes{{16, 16}, {32, 32}, {64, 64}}));
+    EXPECT_EQ(sizesOf(mergedIcon(std::nullopt, decodeIcon(iconBlocks({{48, 48}})))),
+              (Sizes{{48, 48}}));
 }
 
 TEST(IconDecoding, RejectsBlocksThatLieAboutTheirSize) {
@@ -89,7 +138,7 @@ TEST(IconDecoding, RejectsBlocksThatLieAboutTheirSize) {
     for (const Case& c : cases)
         EXPECT_EQ(decodeIcon(c.values), std::nullopt) << c.name;
     // A good block before a lying one is kept.
-    EXPECT_EQ(decodeIcon(std::vector<std::uint32_t>{1, 1, 7, 5000, 5000, 0})->argb,
+    EXPECT_EQ(decodeIcon(std::vector<std::uint32_t>{1, 1, 7, 5000, 5000, 0})->sizes.at(0).argb,
               std::vector<std::uint32_t>{7});
 }
 

@@ -9,7 +9,8 @@
 // gravity=N, gtk-extents=L,R,T,B, strut=L,R,T,B, pid=N (0: none),
 // skip-taskbar, no-input (takes no keyboard focus), huge-title (16 MB of WM_NAME and _NET_WM_NAME),
 // lying-icon (claims 65535 × 65535 pixels but holds a few),
-// icon=N (an honest N × N icon), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
+// icon=N (an honest N × N icon), icons=A/B/… (A × A, B × B, … icons, each
+// filled with 0xff000000 + its edge), big-icon-first (1024 × 1024, then 48 × 48), close-on-move
 // (destroys itself once the window manager changes its size), grow=N (asks to be
 // N px taller whenever the window manager gives it a size it did not ask for),
 // grow-after=MS (asks for that growth MS milliseconds after the size came, as
@@ -226,6 +227,17 @@ int main(int argc, char** argv) {
             icon.push_back(48);
             icon.push_back(48);
             icon.resize(icon.size() + 48 * 48, 0xff445566u);
+            setCardinals(c, w, "_NET_WM_ICON", XCB_ATOM_CARDINAL, icon);
+        }
+        if (spec.has("icons")) {
+            std::vector<uint32_t> icon;
+            std::istringstream edges(spec.get("icons"));
+            for (std::string edge; std::getline(edges, edge, '/');) {
+                const uint32_t side = uint32_t(std::stoul(edge));
+                icon.push_back(side);
+                icon.push_back(side);
+                icon.resize(icon.size() + size_t(side) * side, 0xff000000u + side);
+            }
             setCardinals(c, w, "_NET_WM_ICON", XCB_ATOM_CARDINAL, icon);
         }
         if (spec.has("icon")) {

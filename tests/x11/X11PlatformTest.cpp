@@ -664,7 +664,8 @@ TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
     EXPECT_EQ(hostile->processIdentifier, pid);
     // The lying icon is refused, whichever window of the application is asked first.
     const auto icon = hostile->applicationIcon;
-    EXPECT_TRUE(!icon || (icon->width == 32 && icon->hasPixels()));
+    EXPECT_TRUE(!icon ||
+                (icon->sizes.size() == 1 && icon->sizes[0].width == 32 && icon->hasPixels()));
 }
 
 TEST_F(X11PlatformTest, ASmallIconAfterOneTooLargeToReadIsFound) {
@@ -672,8 +673,21 @@ TEST_F(X11PlatformTest, ASmallIconAfterOneTooLargeToReadIsFound) {
     ASSERT_TRUE(window("Canvas"));
     const auto icon = window("Canvas")->applicationIcon;
     ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->width, 48);
+    ASSERT_EQ(icon->sizes.size(), 1u);
+    EXPECT_EQ(icon->sizes[0].width, 48);
     EXPECT_TRUE(icon->hasPixels());
+}
+
+TEST_F(X11PlatformTest, EverySizeOfAnIconIsKeptForTheScaleItIsDrawnAt) {
+    m_desktop.startTestClient({"class=Viewer,title=Sizes,icons=16/64/32"});
+    ASSERT_TRUE(window("Sizes"));
+    const auto icon = window("Sizes")->applicationIcon;
+    ASSERT_TRUE(icon);
+    std::vector<std::pair<int, std::uint32_t>> sizes;
+    for (const IconPixels& size : icon->sizes)
+        sizes.emplace_back(size.width, size.argb.at(0));
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, std::uint32_t>>{
+                         {16, 0xff000010u}, {32, 0xff000020u}, {64, 0xff000040u}}));
 }
 
 TEST_F(X11PlatformTest, UnansweredRequestsGiveUpAtTheirTimeout) {

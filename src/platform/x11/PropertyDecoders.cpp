@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace quadrel {
 
@@ -18,6 +19,42 @@ bool isControl(char32_t c) {
 QByteArray boundedBytes(std::span<const char> bytes) {
     const auto size = static_cast<qsizetype>(std::min<size_t>(bytes.size(), maximumTextBytes));
     return QByteArray(bytes.data(), size);
+}
+
+struct IconDimensions {
+    int width;
+    int height;
+
+    int edge() const { return std::max(width, height); }
+};
+
+// Which sizes of an icon we keep, smallest first: one of each width and
+// height; the largest maximumIconSizes of at most maximumKeptIconEdge, or
+// when every size is larger, the smallest.
+std::vector<std::size_t> keptSizes(const std::vector<IconDimensions>& sizes) {
+    std::vector<std::size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto smaller = [&](std::size_t a, std::size_t b) {
+        if (sizes[a].edge() != sizes[b].edge())
+            return sizes[a].edge() < sizes[b].edge();
+        return std::pair(sizes[a].width, sizes[a].height) <
+               std::pair(sizes[b].width, sizes[b].height);
+    };
+    std::stable_sort(order.begin(), order.end(), smaller);
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::size_t a, std::size_t b) {
+                                return sizes[a].width == sizes[b].width &&
+                                       sizes[a].height == sizes[b].height;
+                            }),
+                order.end());
+    const auto small = std::partition_point(order.begin(), order.end(), [&](std::size_t i) {
+        return sizes[i].edge() <= maximumKeptIconEdge;
+    });
+    if (small == order.begin())
+        return order.empty() ? order : std::vector<std::size_t>{order.front()};
+    const auto first =
+        small - std::min<std::ptrdiff_t>(small - order.begin(), std::ptrdiff_t(maximumIconSizes));
+    return {first, small};
 }
 
 } // namespace
@@ -77,22 +114,11 @@ std::optional<WindowClass> decodeWindowClass(std::span<const char> bytes) {
     return result;
 }
 
-std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
-                                          std::uint32_t preferredEdge) {
+std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values) {
     const std::uint64_t total = std::min<std::uint64_t>(values.size(), maximumIconValues);
     std::uint64_t offset = 0;
-    std::optional<std::pair<std::uint64_t, std::uint32_t>> best; // offset of the pixels, edge
-    std::uint32_t bestWidth = 0, bestHeight = 0;
-    auto better = [&](std::uint32_t edge) {
-        if (!best)
-            return true;
-        const std::uint32_t current = best->second;
-        const bool currentBigEnough = current >= preferredEdge;
-        const bool candidateBigEnough = edge >= preferredEdge;
-        if (candidateBigEnough != currentBigEnough)
-            return candidateBigEnough;
-        return candidateBigEnough ? edge < current : edge > current;
-    };
+    std::vector<IconDimensions> blocks;
+    std::vector<std::uint64_t> pixelOffsets;
     while (total - offset >= 2) {
         const std::uint32_t width = values[offset];
         const std::uint32_t height = values[offset + 1];
@@ -101,22 +127,19 @@ std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
         const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
         if (pixels > total - offset - 2)
             break;
-        const std::uint32_t edge = std::min(width, height);
-        if (better(edge)) {
-            best = std::pair{offset + 2, edge};
-            bestWidth = width;
-            bestHeight = height;
-        }
+        blocks.push_back({int(width), int(height)});
+        pixelOffsets.push_back(offset + 2);
         offset += 2 + pixels;
     }
-    if (!best)
+    if (blocks.empty())
         return std::nullopt;
     ApplicationIcon icon;
-    icon.width = static_cast<int>(bestWidth);
-    icon.height = static_cast<int>(bestHeight);
-    const auto begin = values.begin() + static_cast<std::ptrdiff_t>(best->first);
-    icon.argb.assign(begin,
-                     begin + static_cast<std::ptrdiff_t>(std::uint64_t(bestWidth) * bestHeight));
+    for (std::size_t index : keptSizes(blocks)) {
+        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(pixelOffsets[index]);
+        const auto count = std::ptrdiff_t(blocks[index].width) * blocks[index].height;
+        icon.sizes.push_back({blocks[index].width, blocks[index].height,
+                              std::vector<std::uint32_t>(begin, begin + count)});
+    }
     return icon;
 }
 
@@ -174,20 +197,20 @@ std::optional<std::uint64_t> iconReadResumesAt(std::span<const std::uint32_t> va
     return std::nullopt;
 }
 
-std::optional<ApplicationIcon> betterIcon(std::optional<ApplicationIcon> a,
-                                          std::optional<ApplicationIcon> b,
-                                          std::uint32_t preferredEdge) {
+std::optional<ApplicationIcon> mergedIcon(std::optional<ApplicationIcon> a,
+                                          std::optional<ApplicationIcon> b) {
     if (!a || !b)
         return a ? a : b;
-    const auto edge = [](const ApplicationIcon& icon) {
-        return std::uint32_t(std::min(icon.width, icon.height));
-    };
-    const bool aBigEnough = edge(*a) >= preferredEdge;
-    const bool bBigEnough = edge(*b) >= preferredEdge;
-    if (aBigEnough != bBigEnough)
-        return aBigEnough ? a : b;
-    const bool preferB = aBigEnough ? edge(*b) < edge(*a) : edge(*b) > edge(*a);
-    return preferB ? b : a;
+    std::vector<IconPixels> all = std::move(a->sizes);
+    for (IconPixels& size : b->sizes)
+        all.push_back(std::move(size));
+    std::vector<IconDimensions> dimensions;
+    for (const IconPixels& size : all)
+        dimensions.push_back({size.width, size.height});
+    ApplicationIcon icon;
+    for (std::size_t index : keptSizes(dimensions))
+        icon.sizes.push_back(std::move(all[index]));
+    return icon;
 }
 
 } // namespace quadrel

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,8 +23,11 @@ inline constexpr std::uint32_t maximumIconEdge = 1024;
 /// How many 32-bit values of _NET_WM_ICON we read at most (a 512 × 512 icon
 /// and all its smaller sizes fit).
 inline constexpr std::uint32_t maximumIconValues = 512 * 512 * 2;
-/// The icon edge we prefer to show in the picker.
-inline constexpr std::uint32_t preferredIconEdge = 64;
+/// The largest icon we keep when smaller ones are offered: a 32 px slot at
+/// 400 %. Views draw icons at most this large in device pixels.
+inline constexpr int maximumKeptIconEdge = 128;
+/// How many sizes of one icon we keep at most.
+inline constexpr std::size_t maximumIconSizes = 8;
 
 /// Drops control characters (C0, DEL, C1, line and paragraph separators,
 /// unpaired surrogates), turns tabs and line breaks into spaces and cuts the
@@ -45,21 +49,20 @@ struct WindowClass {
 };
 std::optional<WindowClass> decodeWindowClass(std::span<const char> bytes);
 
-/// The best icon of _NET_WM_ICON: blocks of width, height and width × height
-/// ARGB values. A block is usable when 1 ≤ width, height ≤ maximumIconEdge
-/// and it fits in what is left of the property; decoding stops at the first
-/// block that does not fit. Prefers the smallest icon at least
-/// `preferredEdge` wide and high, else the largest.
-std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values,
-                                          std::uint32_t preferredEdge = preferredIconEdge);
+/// The sizes of _NET_WM_ICON: blocks of width, height and width × height ARGB
+/// values. A block is usable when 1 ≤ width, height ≤ maximumIconEdge and it
+/// fits in what is left of the property; decoding stops at the first block
+/// that does not fit. Keeps the largest maximumIconSizes sizes of at most
+/// maximumKeptIconEdge (one of each width and height), or, when every size is
+/// larger, the smallest; smallest first.
+std::optional<ApplicationIcon> decodeIcon(std::span<const std::uint32_t> values);
 /// Where reading _NET_WM_ICON must go on when its blocks ran past what was
 /// read: the offset, in values, just after the first well-formed block that
 /// did not fit (a large icon before the smaller ones); none otherwise.
 std::optional<std::uint64_t> iconReadResumesAt(std::span<const std::uint32_t> values);
-/// The icon decodeIcon would choose of the two.
-std::optional<ApplicationIcon> betterIcon(std::optional<ApplicationIcon> a,
-                                          std::optional<ApplicationIcon> b,
-                                          std::uint32_t preferredEdge = preferredIconEdge);
+/// The sizes of both, kept as decodeIcon keeps them.
+std::optional<ApplicationIcon> mergedIcon(std::optional<ApplicationIcon> a,
+                                          std::optional<ApplicationIcon> b);
 
 /// The left, right, top and bottom widths of _NET_FRAME_EXTENTS or
 /// _GTK_FRAME_EXTENTS.

@@ -84,7 +84,7 @@ public:
     /// None without the X-Resource extension or its answer.
     std::optional<X11ClientOwners> readCreators(const CreatorRequest& request,
                                                 Deadline deadline) const;
-    /// The best _NET_WM_ICON of each window, in the order given, for as many
+    /// The _NET_WM_ICON sizes of each window, in the order given, for as many
     /// of the first windows as one read may take in (maximumIconBytesPerRead):
     /// the rest are left for a later read.
     std::vector<std::optional<ApplicationIcon>> readIcons(const QList<xcb_window_t>& windows,
