@@ -1,5 +1,6 @@
 #include "model/ModelFixture.h"
 #include "shell/PickerPanel.h"
+#include "ui/CommandActions.h"
 #include "ui/SplitPickerView.h"
 
 #include <QGuiApplication>
@@ -19,11 +20,12 @@ namespace {
 class ScaledPanel : public ModelFixture {
 protected:
     AppModel& model = makeModel();
+    ui::CommandActions commands;
     PickerPanel panel;
 
     QImage drawn() {
         panel.setTranslucent(false);
-        panel.setContent(new SplitPickerView(model, PickerPresentation::panel, {}));
+        panel.setContent(new SplitPickerView(model, PickerPresentation::panel, commands, {}));
         panel.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
         QApplication::processEvents();
