@@ -16,7 +16,12 @@ PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screen
     , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
-    , m_pixels(std::move(pixels)) {}
+    , m_pixels(std::move(pixels)) {
+    // The toolkit waits on the display server while it makes a native window:
+    // made here, at start, the panel opens later without waiting, even while
+    // another program holds the server.
+    createPanel();
+}
 
 PickerPanelCoordinator::~PickerPanelCoordinator() = default;
 

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Gravity.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ constexpr std::uint32_t northWestGravity = 1;
 constexpr auto noticeCoalescing = 20ms;
 // How long an answer about the window manager stands.
 constexpr auto windowManagerAnswerAge = 1s;
+// The longest this object's thread waits for an answer from the background.
+constexpr auto oneFrame = 16ms;
 
 Deadline after(std::chrono::milliseconds duration) {
     return std::chrono::steady_clock::now() + duration;
@@ -61,6 +64,9 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     m_clientNotices.setSingleShot(true);
     m_clientNotices.setInterval(noticeCoalescing);
     connect(&m_clientNotices, &QTimer::timeout, this, [this] { noticeClients(); });
+    // The first question about the window manager, asked ahead of the first need.
+    if (!m_connection->isBroken())
+        refreshWindowManager();
     if (!m_events)
         return;
     // A burst of notices (focus passing through several windows) is read once.
@@ -109,17 +115,28 @@ bool X11WindowSystem::isAvailable() const {
     {
         std::lock_guard lock(m_mutex);
         if (m_windowManagerReadAt != std::chrono::steady_clock::time_point{}) {
-            // An answer older than a second is asked again in the background:
-            // the caller may be the main thread, which must not wait on the server.
+            // An answer older than a second is asked again in the background.
             if (std::chrono::steady_clock::now() - m_windowManagerReadAt >= windowManagerAnswerAge)
                 refreshWindowManager();
             return controlsWindows();
         }
     }
-    const auto manager = m_reader->readWindowManager(after(requestTimeout));
-    std::lock_guard lock(m_mutex);
-    noteWindowManager(manager);
-    return controlsWindows();
+    if (QThread::currentThread() != thread()) {
+        const auto manager = m_reader->readWindowManager(after(requestTimeout));
+        std::lock_guard lock(m_mutex);
+        noteWindowManager(manager);
+        return controlsWindows();
+    }
+    // This object's thread must not wait on the server: the question goes to
+    // the background and has a frame to come back. Until the server answers,
+    // a display that let us connect counts as one windows can be arranged on.
+    refreshWindowManager();
+    std::unique_lock lock(m_mutex);
+    if (m_windowManagerAnswered.wait_for(lock, oneFrame, [this] {
+            return m_windowManagerReadAt != std::chrono::steady_clock::time_point{};
+        }))
+        return controlsWindows();
+    return true;
 }
 
 void X11WindowSystem::noteWindowManager(const WindowResult<X11WindowManager>& manager) const {
@@ -147,8 +164,10 @@ void X11WindowSystem::refreshWindowManager() const {
             before = self->controlsWindows();
             self->noteWindowManager(manager);
             now = self->controlsWindows();
+            ++self->m_windowManagerAnswers;
+            self->m_refreshingWindowManager = false;
         }
-        self->m_refreshingWindowManager = false;
+        self->m_windowManagerAnswered.notify_all();
         if (before != now)
             QMetaObject::invokeMethod(
                 self, [self, now] { emit self->availabilityChanged(now); }, Qt::QueuedConnection);
@@ -156,11 +175,28 @@ void X11WindowSystem::refreshWindowManager() const {
 }
 
 bool X11WindowSystem::checkAvailability() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_windowManagerReadAt = {};
+    if (QThread::currentThread() != thread()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_windowManagerReadAt = {};
+        }
+        return isAvailable();
     }
-    return isAvailable();
+    if (m_connection->isBroken() || (m_events && m_events->isLost()))
+        return false;
+    // Asked afresh in the background; the answer has a frame to come back,
+    // else the last one stands until it does.
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t asked = m_windowManagerAnswers;
+    lock.unlock();
+    refreshWindowManager();
+    lock.lock();
+    const std::uint64_t wanted = asked + 1;
+    if (m_windowManagerAnswered.wait_for(lock, oneFrame,
+                                         [&] { return m_windowManagerAnswers >= wanted; }) ||
+        m_windowManagerReadAt != std::chrono::steady_clock::time_point{})
+        return controlsWindows();
+    return true;
 }
 
 void X11WindowSystem::openHelp() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     /// Waits for the reads of notices still under way.
     ~X11WindowSystem() override;
 
+    /// Off this object's thread the server is asked when the last answer is
+    /// missing; on it, never for longer than a frame (the question goes to
+    /// the background, and availabilityChanged tells a change).
     bool isAvailable() const override;
     bool checkAvailability() override;
     void openHelp() override;
@@ -113,6 +117,9 @@ private:
     mutable std::mutex m_mutex;
     mutable std::optional<X11WindowManager> m_windowManager;
     mutable std::chrono::steady_clock::time_point m_windowManagerReadAt;
+    /// Answers from the background so far, and their arrival.
+    mutable std::uint64_t m_windowManagerAnswers = 0;
+    mutable std::condition_variable m_windowManagerAnswered;
     /// The icons of the applications of the last read, by process.
     QHash<std::int32_t, SharedApplicationIcon> m_icons;
 
