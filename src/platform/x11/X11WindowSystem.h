@@ -91,6 +91,8 @@ private:
     bool supports(X11Atom atom) const;
     /// Keeps the answer unless it timed out. Called with m_mutex held.
     void noteWindowManager(const WindowResult<X11WindowManager>& manager) const;
+    /// Whether the window manager has answered (and not only timed out). Called with m_mutex held.
+    bool hasWindowManagerAnswer() const;
     /// The window manager of the last answer lists clients. Called with m_mutex held.
     bool controlsWindows() const;
     /// Asks for the window manager again off the calling thread; announces a change.
