@@ -244,6 +244,8 @@ TEST_F(X11PlatformTest, AWindowManagerThatLeavesMaximizedLateIsWaitedForWithoutP
     const std::uint64_t asked = roundTrips();
     std::this_thread::sleep_for(150ms);
     const std::uint64_t whileWaiting = roundTrips() - asked;
+    // Stopped for longer than a window manager usually takes, well within the wait given.
+    std::this_thread::sleep_for(600ms);
     ::kill(-manager, SIGCONT);
     EXPECT_EQ(placing.get().optional(), destination);
     EXPECT_LE(whileWaiting, 1u);

@@ -70,7 +70,8 @@ public:
 private:
     /// How long a request waits for the display server when it is given no time of its own.
     static constexpr std::chrono::milliseconds requestTimeout{500};
-    /// How long the window manager has to take windows out of maximized states.
+    /// How long the window manager has at least to take windows out of
+    /// maximized states (the caller's wait when that is longer).
     static constexpr std::chrono::milliseconds stateChangeTimeout{500};
     /// How long a frame that matches must stay unchanged to count as reached:
     /// at least this, or twice what the window manager took to answer the

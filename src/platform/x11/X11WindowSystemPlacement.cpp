@@ -188,7 +188,8 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     });
     ask(moving);
     if (!blocked.isEmpty()) {
-        const Deadline deadline = deadlineIn(stateChangeTimeout);
+        // A busy window manager may take longer than usual: the caller's wait counts.
+        const Deadline deadline = deadlineIn(std::max(stateChangeTimeout, wait));
         noteSeen(blocked);
         for (const Moving& m : std::as_const(blocked))
             changeStates(m.window, m.state.states & statesBlockingMoves, false);
