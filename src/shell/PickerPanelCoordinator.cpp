@@ -16,12 +16,7 @@ PickerPanelCoordinator::PickerPanelCoordinator(PanelWindowing& windowing, Screen
     , m_windowing(windowing)
     , m_screens(screens)
     , m_makeContent(std::move(makeContent))
-    , m_pixels(std::move(pixels)) {
-    // The toolkit waits on the display server while it makes a native window:
-    // made here, at start, the panel opens later without waiting, even while
-    // another program holds the server.
-    createPanel();
-}
+    , m_pixels(std::move(pixels)) {}
 
 PickerPanelCoordinator::~PickerPanelCoordinator() = default;
 

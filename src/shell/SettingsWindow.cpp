@@ -17,9 +17,6 @@ SettingsWindow::SettingsWindow(PanelWindowing& windowing, ContentFactory makeCon
     setWindowTitle(QStringLiteral("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The native window is made at start, where the toolkit's waits on the
-    // display server do no harm, not when the window first opens.
-    winId();
 }
 
 void SettingsWindow::present() {

@@ -84,24 +84,15 @@ TEST(XcbConnection, ThePanelsReadsGiveUpWhileAnotherProgramHoldsTheServer) {
     // The toolkit's connection, as the panel is given it.
     const auto toolkit = connectToDisplay(desktop.display());
     ASSERT_TRUE(toolkit);
-    // The server's time comes only once the server is let go.
-    std::promise<void> released;
-    const std::shared_future<void> letGo = released.get_future().share();
-    X11PanelWindowing windowing(toolkit->connection, desktop.display(),
-                                [letGo]() -> std::optional<xcb_timestamp_t> {
-                                    letGo.wait_for(5s);
-                                    return std::nullopt;
-                                });
+    X11PanelWindowing windowing(toolkit->connection, desktop.display(), {});
 
     auto other = std::make_unique<ServerGrab>(desktop.display());
     ASSERT_TRUE(other->isHeld());
     auto asked = std::async(std::launch::async, [&] {
-        windowing.activate(toolkit->root);
         return std::tuple(windowing.isActive(toolkit->root), windowing.isCompositing(),
                           windowing.pointerPosition());
     });
     EXPECT_EQ(asked.wait_for(1s), std::future_status::ready);
-    released.set_value();
     other.reset();
     EXPECT_EQ(asked.get(), std::tuple(false, false, std::optional<QPoint>()));
     xcb_disconnect(toolkit->connection);

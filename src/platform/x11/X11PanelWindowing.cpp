@@ -71,7 +71,6 @@ X11PanelWindowing::X11PanelWindowing(xcb_connection_t* toolkitConnection,
                                      const QByteArray& displayName, ServerTime serverTime)
     : m_connection(toolkitConnection)
     , m_serverTime(std::move(serverTime)) {
-    m_activations.setMaxThreadCount(1);
     const int screenNumber = screenOf(displayName);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
@@ -124,32 +123,24 @@ void X11PanelWindowing::prepareFloating(quintptr window) {
     xcb_flush(m_connection);
 }
 
-X11PanelWindowing::~X11PanelWindowing() {
-    m_activations.waitForDone();
-}
-
 void X11PanelWindowing::activate(quintptr window) {
     if (m_root == XCB_NONE)
         return;
     // A timestamp older than the focused window's last input would be
-    // refused: ask the server for its time now instead of reusing an old
-    // event's, off this thread, which must not wait on a busy server.
-    m_activations.start([connection = m_connection, root = m_root, type = m_activeWindow,
-                         serverTime = m_serverTime, window] {
-        const std::optional<xcb_timestamp_t> time = serverTime ? serverTime() : std::nullopt;
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = xcb_window_t(window);
-        message.type = type;
-        message.data.data32[0] = 1; // an application asking for its own window
-        message.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
-        message.data.data32[2] = XCB_NONE;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
-    });
+    // refused: ask the server for its time now instead of reusing an old event's.
+    const std::optional<xcb_timestamp_t> time = m_serverTime ? m_serverTime() : std::nullopt;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window);
+    message.type = m_activeWindow;
+    message.data.data32[0] = 1; // an application asking for its own window
+    message.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
+    message.data.data32[2] = XCB_NONE;
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
 }
 
 bool X11PanelWindowing::isCompositing() const {

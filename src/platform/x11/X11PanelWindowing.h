@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
-#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -20,8 +19,7 @@ namespace quadrel {
 /// creation and mapping of the same window in order. Called on the main
 /// thread: no read waits for the server longer than 100 ms, and one that
 /// gets no answer in time counts as none (no states to keep, not active, no
-/// compositor, no pointer position). Activation waits for the server's time
-/// on a thread of its own.
+/// compositor, no pointer position).
 class X11PanelWindowing : public PanelWindowing {
 public:
     /// The server's current time, none when it cannot be had in time.
@@ -31,8 +29,6 @@ public:
     /// compositor are meant.
     X11PanelWindowing(xcb_connection_t* toolkitConnection, const QByteArray& displayName,
                       ServerTime serverTime);
-    /// Waits for the activations still asking for the server's time.
-    ~X11PanelWindowing() override;
 
     void prepareFloating(quintptr window) override;
     void activate(quintptr window) override;
@@ -52,8 +48,6 @@ private:
     xcb_atom_t m_desktop = XCB_ATOM_NONE;
     xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
     xcb_atom_t m_compositor = XCB_ATOM_NONE;
-    /// Activations waiting for the server's time, one at a time and in order.
-    QThreadPool m_activations;
 };
 
 } // namespace quadrel

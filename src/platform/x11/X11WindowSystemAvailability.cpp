@@ -96,7 +96,8 @@ void X11WindowSystem::refreshWindowManager() const {
         bool before = false, now = false;
         {
             std::lock_guard lock(self->m_mutex);
-            before = self->controlsWindows();
+            // Until the first answer the window manager counts as there.
+            before = !self->hasWindowManagerAnswer() || self->controlsWindows();
             self->noteWindowManager(manager);
             now = self->controlsWindows();
             ++self->m_windowManagerAnswers;
