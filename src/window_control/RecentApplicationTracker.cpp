@@ -1,54 +1,29 @@
 #include "window_control/RecentApplicationTracker.h"
 
-#include <QPointer>
-
 namespace quadrel {
 
 RecentApplicationTracker::RecentApplicationTracker(WindowSystem& windows)
     : m_currentProcessIdentifier(windows.currentProcessIdentifier()) {
+    if (const auto active = windows.readActiveWindow(std::chrono::milliseconds(500));
+        active && active.value())
+        recordActivation(*active.value());
     m_observer = QObject::connect(
         &windows, &WindowSystem::activeWindowChanged,
         [this](const WindowActivation& activation) { recordActivation(activation); });
-    QPointer<QObject> answers(m_answers.get());
-    m_firstRead = std::async(std::launch::async, [&windows, answers, this] {
-        const auto active = windows.readActiveWindow(std::chrono::milliseconds(500));
-        if (!active || !active.value())
-            return;
-        // Queued to the tracker's thread; dropped when the tracker went first.
-        QMetaObject::invokeMethod(
-            answers, [this, activation = *active.value()] { recordFirstActive(activation); },
-            Qt::QueuedConnection);
-    });
 }
 
 RecentApplicationTracker::~RecentApplicationTracker() {
     QObject::disconnect(m_observer);
-    if (m_firstRead.valid())
-        m_firstRead.wait();
-    m_answers.reset();
-}
-
-bool RecentApplicationTracker::isCounted(const WindowActivation& activation) const {
-    const std::int32_t pid = activation.processIdentifier;
-    return pid != 0 && pid != m_currentProcessIdentifier && activation.isOrdinary;
 }
 
 void RecentApplicationTracker::recordActivation(const WindowActivation& activation) {
-    if (!isCounted(activation))
-        return;
     const std::int32_t pid = activation.processIdentifier;
+    if (pid == 0 || pid == m_currentProcessIdentifier || !activation.isOrdinary)
+        return;
     m_processIdentifiers.removeAll(pid);
     m_processIdentifiers.prepend(pid);
     if (m_processIdentifiers.size() > maximumEntries)
         m_processIdentifiers.resize(maximumEntries);
-}
-
-void RecentApplicationTracker::recordFirstActive(const WindowActivation& activation) {
-    // Activations noticed while the question was under way are newer.
-    if (!isCounted(activation) || m_processIdentifiers.contains(activation.processIdentifier) ||
-        m_processIdentifiers.size() >= maximumEntries)
-        return;
-    m_processIdentifiers.append(activation.processIdentifier);
 }
 
 } // namespace quadrel

@@ -1,52 +1,10 @@
 #include "window_control/RecentApplicationTracker.h"
 #include "support/FakeDesktop.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <future>
 
 using namespace quadrel;
 using namespace quadrel::test;
-using namespace std::chrono_literals;
-
-namespace {
-
-/// Processes events until the tracker lists `expected`, for at most five seconds.
-bool listsEventually(const RecentApplicationTracker& tracker, const QList<std::int32_t>& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (tracker.processIdentifiers() != expected) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-/// A desktop whose answer to "which window is active" arrives only when the
-/// test lets it go (or after a few seconds), telling what was active when asked.
-class SlowToAnswerDesktop : public FakeDesktop {
-public:
-    WindowResult<std::optional<WindowActivation>>
-    readActiveWindow(std::chrono::milliseconds timeout) override {
-        auto active = FakeDesktop::readActiveWindow(timeout);
-        m_wasAsked.set_value();
-        m_answer.wait_for(3s);
-        return active;
-    }
-    bool waitUntilAsked() { return m_asked.wait_for(3s) == std::future_status::ready; }
-    void answer() { m_letGo.set_value(); }
-
-private:
-    std::promise<void> m_wasAsked;
-    std::future<void> m_asked = m_wasAsked.get_future();
-    std::promise<void> m_letGo;
-    std::shared_future<void> m_answer = m_letGo.get_future().share();
-};
-
-} // namespace
 
 TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActivationFirst) {
     FakeDesktop desktop;
@@ -57,7 +15,7 @@ TEST(RecentApplicationTracker, StartsWithTheFrontmostApplicationAndPutsEachActiv
     desktop.activateApplication(30);
 
     RecentApplicationTracker tracker(desktop);
-    EXPECT_TRUE(listsEventually(tracker, {30}));
+    EXPECT_EQ(tracker.processIdentifiers(), QList<std::int32_t>({30}));
     desktop.activateApplication(10);
     desktop.activateApplication(20);
     desktop.activateApplication(10);
@@ -77,6 +35,7 @@ TEST(RecentApplicationTracker, IgnoresThisProgramAndApplicationsWithoutOrdinaryW
     desktop.activateApplication(1);
 
     RecentApplicationTracker tracker(desktop);
+    EXPECT_TRUE(tracker.processIdentifiers().isEmpty());
     for (std::int32_t pid : {10, 1, 20, 30})
         desktop.activateApplication(pid);
     EXPECT_EQ(tracker.processIdentifiers(), QList<std::int32_t>({10}));
@@ -96,22 +55,4 @@ TEST(RecentApplicationTracker, KeepsTheTwentyMostRecentNewestFirst) {
         if (pid != 110)
             expected.append(pid);
     EXPECT_EQ(tracker.processIdentifiers(), expected);
-}
-
-TEST(RecentApplicationTracker, AsksForTheActiveWindowWithoutWaitingAndPutsItAfterLaterActivations) {
-    SlowToAnswerDesktop desktop;
-    for (std::int32_t pid : {10, 30}) {
-        desktop.addApplication(pid, "App");
-        desktop.addWindow(pid, "window", {0, 40, 400, 300});
-    }
-    desktop.activateApplication(30);
-
-    const auto start = std::chrono::steady_clock::now();
-    RecentApplicationTracker tracker(desktop);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(tracker.processIdentifiers().isEmpty());
-    ASSERT_TRUE(desktop.waitUntilAsked());
-    desktop.activateApplication(10);
-    desktop.answer();
-    EXPECT_TRUE(listsEventually(tracker, {10, 30}));
 }
