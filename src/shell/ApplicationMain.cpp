@@ -162,6 +162,22 @@ extern "C" Q_DECL_EXPORT int quadrelApplicationMain(int argc, char** argv, const
         if (!asked)
             return 1;
         QCoreApplication application(argc, argv);
+        // On an X11 display a running Quadrel is found by the display's name
+        // alone: asking the display server first would wait for it, and
+        // another program may hold it for a while.
+        const QByteArray display = qgetenv("DISPLAY");
+        if (!display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            if (const std::optional<QString> socket = instanceSocket(display)) {
+                switch (SingleInstance::send(*socket, *asked)) {
+                case SingleInstance::Delivery::done:
+                    return 0;
+                case SingleInstance::Delivery::noAnswer:
+                    QTextStream(stderr) << "Quadrel is running but did not answer in time.\n";
+                    return 1;
+                case SingleInstance::Delivery::nobodyListens:
+                    break;
+                }
+            }
         const std::optional<ChosenSession> session = chooseSession();
         return session ? handOver(*asked, session->key) : 1;
     }

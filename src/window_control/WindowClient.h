@@ -25,8 +25,10 @@ namespace quadrel {
 /// desktop run on its own worker thread, and it outlives every task it starts.
 class WindowClient : public WindowControl {
 public:
-    /// How long one read of the whole desktop may take.
-    static constexpr std::chrono::milliseconds discoveryTimeout{2000};
+    /// How long one read of the whole desktop may take. It runs off the main
+    /// thread, so it can outlast another program holding the display server
+    /// for a few seconds: what the user asked meanwhile happens once it is let go.
+    static constexpr std::chrono::milliseconds discoveryTimeout{5000};
 
     /// `ownProcess` is this program, whose windows are never listed.
     WindowClient(WindowSystem& windows, Screens& screens, std::int32_t ownProcess);

@@ -78,11 +78,12 @@ public:
     std::optional<xcb_window_t> viewableMenu(const QByteArray& instance) const;
     /// The window's title (_NET_WM_NAME).
     QString title(xcb_window_t window) const;
+    /// Mapped, and so are its parents (an iconified client is not).
+    bool isViewable(xcb_window_t window) const;
 
 private:
     QByteArray instanceOf(xcb_window_t window) const;
     QList<xcb_window_t> children(xcb_window_t window) const;
-    bool isViewable(xcb_window_t window) const;
 
     std::shared_ptr<XcbConnection> m_connection;
 };

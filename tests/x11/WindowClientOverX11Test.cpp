@@ -182,6 +182,8 @@ TEST_F(WindowClientOverX11, WaitsOnAHeldServerLeaveThisThreadFree) {
     QObject::connect(&frame, &QTimer::timeout,
                      [&] { ticks.append(std::chrono::steady_clock::now()); });
     frame.start(100ms);
+    // A wait in starting them counts too.
+    ticks.append(std::chrono::steady_clock::now());
     // Hiding the others, undo and the picker's discovery, each started while
     // the one before still waits.
     auto hidden =

@@ -103,7 +103,9 @@ TEST_F(X11PlatformTest, WindowControlNeedsAnEwmhWindowManager) {
     ASSERT_TRUE(bare.error().isEmpty());
     auto platform = X11Platform::open(bare.display());
     ASSERT_TRUE(platform);
-    EXPECT_FALSE(platform->windowSystem().isAvailable());
+    // Asked in the background: the answer may need more than a moment.
+    EXPECT_TRUE(eventually([&] { return !platform->windowSystem().isAvailable(); }));
+    EXPECT_FALSE(platform->windowSystem().checkAvailability());
     EXPECT_EQ(platform->windowSystem().windowManager(1s).failure(), WindowFailure::unavailable);
 }
 
@@ -256,6 +258,8 @@ TEST_F(X11PlatformTest, AWindowManagerThatLeavesMaximizedLateIsWaitedForWithoutP
     const std::uint64_t asked = roundTrips();
     std::this_thread::sleep_for(150ms);
     const std::uint64_t whileWaiting = roundTrips() - asked;
+    // Stopped for longer than a window manager usually takes, well within the wait given.
+    std::this_thread::sleep_for(600ms);
     ::kill(-manager, SIGCONT);
     EXPECT_EQ(placing.get().optional(), destination);
     EXPECT_LE(whileWaiting, 1u);
@@ -713,6 +717,23 @@ TEST_F(X11PlatformTest, ABusyWindowManagerIsNotTakenForAMissingOne) {
     EXPECT_TRUE(m_windows->checkAvailability());
     xcb_ungrab_server(grabber->get());
     xcb_flush(grabber->get());
+}
+
+TEST_F(X11PlatformTest, AvailabilityIsAnsweredOnThisThreadWithoutWaitingForAHeldServer) {
+    auto platform = X11Platform::open(m_desktop.display());
+    ASSERT_TRUE(platform);
+    WindowSystem& windows = platform->windowSystem();
+    const auto grabber = holdServer(m_desktop.display());
+    ASSERT_TRUE(grabber);
+    // Neither the first answer nor a fresh look waits for the server; a busy
+    // server is not taken for a missing window manager.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(windows.isAvailable());
+    EXPECT_TRUE(windows.checkAvailability());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 400ms);
+    xcb_ungrab_server(grabber->get());
+    xcb_flush(grabber->get());
+    EXPECT_TRUE(windows.checkAvailability());
 }
 
 TEST_F(X11PlatformTest, LostConnectionMakesWindowControlUnavailableAtOnce) {

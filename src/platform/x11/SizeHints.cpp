@@ -1,18 +1,12 @@
 #include "platform/x11/SizeHints.h"
 
+#include "platform/x11/X11ProtocolFlags.h"
+
 #include <algorithm>
 
 namespace quadrel {
 
 namespace {
-
-enum SizeHintFlag : std::uint32_t {
-    minSizeFlag = 1u << 4,
-    maxSizeFlag = 1u << 5,
-    resizeIncrementFlag = 1u << 6,
-    baseSizeFlag = 1u << 8,
-    gravityFlag = 1u << 9,
-};
 
 // X sizes are 16-bit; anything outside is a lie.
 constexpr std::int32_t largestSize = 32767;

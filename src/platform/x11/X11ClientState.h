@@ -3,6 +3,7 @@
 #include "platform/WindowInfo.h"
 #include "platform/x11/PropertyDecoders.h"
 #include "platform/x11/SizeHints.h"
+#include "platform/x11/X11ProtocolFlags.h"
 #include "split/Rect.h"
 
 #include <QString>
@@ -25,23 +26,16 @@ enum class X11WindowKind {
     ephemeral,
 };
 
-/// WM_STATE's value for a minimized window (ICCCM).
-inline constexpr std::uint32_t iconicState = 3;
-/// _NET_WM_DESKTOP of a window shown on every workspace.
-inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
-/// The _NET_WM_STATE flags that matter here.
-enum X11WindowStateFlag : unsigned {
-    hiddenState = 1u << 0,
-    fullscreenState = 1u << 1,
-    maximizedVerticalState = 1u << 2,
-    maximizedHorizontalState = 1u << 3,
-    shadedState = 1u << 4,
-    skipTaskbarState = 1u << 5,
-};
-/// The states that keep a window from being moved, which are cleared first.
-inline constexpr unsigned statesBlockingMoves =
-    fullscreenState | maximizedVerticalState | maximizedHorizontalState | shadedState;
+/// The _NET_WM_STATE flags of a window state, and back.
+inline unsigned stateFlagsOf(const WindowState& state) {
+    return (state.maximizedVertically ? maximizedVerticalState : 0u) |
+           (state.maximizedHorizontally ? maximizedHorizontalState : 0u) |
+           (state.fullScreen ? fullscreenState : 0u) | (state.shaded ? shadedState : 0u);
+}
+inline WindowState windowStateOf(unsigned flags) {
+    return {bool(flags & maximizedVerticalState), bool(flags & maximizedHorizontalState),
+            bool(flags & fullscreenState), bool(flags & shadedState)};
+}
 
 /// Everything read of one managed client window in one pass.
 struct X11ClientState {

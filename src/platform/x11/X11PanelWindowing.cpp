@@ -1,5 +1,6 @@
 #include "platform/x11/X11PanelWindowing.h"
 
+#include "platform/x11/X11ProtocolFlags.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
@@ -20,7 +21,6 @@ namespace quadrel {
 
 namespace {
 
-constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 /// The longest the panel waits for the server: it waits on the main thread,
 /// and a server held by another program must not hold up the application.
 constexpr auto longestWait = std::chrono::milliseconds(100);

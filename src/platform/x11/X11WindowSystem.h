@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ public:
     /// Waits for the reads of notices still under way.
     ~X11WindowSystem() override;
 
+    /// Off this object's thread the server is asked when the last answer is
+    /// missing; on it, never for longer than a frame (the question goes to
+    /// the background, and availabilityChanged tells a change).
     bool isAvailable() const override;
     bool checkAvailability() override;
 
@@ -63,7 +67,8 @@ public:
 private:
     /// How long a request waits for the display server when it is given no time of its own.
     static constexpr std::chrono::milliseconds requestTimeout{500};
-    /// How long the window manager has to take windows out of maximized states.
+    /// How long the window manager has at least to take windows out of
+    /// maximized states (the caller's wait when that is longer).
     static constexpr std::chrono::milliseconds stateChangeTimeout{500};
     /// How long a frame that matches must stay unchanged to count as reached:
     /// at least this, or twice what the window manager took to answer the
@@ -84,6 +89,8 @@ private:
     bool supports(X11Atom atom) const;
     /// Keeps the answer unless it timed out. Called with m_mutex held.
     void noteWindowManager(const WindowResult<X11WindowManager>& manager) const;
+    /// Whether the window manager has answered (and not only timed out). Called with m_mutex held.
+    bool hasWindowManagerAnswer() const;
     /// The window manager of the last answer lists clients. Called with m_mutex held.
     bool controlsWindows() const;
     /// Asks for the window manager again off the calling thread; announces a change.
@@ -109,6 +116,9 @@ private:
     mutable std::mutex m_mutex;
     mutable std::optional<X11WindowManager> m_windowManager;
     mutable std::chrono::steady_clock::time_point m_windowManagerReadAt;
+    /// Answers from the background so far, and their arrival.
+    mutable std::uint64_t m_windowManagerAnswers = 0;
+    mutable std::condition_variable m_windowManagerAnswered;
     /// The icons of the applications of the last read, by process.
     QHash<std::int32_t, SharedApplicationIcon> m_icons;
 

@@ -14,10 +14,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Detail = X11DesktopReader::Detail;
 
-Deadline after(std::chrono::milliseconds duration) {
-    return Clock::now() + duration;
-}
-
 bool isPlaceable(const Rect& frame) {
     return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
            std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
@@ -93,7 +89,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     // asked again when its decorations changed under the request.
     auto reread = [&](QList<Moving>& windows, bool tracksTarget) {
         const auto reads =
-            m_reader->readClients(windowsOf(windows), Detail::frame, after(requestTimeout));
+            m_reader->readClients(windowsOf(windows), Detail::frame, deadlineIn(requestTimeout));
         const Clock::time_point now = Clock::now();
         QList<Moving> readable;
         for (qsizetype i = 0; i < windows.size(); ++i) {
@@ -192,7 +188,8 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     });
     ask(moving);
     if (!blocked.isEmpty()) {
-        const Deadline deadline = after(stateChangeTimeout);
+        // A busy window manager may take longer than usual: the caller's wait counts.
+        const Deadline deadline = deadlineIn(std::max(stateChangeTimeout, wait));
         noteSeen(blocked);
         for (const Moving& m : std::as_const(blocked))
             changeStates(m.window, m.state.states & statesBlockingMoves, false);
@@ -220,7 +217,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     moving = std::move(asked);
     if (moving.isEmpty())
         return results();
-    const Deadline deadline = after(wait);
+    const Deadline deadline = deadlineIn(wait);
     if (!m_events) {
         reread(moving, false);
         for (const Moving& m : std::as_const(moving))

@@ -19,6 +19,11 @@ namespace quadrel {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+/// The moment `duration` from now.
+inline Deadline deadlineIn(std::chrono::milliseconds duration) {
+    return std::chrono::steady_clock::now() + duration;
+}
+
 /// A reply, or why there is none: closed for BadWindow, timedOut when it did
 /// not come in time, unavailable when the connection is gone, refused otherwise.
 template <typename Reply>

@@ -1,0 +1,176 @@
+// Requests to the window manager for single windows: states, activation,
+// stacking, and minimizing; each waits for its answer through the event watcher.
+#include "platform/x11/X11WindowSystem.h"
+
+#include "platform/x11/X11Gravity.h"
+#include "platform/x11/X11ProtocolFlags.h"
+
+#include <algorithm>
+
+namespace quadrel {
+
+WindowOutcome X11WindowSystem::restoreState(WindowId window, WindowState state) {
+    if (m_connection->isBroken())
+        return WindowFailure::unavailable;
+    changeStates(xcb_window_t(window), stateFlagsOf(state), true);
+    return std::nullopt;
+}
+
+void X11WindowSystem::changeStates(xcb_window_t window, unsigned states, bool add) const {
+    const XcbConnection& c = *m_connection;
+    const std::uint32_t action = add ? 1 : 0;
+    const xcb_atom_t type = c.atom(X11Atom::_NET_WM_STATE);
+    if (states & (maximizedVerticalState | maximizedHorizontalState))
+        c.sendRootMessage(
+            window, type,
+            {action,
+             states & maximizedVerticalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_VERT) : 0,
+             states & maximizedHorizontalState ? c.atom(X11Atom::_NET_WM_STATE_MAXIMIZED_HORZ) : 0,
+             sourceTool, 0});
+    if (states & fullscreenState)
+        c.sendRootMessage(window, type,
+                          {action, c.atom(X11Atom::_NET_WM_STATE_FULLSCREEN), 0, sourceTool, 0});
+    if (states & shadedState)
+        c.sendRootMessage(window, type,
+                          {action, c.atom(X11Atom::_NET_WM_STATE_SHADED), 0, sourceTool, 0});
+}
+
+void X11WindowSystem::sendMoveResize(const X11ClientState& state, const Rect& outer) const {
+    const XcbConnection& c = *m_connection;
+    const Rect client = state.clientRectForOuterFrame(outer);
+    const auto width = static_cast<std::uint32_t>(std::max(1.0, client.width));
+    const auto height = static_cast<std::uint32_t>(std::max(1.0, client.height));
+    if (supports(X11Atom::_NET_MOVERESIZE_WINDOW)) {
+        // The reference point of NorthWest gravity is the top-left corner of the
+        // decorated frame. (Static gravity would name the client's corner, but the
+        // window manager adds the border width the client had before it was
+        // framed, which nobody can read any more: xterm would land a pixel off.)
+        const auto [x, y] = gravityPosition(client, state.frameExtents, northWestGravity);
+        const std::uint32_t flags = northWestGravity | (sourceTool << moveResizeSourceShift) |
+                                    moveResizeX | moveResizeY | moveResizeWidth | moveResizeHeight;
+        c.sendRootMessage(
+            state.window, c.atom(X11Atom::_NET_MOVERESIZE_WINDOW),
+            {flags, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height});
+        return;
+    }
+    // A plain ConfigureWindow: the window manager reads the position by the
+    // client's own window gravity.
+    const auto [x, y] = gravityPosition(client, state.frameExtents, state.sizeHints.gravity);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                    width, height};
+    xcb_configure_window(c.get(), state.window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c.get());
+}
+
+void X11WindowSystem::sendActivation(xcb_window_t window, Deadline deadline) const {
+    std::optional<xcb_timestamp_t> time;
+    if (m_events)
+        time = m_events->serverTime(deadline);
+    m_connection->sendRootMessage(window, m_connection->atom(X11Atom::_NET_ACTIVE_WINDOW),
+                                  {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
+}
+
+bool X11WindowSystem::acceptsFocus(xcb_window_t window, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
+    const auto hintsCookie = requestProperty(c, window, XCB_ATOM_WM_HINTS, 9);
+    const auto protocolsCookie = requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64);
+    c.noteBatchSent(protocolsCookie.sequence);
+    const auto hints = c.reply<xcb_get_property_reply_t>(hintsCookie, deadline);
+    const auto protocols = c.reply<xcb_get_property_reply_t>(protocolsCookie, deadline);
+    if (!hints || !protocols)
+        return true;
+    const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
+    const bool refusesInput = hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
+    if (!refusesInput)
+        return true;
+    const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
+    return std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+}
+
+QList<WindowOutcome> X11WindowSystem::checkExist(const QList<WindowId>& windows,
+                                                 Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    QList<WindowOutcome> outcomes;
+    if (c.isBroken()) {
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            outcomes.append(WindowFailure::unavailable);
+        return outcomes;
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (WindowId window : windows)
+        cookies.push_back(xcb_get_window_attributes(c.get(), xcb_window_t(window)));
+    if (!cookies.empty())
+        c.noteBatchSent(cookies.back().sequence);
+    for (const auto& cookie : cookies)
+        outcomes.append(c.reply<xcb_get_window_attributes_reply_t>(cookie, deadline).failure);
+    return outcomes;
+}
+
+WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds wait) {
+    const auto window = xcb_window_t(id);
+    const Deadline deadline = deadlineIn(wait);
+    if (const WindowOutcome exists = checkExist({id}, deadline).front())
+        return exists;
+    std::uint64_t seen = m_events ? m_events->activeWindowChanges() : 0;
+    sendActivation(window, deadline);
+    if (!acceptsFocus(window, deadline)) {
+        // A clock or a panel that takes no input: the window manager may
+        // still bring it forward, but it never becomes the active window.
+        xcb_flush(m_connection->get());
+        return std::nullopt;
+    }
+    for (;;) {
+        const auto active = readActive(deadline);
+        if (active == window)
+            return std::nullopt;
+        if (!m_events || std::chrono::steady_clock::now() >= deadline)
+            return WindowFailure::timedOut;
+        seen = m_events->waitForActiveWindowChange(seen, deadline);
+    }
+}
+
+QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
+    const XcbConnection& c = *m_connection;
+    QList<WindowOutcome> outcomes = checkExist(windows, deadlineIn(requestTimeout));
+    const bool restack = supports(X11Atom::_NET_RESTACK_WINDOW);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (outcomes[i])
+            continue;
+        const auto window = xcb_window_t(windows[i]);
+        if (restack) {
+            c.sendRootMessage(window, c.atom(X11Atom::_NET_RESTACK_WINDOW),
+                              {sourceTool, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        } else {
+            const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        }
+    }
+    xcb_flush(c.get());
+    return outcomes;
+}
+
+QList<WindowOutcome> X11WindowSystem::iconify(const QList<WindowId>& windows) {
+    const XcbConnection& c = *m_connection;
+    QList<WindowOutcome> outcomes = checkExist(windows, deadlineIn(requestTimeout));
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        if (!outcomes[i])
+            c.sendRootMessage(xcb_window_t(windows[i]), c.atom(X11Atom::WM_CHANGE_STATE),
+                              {iconicState, 0, 0, 0, 0});
+    return outcomes;
+}
+
+QList<WindowOutcome> X11WindowSystem::deiconify(const QList<WindowId>& windows) {
+    const Deadline deadline = deadlineIn(requestTimeout);
+    QList<WindowOutcome> outcomes = checkExist(windows, deadline);
+    // Last first, so that the first of them ends up in front.
+    for (qsizetype i = windows.size() - 1; i >= 0; --i)
+        if (!outcomes[i])
+            sendActivation(xcb_window_t(windows[i]), deadline);
+    return outcomes;
+}
+
+} // namespace quadrel

@@ -1,0 +1,227 @@
+// While another program holds the X server, the application's own thread
+// keeps running: a quick split handed over by `quadrel --quick-split` (with
+// the other applications hidden), the picker, the settings and undo all wait
+// for the server elsewhere, and all of them finish once it is let go.
+//
+// The application's object graph runs in this process over a desktop of its
+// own (Xvfb + openbox), its widgets drawn off screen: the toolkit's own
+// drawing on X11 waits for the server (it shows and paints windows with round
+// trips), which no program drawing on a held server escapes; what is tested
+// here are the waits of this program's own making.
+#include "QuadrelSession.h"
+#include "platform/backend/DesktopBackends.h"
+#include "shell/InstanceSocketPlace.h"
+#include "shell/QuadrelShell.h"
+#include "shell/SingleInstance.h"
+#include "x11/TestDesktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <thread>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+TestDesktop* theDesktop = nullptr;
+QTemporaryDir* theHome = nullptr;
+
+using Clock = std::chrono::steady_clock;
+
+QWidget* topLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name)
+            return widget;
+    return nullptr;
+}
+
+QWidget* visibleTopLevel(const QString& name) {
+    QWidget* widget = topLevel(name);
+    return widget && widget->isVisible() ? widget : nullptr;
+}
+
+/// Processes events until `condition` holds or `timeout` passes.
+bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+/// Ticks of a 100 ms timer on this thread, as a frame clock would tick.
+class FrameClock {
+public:
+    FrameClock() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.append(Clock::now()); });
+        m_ticks.append(Clock::now());
+        m_timer.start(100ms);
+    }
+    Clock::duration longestGap() const {
+        Clock::duration longest{};
+        for (qsizetype i = 1; i < m_ticks.size(); ++i)
+            longest = std::max(longest, m_ticks[i] - m_ticks[i - 1]);
+        return std::max(longest, Clock::now() - m_ticks.last());
+    }
+
+private:
+    QTimer m_timer;
+    QList<Clock::time_point> m_ticks;
+};
+
+/// Another program holds the server from now on, and lets it go after
+/// `duration` from a thread of its own, whatever this thread is doing.
+class ServerHold {
+public:
+    ServerHold(const QByteArray& display, std::chrono::milliseconds duration)
+        : m_holder(holdServer(display)) {
+        if (m_holder)
+            m_release = std::thread([this, duration] {
+                std::this_thread::sleep_for(duration);
+                xcb_ungrab_server(m_holder->get());
+                xcb_flush(m_holder->get());
+                m_released = true;
+            });
+    }
+    ~ServerHold() {
+        if (m_release.joinable())
+            m_release.join();
+    }
+    bool isHeld() const { return m_holder != nullptr; }
+    bool isReleased() const { return m_released; }
+
+private:
+    std::shared_ptr<XcbConnection> m_holder;
+    std::atomic<bool> m_released = false;
+    std::thread m_release;
+};
+
+} // namespace
+
+TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) {
+    TestDesktop& desktop = *theDesktop;
+    const DesktopProbe probe(desktop.display());
+    desktop.start("xterm", {"-geometry", "80x24+40+80", "-title", "terminal"});
+    desktop.startTestClient({"class=Left,title=Left,size=500x400,pos=100,100"});
+    desktop.startTestClient({"class=Right,title=Right,size=500x400,pos=700,100"});
+    const auto clientOf = [&](const QByteArray& instance) {
+        return probe.clientsOf(instance).value(0, XCB_NONE);
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            return probe.isViewable(clientOf("left")) && probe.isViewable(clientOf("right")) &&
+                   probe.isViewable(clientOf("xterm"));
+        },
+        15s));
+    const xcb_window_t left = clientOf("left"), terminal = clientOf("xterm");
+    // The two most recent applications are the quick split's; the others are hidden.
+    for (const char* title : {"Right", "Left"})
+        ASSERT_EQ(desktop.run("xdotool", {"search", "--name", title, "windowactivate", "--sync"}),
+                  0);
+    const QString config = theHome->filePath(".config/Quadrel/Quadrel.conf");
+    QSettings(config, QSettings::IniFormat).setValue("hideOtherApplicationsAfterSplit", true);
+
+    SessionFacts facts;
+    facts.x11Display = desktop.display();
+    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(facts, chooseBackend(facts));
+    ASSERT_TRUE(shell);
+    const InstanceSocketPlace place = instanceSocketPlace(
+        facts.x11Display, qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    ASSERT_FALSE(place.path.isEmpty()) << place.problem.toStdString();
+    SingleInstance instance(place.path);
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::primary);
+    QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);
+    shell->finishLaunching();
+    // Without a tray the panel opens at start: it goes, to be opened again.
+    ASSERT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
+    QTest::keyClick(topLevel("picker-panel"), Qt::Key_Escape);
+    ASSERT_TRUE(processUntil([&] { return !visibleTopLevel("picker-panel"); }, 10s));
+    auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
+    ASSERT_TRUE(menu);
+    QAction* openSettings = menu->findChild<QAction*>("open-settings");
+    ASSERT_TRUE(openSettings);
+
+    // A wait for the server on this thread would last to the end of a hold,
+    // two seconds after everything was asked; building the windows the first
+    // time on a loaded machine takes a few hundred milliseconds.
+    constexpr auto longestFrame = 1s;
+    QProcess handOver;
+    {
+        const ServerHold hold(desktop.display(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        handOver.start(QStringLiteral(QUADREL_EXECUTABLE), {"--quick-split"});
+        shell->perform(ShellAction::openPicker);
+        openSettings->trigger();
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    // Everything asked while the server was held happens once it is let go.
+    EXPECT_TRUE(processUntil([&] { return handOver.state() == QProcess::NotRunning; }, 15s));
+    EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
+    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("settings-window") != nullptr; }, 10s));
+    EXPECT_TRUE(processUntil([&] { return !probe.isViewable(terminal); }, 15s))
+        << "the quick split hides the other applications";
+    EXPECT_TRUE(processUntil([&] { return probe.rootGeometry(left).width > 800; }, 15s))
+        << "Left was split";
+
+    // Undo, from the picker, while the server is held again.
+    ASSERT_TRUE(
+        processUntil([&] { return probe.rootGeometry(clientOf("right")).width > 800; }, 15s));
+    shell->perform(ShellAction::openPicker);
+    ASSERT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
+    {
+        const ServerHold hold(desktop.display(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        auto* undo =
+            visibleTopLevel("picker-panel")->findChild<QAbstractButton*>("undo-arrangement");
+        ASSERT_TRUE(undo && undo->isEnabled());
+        undo->click();
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    EXPECT_TRUE(processUntil([&] { return probe.isViewable(terminal); }, 15s))
+        << "undo shows the hidden applications again";
+    EXPECT_TRUE(processUntil([&] { return probe.rootGeometry(left).width < 800; }, 15s))
+        << "undo puts Left back: " << probe.rootGeometry(left).width;
+}
+
+int main(int argc, char** argv) {
+    TestDesktop desktop;
+    QTemporaryDir home;
+    if (!desktop.error().isEmpty()) {
+        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
+        return 1;
+    }
+    theDesktop = &desktop;
+    theHome = &home;
+    qputenv("DISPLAY", desktop.display());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // no bus started on the side
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(".local/share").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    QDir().mkpath(home.filePath("data"));
+    qputenv("XDG_DATA_DIRS", home.filePath("data").toLocal8Bit());
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
