@@ -154,7 +154,10 @@ TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) 
     ASSERT_TRUE(processUntil([&] { return !visibleTopLevel("picker-panel"); }, 10s));
     auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
     ASSERT_TRUE(menu);
-    QAction* openSettings = menu->findChild<QAction*>("open-settings");
+    QAction* openSettings = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->objectName() == QLatin1String("open-settings"))
+            openSettings = item;
     ASSERT_TRUE(openSettings);
 
     // A wait for the server on this thread would last to the end of a hold,

@@ -119,7 +119,10 @@ TEST_F(X11PlatformTest, AWindowManagerStartingLaterMakesWindowControlAvailableUn
     QObject::connect(&platform->windowSystem(), &WindowSystem::availabilityChanged,
                      [&](bool available) { changes.append(available); });
     ASSERT_GT(bare.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}), 0);
-    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }, 10s));
+    // The first answer (no window manager) may still be on its way as a
+    // notice of its own; the window manager's arrival is the one that counts.
+    EXPECT_TRUE(waitUntil([&] { return changes.contains(true); }, 10s));
+    changes.removeAll(false);
     EXPECT_EQ(changes, QList<bool>{true});
 }
 
