@@ -254,6 +254,9 @@ TEST_P(WindowManagerMatrix, ArrangesAMaximizedWindowAndGivesItBackOnUndo) {
     // With a panel, a maximized window does not cover the screen and is listed.
     m_desktop->startTestClient({"class=Panel,title=Panel,type=dock,pos=0,1050,size=1920x30,"
                                 "strut=0,0,0,30"});
+    // Maximized before the window manager leaves the dock out, a window would
+    // cover it, and be maximized again over less once the split is undone.
+    ASSERT_TRUE(eventually([&] { return m_probe->workArea() == Rect{0, 0, 1920, 1050}; }));
     m_desktop->startTestClient({"class=Big,title=Big,pos=200,150,size=700x500"});
     m_desktop->startTestClient({"class=Small,title=Small,pos=600,400,size=500x300"});
     ASSERT_EQ(idsOf({"Big", "Small"}).size(), 2);
@@ -297,6 +300,7 @@ TEST_P(WindowManagerMatrix, UndoPutsBackTheFrameTheWindowHadWhenSplit) {
     // The user maximizes a window right after the picker listed it, then splits.
     m_desktop->startTestClient({"class=Panel,title=Panel,type=dock,pos=0,1050,size=1920x30,"
                                 "strut=0,0,0,30"});
+    ASSERT_TRUE(eventually([&] { return m_probe->workArea() == Rect{0, 0, 1920, 1050}; }));
     m_desktop->startTestClient({"class=Big,title=Big,pos=200,150,size=700x500"});
     m_desktop->startTestClient({"class=Small,title=Small,pos=600,400,size=500x300"});
     const QList<QUuid> ids = idsOf({"Big", "Small"});
