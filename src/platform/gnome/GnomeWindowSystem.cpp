@@ -1,5 +1,7 @@
 #include "platform/gnome/GnomeWindowSystem.h"
 
+#include "platform/FrameSettling.h"
+
 #include <QDBusConnectionInterface>
 #include <QMetaObject>
 
@@ -18,11 +20,6 @@ constexpr auto noticeCoalescing = 20ms;
 
 GnomeShellBus::Deadline after(std::chrono::milliseconds duration) {
     return Clock::now() + duration;
-}
-
-bool isPlaceable(const Rect& frame) {
-    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
-           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
 }
 
 QVariant idArgument(WindowId window) {
@@ -261,8 +258,7 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
     // have reached their targets and held still for a moment (or the wait
     // ends), and what stands then is the answer.
     const auto settleEnd = std::min(deadline, Clock::now() + wait);
-    auto heldSince = Clock::now();
-    QList<WindowResult<Rect>> previous;
+    FrameSettling settling(settleEnd, deadline, frameSettling);
     for (;;) {
         QList<WindowResult<Rect>> current = results;
         bool allAtTarget = true;
@@ -277,20 +273,7 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
             lost = lost || now.failure() == WindowFailure::unavailable;
             allAtTarget = allAtTarget && current[i].optional() == std::optional(targets[i]);
         }
-        const auto at = Clock::now();
-        bool same = previous.size() == current.size();
-        for (qsizetype i = 0; same && i < current.size(); ++i)
-            same = current[i].optional() == previous[i].optional() &&
-                   current[i].failure() == previous[i].failure();
-        if (!same)
-            heldSince = at;
-        previous = current;
-        // Frames that have reached their targets count only once they have
-        // held still: the wait may end while they are at it, and then they
-        // are given their moment (within the request's deadline).
-        const bool held = allAtTarget && at - heldSince >= frameSettling;
-        const bool holding = allAtTarget && !held && at < deadline;
-        if (held || lost || (at >= settleEnd && !holding))
+        if (settling.isAnswer(current, allAtTarget, Clock::now()) || lost)
             return current;
         std::this_thread::sleep_for(settlingStep);
     }

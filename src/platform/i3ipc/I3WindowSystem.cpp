@@ -1,5 +1,7 @@
 #include "platform/i3ipc/I3WindowSystem.h"
 
+#include "platform/FrameSettling.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,11 +21,6 @@ constexpr auto noticeCoalescing = 20ms;
 
 I3IpcChannel::Deadline after(std::chrono::milliseconds duration) {
     return Clock::now() + duration;
-}
-
-bool isPlaceable(const Rect& frame) {
-    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
-           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
 }
 
 QString criteria(WindowId window) {
@@ -251,8 +248,7 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
     // to wait on, so the tree is read again until every frame has held still
     // for a moment (or the wait ends), and what stands then is the answer.
     const auto settleEnd = std::min(deadline, Clock::now() + wait);
-    auto heldSince = Clock::now();
-    QList<WindowResult<Rect>> previous;
+    FrameSettling settling(settleEnd, deadline, frameSettling);
     for (;;) {
         // Each read has its own time: the last may come as the wait ends.
         const auto now = readLayout(after(requestTimeout));
@@ -271,21 +267,7 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
             allAtTarget =
                 allAtTarget && current[i].optional() == std::optional(placements[i].frame);
         }
-        const auto at = Clock::now();
-        bool same = previous.size() == current.size();
-        for (qsizetype i = 0; same && i < current.size(); ++i)
-            same = current[i].optional() == previous[i].optional() &&
-                   current[i].failure() == previous[i].failure();
-        if (!same)
-            heldSince = at;
-        previous = current;
-        // Frames that have reached their targets count only once they have
-        // held still: the wait may end while they are at it, and then they
-        // are given their moment (within the request's deadline), so that a
-        // client's late commit is not reported as the frame it reached.
-        const bool held = allAtTarget && at - heldSince >= frameSettling;
-        const bool holding = allAtTarget && !held && at < deadline;
-        if (held || !now || (at >= settleEnd && !holding))
+        if (settling.isAnswer(current, allAtTarget, Clock::now()) || !now)
             return current;
         std::this_thread::sleep_for(settlingStep);
     }

@@ -1,5 +1,7 @@
 #include "platform/kwin/KWinWindowSystem.h"
 
+#include "platform/FrameSettling.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -19,11 +21,6 @@ constexpr auto noticeCoalescing = 20ms;
 
 KWinScriptChannel::Deadline after(std::chrono::milliseconds duration) {
     return Clock::now() + duration;
-}
-
-bool isPlaceable(const Rect& frame) {
-    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
-           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
 }
 
 QJsonArray jsonRect(const Rect& frame) {
@@ -286,8 +283,7 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
     // have all reached their targets and held still for a moment (or the
     // wait ends, when they stand where they are).
     const Deadline settleEnd = std::min(deadline, after(wait));
-    auto heldSince = Clock::now();
-    QList<WindowResult<Rect>> previous;
+    FrameSettling settling(settleEnd, deadline, frameSettling);
     for (;;) {
         const auto read = ask({{QStringLiteral("op"), QStringLiteral("frames")},
                                {QStringLiteral("ids"), keys(askedWindows)}},
@@ -305,23 +301,9 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
             allAtTarget =
                 allAtTarget && current[i].optional() == std::optional(placements[i].frame);
         }
-        const auto at = Clock::now();
-        bool same = previous.size() == current.size();
-        for (qsizetype i = 0; same && i < current.size(); ++i)
-            same = current[i].optional() == previous[i].optional() &&
-                   current[i].failure() == previous[i].failure();
-        if (!same)
-            heldSince = at;
-        previous = current;
-        // Frames at their targets are given their moment to hold still even
-        // when the wait ends meanwhile (within the request's deadline).
-        const bool held = allAtTarget && at - heldSince >= frameSettling;
-        const bool holding = allAtTarget && !held && at < deadline;
-        if (held || !read || (at >= settleEnd && !holding))
+        if (settling.isAnswer(current, allAtTarget, Clock::now()) || !read)
             return current;
-        const Deadline wake =
-            allAtTarget ? std::min(deadline, heldSince + frameSettling) : settleEnd;
-        seen = m_channel->waitForNotice(seen, wake);
+        seen = m_channel->waitForNotice(seen, settling.nextLook(allAtTarget));
     }
 }
 

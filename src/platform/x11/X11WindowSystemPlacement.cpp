@@ -2,6 +2,8 @@
 // awaited, and the windows settle together.
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/FrameSettling.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -13,11 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Detail = X11DesktopReader::Detail;
-
-bool isPlaceable(const Rect& frame) {
-    return frame.width >= 1 && frame.height >= 1 && frame.width <= 32767 && frame.height <= 32767 &&
-           std::abs(frame.x) <= 32767 && std::abs(frame.y) <= 32767;
-}
 
 /// One window of a batch on its way to its frame.
 struct Moving {
