@@ -344,7 +344,13 @@ TEST_P(WindowManagerMatrix, BringsArrangedWindowsForwardFirstOnTop) {
         order.removeIf([&](xcb_window_t w) { return w != a && w != b && w != c; });
         return order == QList<xcb_window_t>{a, b, c} && m_probe->activeWindow() == a;
     })) << "active "
-        << m_probe->activeWindow().value_or(0) << ", A " << a;
+        << m_probe->activeWindow().value_or(0) << "; A " << a << ", B " << b << ", C " << c
+        << "; stacking top first " << [&] {
+               QStringList order;
+               for (xcb_window_t w : m_probe->stackingTopFirst())
+                   order << QString::number(w);
+               return order.join(QLatin1Char(' ')).toStdString();
+           }();
 }
 
 TEST_P(WindowManagerMatrix, HidesOtherApplicationsAndShowsThemAgain) {

@@ -55,6 +55,7 @@ namespace quadrel {
     X(_NET_FRAME_EXTENTS)                                                                          \
     X(_NET_MOVERESIZE_WINDOW)                                                                      \
     X(_NET_RESTACK_WINDOW)                                                                         \
+    X(_NET_REQUEST_FRAME_EXTENTS)                                                                  \
     X(_GTK_FRAME_EXTENTS)                                                                          \
     X(_GTK_APPLICATION_ID)                                                                         \
     X(_GTK_WORKAREAS_D0)                                                                           \

@@ -67,6 +67,8 @@ public:
 private:
     /// How long a request waits for the display server when it is given no time of its own.
     static constexpr std::chrono::milliseconds requestTimeout{500};
+    /// How long raising waits for the window manager to have handled the raises.
+    static constexpr std::chrono::milliseconds raiseSettling{250};
     /// How long the window manager has at least to take windows out of
     /// maximized states (the caller's wait when that is longer).
     static constexpr std::chrono::milliseconds stateChangeTimeout{500};
@@ -101,6 +103,9 @@ private:
     /// Whether the window takes keyboard focus at all (ICCCM: the input hint,
     /// or WM_TAKE_FOCUS); one that does not can never become the active window.
     bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
+    /// Returns once the window manager has handled every request sent before
+    /// (it answers a request about `window` in order), or when `deadline` passes.
+    void awaitWindowManager(xcb_window_t window, Deadline deadline) const;
     /// Reads what a notice asks off this object's thread, which must never
     /// wait on the server; the answer comes back to it.
     void noticeActivation();

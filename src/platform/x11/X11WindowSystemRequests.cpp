@@ -150,7 +150,29 @@ QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
         }
     }
     xcb_flush(c.get());
+    // Some window managers (xfwm4) take a plain raise as the application
+    // asking for focus, and ignore an activation of the window they still
+    // believe focused while that focus is on its way: activations sent now
+    // could be dropped. Let it finish with the raises first.
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (!outcomes[i]) {
+            awaitWindowManager(xcb_window_t(windows[i]), deadlineIn(raiseSettling));
+            break;
+        }
+    }
     return outcomes;
+}
+
+void X11WindowSystem::awaitWindowManager(xcb_window_t window, Deadline deadline) const {
+    if (!m_events || !supports(X11Atom::_NET_REQUEST_FRAME_EXTENTS))
+        return;
+    // The window manager answers by setting _NET_FRAME_EXTENTS again, which
+    // notifies even when the extents stay the same.
+    m_events->watch({window});
+    const std::vector<std::uint64_t> seen = m_events->frameChanges({window});
+    m_connection->sendRootMessage(window, m_connection->atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS),
+                                  {0, 0, 0, 0, 0});
+    m_events->waitForFrameChanges({window}, seen, deadline);
 }
 
 QList<WindowOutcome> X11WindowSystem::iconify(const QList<WindowId>& windows) {
