@@ -43,23 +43,6 @@ protected:
         EXPECT_THAT(cutTexts(window), IsEmpty()) << name.toStdString();
     }
 
-    /// Two saved splits, one of them suggested for the open windows.
-    void addSavedSplits() {
-        SplitRecipe work;
-        work.id = QUuid::createUuid();
-        work.name = "Writing";
-        work.slotList = {{"org.example.Editor", "Editor"}, {"org.example.Browser", "Browser"}};
-        SplitRecipe design = work;
-        design.id = QUuid::createUuid();
-        design.name = "Design review";
-        design.layout = SplitLayout::leadingWithStack;
-        design.slotList = {{"org.example.Paint", "Paint"},
-                           {"org.example.Browser", "Browser"},
-                           {"org.example.Terminal", "Terminal"}};
-        recipes->add(work);
-        recipes->add(design);
-    }
-
 private:
     Translations m_translations;
 };
