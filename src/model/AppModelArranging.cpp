@@ -24,9 +24,8 @@ const WindowDescriptor* findWindow(const QList<WindowDescriptor>& windows, const
 
 void AppModel::splitSelectedWindows(bool hidePickerOnSuccess, Source source) {
     if (!canSplitSelection()) {
-        setStatus(
-            QStringLiteral("Choose exactly %1 windows.").arg(requiredWindowCount(m_selectedLayout)),
-            true);
+        setStatus(tr("Choose exactly %1 windows.").arg(requiredWindowCount(m_selectedLayout)),
+                  true);
         return;
     }
     ArrangementRequest request;
@@ -47,7 +46,7 @@ void AppModel::splitSelectedWindows(bool hidePickerOnSuccess, Source source) {
 
 void AppModel::fillScreen(bool hidePickerOnSuccess) {
     if (!canFillScreen() || m_selectedWindowIDs.isEmpty()) {
-        setStatus(QStringLiteral("Choose exactly one window."), true);
+        setStatus(tr("Choose exactly one window."), true);
         return;
     }
     ArrangementRequest request;
@@ -206,7 +205,7 @@ QCoro::Task<> AppModel::runQuickSplit() {
         setSelectedWindowIDs(candidates);
         splitSelectedWindows(false, Source::quickSplit);
     } else {
-        setStatus(QStringLiteral("Open two resizable application windows first."), true);
+        setStatus(tr("Open two resizable application windows first."), true);
         m_services.pickerPanelCoordinator.show(*this);
     }
     if (self)
@@ -215,7 +214,7 @@ QCoro::Task<> AppModel::runQuickSplit() {
 
 void AppModel::repeatLastSplit() {
     if (!m_lastArrangement) {
-        setStatus(QStringLiteral("There is no previous split to repeat."), true);
+        setStatus(tr("There is no previous split to repeat."), true);
         m_services.pickerPanelCoordinator.show(*this);
         return;
     }
@@ -238,7 +237,7 @@ QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerO
         co_return;
     const QList<QUuid> ids = windowsMatching(recipe);
     if (!m_permissionGranted) {
-        setStatus(QStringLiteral("Window control is unavailable."), true);
+        setStatus(tr("Window control is unavailable."), true);
         if (source == Source::repeatLast) // started by a shortcut: show why nothing moved
             m_services.pickerPanelCoordinator.show(*this);
     } else if (ids.size() == recipe.slotList.size()) {
@@ -251,7 +250,7 @@ QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerO
         setSelectedWindowIDs(ids);
         splitSelectedWindows(hidePickerOnSuccess, source);
     } else {
-        setStatus(QStringLiteral("Open every application in “%1” first.").arg(recipe.name), true);
+        setStatus(tr("Open every application in “%1” first.").arg(recipe.name), true);
     }
     if (self)
         setIsPreparing(false);

@@ -68,9 +68,9 @@ QCoro::Task<> AppModel::performRefresh() {
     updateSuggestion();
     qCDebug(windowArrangementLog, "Discovered %lld eligible windows", count);
     if (announceAvailability)
-        setStatus(QStringLiteral("Window control available."), false);
+        setStatus(tr("Window control available."), false);
     if (!stillAvailable)
-        setStatus(QStringLiteral("A selected window is no longer available."), true);
+        setStatus(tr("A selected window is no longer available."), true);
 }
 
 void AppModel::normalizeSelection(bool fillMissing) {
@@ -133,10 +133,9 @@ void AppModel::checkWindowControlAgain() {
     setPermissionGranted(available);
     if (available)
         return refreshWindows();
-    setStatus(
-        QStringLiteral("Window control is still unavailable. Open %1's help, then check again.")
-            .arg(m_applicationDisplayName),
-        true);
+    setStatus(tr("Window control is still unavailable. Open %1's help, then check again.")
+                  .arg(m_applicationDisplayName),
+              true);
 }
 
 void AppModel::windowControlAvailabilityChanged() {

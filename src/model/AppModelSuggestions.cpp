@@ -8,12 +8,12 @@ namespace quadrel {
 void AppModel::saveRecipe(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
-        setStatus(QStringLiteral("Give the saved split a name."), true);
+        setStatus(tr("Give the saved split a name."), true);
         return;
     }
     const std::optional<SplitRecipe> recipe = makeRecipe(trimmed, m_selectedWindowIDs);
     if (!recipe) {
-        setStatus(QStringLiteral("All selected applications need an application id."), true);
+        setStatus(tr("All selected applications need an application id."), true);
         return;
     }
     RecipeStore& store = m_services.recipeStore;
@@ -22,7 +22,7 @@ void AppModel::saveRecipe(const QString& name) {
         setStatus(*error, true);
         return;
     }
-    setStatus(QStringLiteral("Saved “%1”.").arg(trimmed), false);
+    setStatus(tr("Saved “%1”.").arg(trimmed), false);
     updateSuggestion();
 }
 
@@ -89,7 +89,7 @@ void AppModel::suppressSuggestion() {
     if (const std::optional<QString> error = history.errorMessage())
         setStatus(*error, true);
     else
-        setStatus(QStringLiteral("This combination will no longer be suggested."), false);
+        setStatus(tr("This combination will no longer be suggested."), false);
 }
 
 void AppModel::resetLearnedSuggestions() {
@@ -99,7 +99,7 @@ void AppModel::resetLearnedSuggestions() {
     if (const std::optional<QString> error = history.errorMessage())
         setStatus(*error, true);
     else
-        setStatus(QStringLiteral("Learned suggestions reset."), false);
+        setStatus(tr("Learned suggestions reset."), false);
 }
 
 } // namespace quadrel

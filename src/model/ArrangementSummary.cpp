@@ -2,35 +2,48 @@
 
 #include "model/ArrangementLog.h"
 
+#include <QCoreApplication>
+
 namespace quadrel {
+
+namespace {
+
+QString translated(const char* text, int count = -1) {
+    return QCoreApplication::translate("quadrel::ArrangementSummary", text, nullptr, count);
+}
+
+} // namespace
 
 ArrangementSummary ArrangementSummary::of(int arrangedCount, const QStringList& failures,
                                           const QStringList& followUps, ArrangementKind kind) {
     const bool undo = kind == ArrangementKind::undo;
-    const QString verb = undo ? QStringLiteral("Restored") : QStringLiteral("Arranged");
-    const QString past = undo ? QStringLiteral("restored") : QStringLiteral("moved");
     const bool isError = arrangedCount == 0 || !failures.isEmpty();
 
     if (!failures.isEmpty()) {
         if (arrangedCount == 0)
             return {failures.first(), true};
-        return {QStringLiteral("%1 %2; %3 could not be %4")
-                    .arg(verb)
-                    .arg(arrangedCount)
-                    .arg(failures.size())
-                    .arg(past),
-                true};
+        const char* partly = undo ? QT_TRANSLATE_NOOP("quadrel::ArrangementSummary",
+                                                      "Restored %1; %2 could not be restored")
+                                  : QT_TRANSLATE_NOOP("quadrel::ArrangementSummary",
+                                                      "Arranged %1; %2 could not be moved");
+        return {translated(partly).arg(arrangedCount).arg(failures.size()), true};
     }
 
-    QString text =
-        QStringLiteral("%1 %2 %3")
-            .arg(verb)
-            .arg(arrangedCount)
-            .arg(arrangedCount == 1 ? QStringLiteral("window") : QStringLiteral("windows"));
+    const char* done =
+        undo ? (arrangedCount == 1
+                    ? QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Restored 1 window")
+                    : QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Restored %1 windows"))
+             : (arrangedCount == 1
+                    ? QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Arranged 1 window")
+                    : QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Arranged %1 windows"));
+    QString text = translated(done).arg(arrangedCount);
     if (followUps.size() == 1)
         text += QStringLiteral("; ") + followUps.first();
     else if (followUps.size() > 1)
-        text += QStringLiteral("; %1 follow-up actions need attention").arg(followUps.size());
+        text += QStringLiteral("; ") +
+                translated(QT_TRANSLATE_NOOP("quadrel::ArrangementSummary",
+                                             "%1 follow-up actions need attention"))
+                    .arg(followUps.size());
     return {text, isError};
 }
 

@@ -8,18 +8,18 @@ LaunchAtLoginController::LaunchAtLoginController(LaunchAtLoginServicing& service
 
 QString LaunchAtLoginController::statusText() const {
     if (!m_hasLoadedStatus)
-        return QStringLiteral("Checking…");
+        return tr("Checking…");
     switch (m_status) {
     case LoginItemStatus::notRegistered:
-        return QStringLiteral("Off");
+        return tr("Off");
     case LoginItemStatus::enabled:
-        return QStringLiteral("On");
+        return tr("On");
     case LoginItemStatus::requiresApproval:
-        return QStringLiteral("Needs approval");
+        return tr("Needs approval");
     case LoginItemStatus::notFound:
-        return QStringLiteral("Unavailable");
+        return tr("Unavailable");
     default:
-        return QStringLiteral("Unknown");
+        return tr("Unknown");
     }
 }
 

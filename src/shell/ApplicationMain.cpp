@@ -1,5 +1,6 @@
 // The application module's entry: runs Quadrel, or hands an action to the
 // Quadrel that runs (starting one first when none does).
+#include "i18n/Translations.h"
 #include "platform/backend/DesktopBackends.h"
 #include "platform/x11/XcbConnection.h"
 #include "shell/ApplicationModule.h"
@@ -116,6 +117,7 @@ int handOver(ShellAction action, const QByteArray& sessionKey) {
 int runApplication(int argc, char** argv, const ChosenSession& session) {
     const QByteArray& display = session.key;
     QApplication application(argc, argv);
+    const Translations translations;
     describeApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Quadrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUADREL_APP_ID));
@@ -129,7 +131,10 @@ int runApplication(int argc, char** argv, const ChosenSession& session) {
     case SingleInstance::Claim::anotherRuns:
         if (SingleInstance::send(*socket, ShellAction::reopen) == SingleInstance::Delivery::done)
             return 0;
-        QTextStream(stderr) << "Quadrel is already running but did not answer.\n";
+        QTextStream(stderr) << QCoreApplication::translate(
+                                   "quadrel::ApplicationMain",
+                                   "Quadrel is already running but did not answer.")
+                            << '\n';
         return 1;
     case SingleInstance::Claim::failed:
         // Never a second Quadrel on the display: its tray icon and shortcuts
@@ -142,8 +147,11 @@ int runApplication(int argc, char** argv, const ChosenSession& session) {
 
     const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(session.facts, session.choice);
     if (!shell) {
-        QTextStream(stderr) << "Quadrel could not reach the desktop (" << session.choice.reason
-                            << ").\n";
+        QTextStream(stderr) << QCoreApplication::translate("quadrel::ApplicationMain",
+                                                           "Quadrel could not reach the desktop "
+                                                           "(%1).")
+                                   .arg(session.choice.reason)
+                            << '\n';
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);

@@ -3,11 +3,18 @@
 #include "shell/Session.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace quadrel {
 
 namespace {
+
+constexpr char context[] = "quadrel::CommandLine";
+
+QString translated(const char* text) {
+    return QCoreApplication::translate(context, text);
+}
 
 struct ActionOption {
     ShellAction action;
@@ -15,14 +22,20 @@ struct ActionOption {
 };
 
 constexpr ActionOption actionOptions[] = {
-    {ShellAction::openPicker, "Show the picker of the running Quadrel (starting it first)."},
+    {ShellAction::openPicker,
+     QT_TRANSLATE_NOOP("quadrel::CommandLine",
+                       "Show the picker of the running Quadrel (starting it first).")},
     {ShellAction::quickSplit,
-     "Put the two most recently used applications side by side, through the running Quadrel."},
-    {ShellAction::repeatLastSplit, "Repeat the last split, through the running Quadrel."},
+     QT_TRANSLATE_NOOP("quadrel::CommandLine", "Put the two most recently used applications side "
+                                               "by side, through the running Quadrel.")},
+    {ShellAction::repeatLastSplit,
+     QT_TRANSLATE_NOOP("quadrel::CommandLine",
+                       "Repeat the last split, through the running Quadrel.")},
 };
 
 QString helpFooter() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "quadrel::CommandLine",
                "\nWithout options, Quadrel starts in the system tray (or, when it already runs, "
                "shows its picker).\n\n"
                "Your desktop's own keyboard settings can bind the actions, for example in "
@@ -36,24 +49,29 @@ QString helpFooter() {
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tiles the windows you choose: two or three side by side or stacked."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Show this help and end."));
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Show the version and end."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "quadrel::CommandLine",
+        "Tiles the windows you choose: two or three side by side or stacked."));
+    const QCommandLineOption helpOption(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("quadrel::CommandLine", "Show this help and end."));
+    const QCommandLineOption versionOption(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("quadrel::CommandLine", "Show the version and end."));
     const QCommandLineOption diagnoseOption(
         QStringLiteral("diagnose"),
-        QStringLiteral("Print the backend chosen for this session and why, the window manager "
-                       "or compositor, the screens and the windows Quadrel can arrange, "
-                       "tab-separated, for a bug report."));
+        QCoreApplication::translate(
+            "quadrel::CommandLine",
+            "Print the backend chosen for this session and why, the window manager "
+            "or compositor, the screens and the windows Quadrel can arrange, "
+            "tab-separated, for a bug report."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(diagnoseOption);
     QList<QCommandLineOption> actions;
     for (const ActionOption& option : actionOptions) {
         actions.append(QCommandLineOption(QString::fromLatin1(wireName(option.action)),
-                                          QString::fromLatin1(option.description)));
+                                          translated(option.description)));
         parser.addOption(actions.back());
     }
 
@@ -65,8 +83,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         result.mode = Mode::error;
-        result.text = QStringLiteral("Unexpected argument '%1'.")
-                          .arg(parser.positionalArguments().front().left(80));
+        result.text =
+            QCoreApplication::translate("quadrel::CommandLine", "Unexpected argument '%1'.")
+                .arg(parser.positionalArguments().front().left(80));
         return result;
     }
     if (parser.isSet(helpOption)) {
@@ -76,7 +95,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         const QString program =
             arguments.isEmpty() ? QString() : QFileInfo(arguments.front()).fileName();
         const QString qtHelp = parser.helpText();
-        result.text = QStringLiteral("Usage: %1 [options]")
+        result.text = QCoreApplication::translate("quadrel::CommandLine", "Usage: %1 [options]")
                           .arg(program.isEmpty() ? QStringLiteral("quadrel") : program) +
                       qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n'))) + helpFooter();
         return result;
@@ -94,7 +113,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         if (parser.isSet(actions[i])) {
             if (result.action) {
                 result = {Mode::error, std::nullopt, {}};
-                result.text = QStringLiteral("Give one action at a time.");
+                result.text = QCoreApplication::translate("quadrel::CommandLine",
+                                                          "Give one action at a time.");
                 return result;
             }
             result.mode = Mode::action;

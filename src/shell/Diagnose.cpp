@@ -6,6 +6,7 @@
 #include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace quadrel {
@@ -15,9 +16,11 @@ namespace {
 /// Why the chosen backend could not be opened, in one sentence.
 QString unreachable(const BackendChoice& choice, const SessionFacts& facts) {
     if (choice.backend == QLatin1String("x11"))
-        return QStringLiteral("Quadrel could not connect to the X display %1.")
+        return QCoreApplication::translate("quadrel::Diagnose",
+                                           "Quadrel could not connect to the X display %1.")
             .arg(QString::fromLocal8Bit(facts.x11Display));
-    return QStringLiteral("Quadrel could not reach the compositor's IPC socket %1.")
+    return QCoreApplication::translate("quadrel::Diagnose",
+                                       "Quadrel could not reach the compositor's IPC socket %1.")
         .arg(facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket);
 }
 

@@ -39,9 +39,12 @@ std::optional<QString> openHelpPage(const HelpPageLocations& locations,
                                     const std::function<bool(const QUrl&)>& openUrl) {
     const QString page = chooseHelpPage(locations);
     if (page.isEmpty())
-        return QStringLiteral("Quadrel's help page is not installed.");
+        return QCoreApplication::translate("quadrel::HelpPage",
+                                           "Quadrel's help page is not installed.");
     if (!openUrl(QUrl::fromLocalFile(page)))
-        return QStringLiteral("No program could open the help page (%1).").arg(page);
+        return QCoreApplication::translate("quadrel::HelpPage",
+                                           "No program could open the help page (%1).")
+            .arg(page);
     return std::nullopt;
 }
 

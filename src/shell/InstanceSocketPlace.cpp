@@ -1,5 +1,6 @@
 #include "shell/InstanceSocketPlace.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,9 @@ bool fitsASocket(const QString& path) {
 InstanceSocketPlace placeIn(const QString& folder, const QString& name) {
     if (!ensurePrivateFolder(folder))
         return {{},
-                QStringLiteral("Quadrel does not start because the folder %1 is not a private "
-                               "folder of this user.")
+                QCoreApplication::translate("quadrel::InstanceSocketPlace",
+                                            "Quadrel does not start because the folder %1 is not "
+                                            "a private folder of this user.")
                     .arg(folder)};
     return {QDir(folder).filePath(name), {}};
 }
@@ -85,8 +87,9 @@ InstanceSocketPlace instanceSocketPlace(const QByteArray& display, const QString
             return placeIn(folder, sharedName);
     }
     return {{},
-            QStringLiteral("Quadrel does not start because no folder for its socket has a path "
-                           "short enough.")};
+            QCoreApplication::translate("quadrel::InstanceSocketPlace",
+                                        "Quadrel does not start because no folder for its "
+                                        "socket has a path short enough.")};
 }
 
 } // namespace quadrel

@@ -42,9 +42,9 @@ void PickerPanel::setListedWindows(qsizetype count) {
     if (count <= 0)
         setWindowTitle(QStringLiteral("Quadrel"));
     else if (count == 1)
-        setWindowTitle(QStringLiteral("1 window"));
+        setWindowTitle(tr("1 window"));
     else
-        setWindowTitle(QStringLiteral("%1 windows").arg(count));
+        setWindowTitle(tr("%1 windows").arg(count));
 }
 
 void PickerPanel::setTranslucent(bool translucent) {

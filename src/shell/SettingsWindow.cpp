@@ -14,7 +14,7 @@ SettingsWindow::SettingsWindow(PanelWindowing& windowing, ContentFactory makeCon
     , m_makeContent(std::move(makeContent)) {
     setObjectName(QStringLiteral("settings-window"));
     // The toolkit adds " — Quadrel".
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

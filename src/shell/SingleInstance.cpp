@@ -67,9 +67,9 @@ SingleInstance::Claim SingleInstance::claim() {
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     lock.setStaleLockTime(std::chrono::seconds(10));
     if (!lock.tryLock(5000)) {
-        m_failure = QStringLiteral("Quadrel does not start because another start of it kept the "
-                                   "lock %1 too long.")
-                        .arg(lock.fileName());
+        m_failure =
+            tr("Quadrel does not start because another start of it kept the lock %1 too long.")
+                .arg(lock.fileName());
         return Claim::failed;
     }
 
@@ -86,7 +86,7 @@ SingleInstance::Claim SingleInstance::claim() {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        m_failure = QStringLiteral("Quadrel does not start because it could not listen on %1 (%2).")
+        m_failure = tr("Quadrel does not start because it could not listen on %1 (%2).")
                         .arg(m_socketPath, m_server->errorString());
         m_server.reset();
         return Claim::failed;

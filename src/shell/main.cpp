@@ -1,6 +1,7 @@
 // The `quadrel` command. It reads its arguments and answers --help, --version
 // and --diagnose itself; running Quadrel and handing actions to it is the
 // application module's work, loaded only then.
+#include "i18n/Translations.h"
 #include "shell/ApplicationModule.h"
 #include "shell/CommandLine.h"
 #include "shell/Diagnose.h"
@@ -14,26 +15,33 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine command = CommandLine::parse(arguments);
+    CommandLine command = CommandLine::parse(arguments);
+    if (command.mode == CommandLine::Mode::action || command.mode == CommandLine::Mode::start) {
+        const QByteArray action = command.action ? wireName(*command.action) : QByteArray();
+        return runApplicationModule(argc, argv, command.action ? action.constData() : nullptr);
+    }
 
+    // What the command answers itself, in the person's language: read again
+    // once the catalogues are in place.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quadrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
+    const Translations translations;
+    command = CommandLine::parse(arguments);
     switch (command.mode) {
     case CommandLine::Mode::help:
     case CommandLine::Mode::version:
         QTextStream(stdout) << command.text;
         return 0;
     case CommandLine::Mode::error:
-        QTextStream(stderr) << command.text << "\nTry 'quadrel --help'.\n";
+        QTextStream(stderr) << command.text << '\n'
+                            << QCoreApplication::translate("main", "Try 'quadrel --help'.") << '\n';
         return 1;
-    case CommandLine::Mode::diagnose: {
-        QCoreApplication application(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Quadrel"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
+    case CommandLine::Mode::diagnose:
         return diagnose();
-    }
     case CommandLine::Mode::action:
     case CommandLine::Mode::start:
         break;
     }
-    const QByteArray action = command.action ? wireName(*command.action) : QByteArray();
-    return runApplicationModule(argc, argv, command.action ? action.constData() : nullptr);
+    return 1;
 }

@@ -12,7 +12,7 @@ namespace quadrel::ui {
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("about-dialog"));
-    setWindowTitle(QStringLiteral("About Quadrel"));
+    setWindowTitle(tr("About Quadrel"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* column = new QVBoxLayout(this);
@@ -24,12 +24,11 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* name = new QLabel(QStringLiteral("Quadrel"), this);
     applyFont(name, TextStyle::dialogTitle, QFont::DemiBold);
     name->setAlignment(Qt::AlignCenter);
-    auto* version =
-        new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(QUADREL_VERSION)), this);
+    auto* version = new QLabel(tr("Version %1").arg(QStringLiteral(QUADREL_VERSION)), this);
     version->setObjectName(QStringLiteral("about-version"));
     makeSecondary(version);
     version->setAlignment(Qt::AlignCenter);
-    auto* purpose = new QLabel(QStringLiteral("Tiles the windows you choose."), this);
+    auto* purpose = new QLabel(tr("Tiles the windows you choose."), this);
     applyFont(purpose, TextStyle::detail);
     makeSecondary(purpose);
     purpose->setAlignment(Qt::AlignCenter);

@@ -1,17 +1,19 @@
 #include "ui/LayoutLabels.h"
 
+#include <QCoreApplication>
+
 namespace quadrel::ui {
 
 QString layoutTitle(SplitLayout layout) {
     switch (layout) {
     case SplitLayout::twoColumns:
-        return QStringLiteral("Side by side");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Side by side");
     case SplitLayout::twoRows:
-        return QStringLiteral("Top and bottom");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Top and bottom");
     case SplitLayout::threeColumns:
-        return QStringLiteral("Three equal columns");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Three equal columns");
     case SplitLayout::leadingWithStack:
-        return QStringLiteral("One large, two stacked");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "One large, two stacked");
     }
     return {};
 }
@@ -19,13 +21,13 @@ QString layoutTitle(SplitLayout layout) {
 QString layoutShortName(SplitLayout layout) {
     switch (layout) {
     case SplitLayout::twoColumns:
-        return QStringLiteral("Columns");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Columns");
     case SplitLayout::twoRows:
-        return QStringLiteral("Rows");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Rows");
     case SplitLayout::threeColumns:
-        return QStringLiteral("Three");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Three");
     case SplitLayout::leadingWithStack:
-        return QStringLiteral("Focus");
+        return QCoreApplication::translate("quadrel::ui::LayoutLabels", "Focus");
     }
     return {};
 }
@@ -35,7 +37,9 @@ QString ratioLabel(SplitRatio ratio) {
 }
 
 QString ratioText(SplitLayout layout, SplitRatio ratio) {
-    return layout == SplitLayout::threeColumns ? QStringLiteral("Equal thirds") : ratioLabel(ratio);
+    return layout == SplitLayout::threeColumns
+               ? QCoreApplication::translate("quadrel::ui::LayoutLabels", "Equal thirds")
+               : ratioLabel(ratio);
 }
 
 } // namespace quadrel::ui

@@ -75,15 +75,14 @@ PermissionView::PermissionView(const QString& applicationName, Actions actions, 
 
     auto* controls = new QVBoxLayout;
     controls->setSpacing(8);
-    auto* check =
-        new ProminentButton(QStringLiteral("Check Again"), ProminentButton::Size::large, this);
+    auto* check = new ProminentButton(tr("Check Again"), ProminentButton::Size::large, this);
     check->setObjectName(QStringLiteral("check-again"));
     connect(check, &QPushButton::clicked, this, [this] {
         if (m_actions.checkAgain)
             m_actions.checkAgain();
     });
     controls->addWidget(check, 0, Qt::AlignHCenter);
-    QPushButton* help = linkButton(QStringLiteral("Open Help"), QStringLiteral("open-help"), this);
+    QPushButton* help = linkButton(tr("Open Help"), QStringLiteral("open-help"), this);
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_actions.openHelp)
             m_actions.openHelp();
@@ -106,14 +105,13 @@ void PermissionView::setState(const QString& unavailableReason,
                               const std::optional<QString>& statusMessage, bool statusIsError) {
     // Without a reason of the desktop's own, no window manager answered.
     if (unavailableReason.isEmpty()) {
-        m_title->setText(QStringLiteral("No Window Manager Is Running"));
+        m_title->setText(tr("No Window Manager Is Running"));
         m_explanation->setText(
-            m_applicationName +
-            QStringLiteral(" needs a window manager that lets it move and resize only the windows "
-                           "you choose. Start one, then check again. Window information stays on "
-                           "this computer."));
+            tr("%1 needs a window manager that lets it move and resize only the windows you "
+               "choose. Start one, then check again. Window information stays on this computer.")
+                .arg(m_applicationName));
     } else {
-        m_title->setText(QStringLiteral("Window Control Is Unavailable"));
+        m_title->setText(tr("Window Control Is Unavailable"));
         m_explanation->setText(unavailableReason);
     }
     // A box layout gives a wrapped label the height of its first text; this

@@ -20,11 +20,11 @@ PickerFooter::PickerFooter(QWidget* parent)
     , m_statusRow(new QWidget(this))
     , m_statusIcon(new QLabel(m_statusRow))
     , m_statusText(new QLabel(m_statusRow))
-    , m_undo(new QPushButton(QStringLiteral("Undo"), this))
-    , m_save(new QPushButton(QStringLiteral("Save"), this))
+    , m_undo(new QPushButton(tr("Undo"), this))
+    , m_save(new QPushButton(tr("Save"), this))
     , m_ratio(new QComboBox(this))
-    , m_equalThirds(new QLabel(QStringLiteral("Equal thirds"), this))
-    , m_split(new ProminentButton(QStringLiteral("Split"), ProminentButton::Size::regular, this)) {
+    , m_equalThirds(new QLabel(tr("Equal thirds"), this))
+    , m_split(new ProminentButton(tr("Split"), ProminentButton::Size::regular, this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(9);
@@ -55,7 +55,7 @@ PickerFooter::PickerFooter(QWidget* parent)
     controls->addStretch();
 
     m_ratio->setObjectName(QStringLiteral("ratio-picker"));
-    m_ratio->setAccessibleName(QStringLiteral("Ratio"));
+    m_ratio->setAccessibleName(tr("Ratio"));
     m_ratio->setFixedWidth(92);
     for (const SplitRatio ratio : allSplitRatios)
         m_ratio->addItem(ratioLabel(ratio), static_cast<int>(ratio));
@@ -92,7 +92,7 @@ void PickerFooter::setState(const State& state) {
     m_equalThirds->setVisible(!state.fullScreen && state.layout == SplitLayout::threeColumns);
     m_ratio->setCurrentIndex(m_ratio->findData(static_cast<int>(state.ratio)));
 
-    m_split->setText(state.fullScreen ? QStringLiteral("Full Screen") : QStringLiteral("Split"));
+    m_split->setText(state.fullScreen ? tr("Full Screen") : tr("Split"));
     m_split->setAccessibleName(m_split->text());
     m_split->setBusy(state.isArranging);
     m_split->setEnabled(state.canSplit && !state.isArranging);

@@ -34,10 +34,9 @@ QToolButton* borderless(const QString& name, const QString& tip, QWidget* parent
 PickerHeader::PickerHeader(const CommandActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_subtitle(new QLabel(this))
-    , m_refresh(
-          borderless(QStringLiteral("refresh-windows"), QStringLiteral("Refresh windows"), this))
-    , m_settings(borderless(QStringLiteral("open-settings"), QStringLiteral("Settings"), this))
-    , m_more(borderless(QStringLiteral("more-menu"), QStringLiteral("More"), this))
+    , m_refresh(borderless(QStringLiteral("refresh-windows"), tr("Refresh windows"), this))
+    , m_settings(borderless(QStringLiteral("open-settings"), tr("Settings"), this))
+    , m_more(borderless(QStringLiteral("more-menu"), tr("More"), this))
     , m_spinner(new SpinnerClock(m_refresh, [this] { updateIcons(); })) {
     setObjectName(QStringLiteral("picker-header"));
     auto* row = new QHBoxLayout(this);
@@ -46,7 +45,7 @@ PickerHeader::PickerHeader(const CommandActions& actions, QWidget* parent)
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Split Windows"), this);
+    auto* title = new QLabel(tr("Split Windows"), this);
     applyFont(title, TextStyle::panelTitle);
     applyFont(m_subtitle, TextStyle::detail);
     makeSecondary(m_subtitle);
@@ -77,7 +76,7 @@ PickerHeader::PickerHeader(const CommandActions& actions, QWidget* parent)
 }
 
 void PickerHeader::setRequiredWindowCount(int count) {
-    m_subtitle->setText(QStringLiteral("Choose %1 windows").arg(count));
+    m_subtitle->setText(tr("Choose %1 windows").arg(count));
 }
 
 void PickerHeader::setRefreshing(bool refreshing) {

@@ -24,7 +24,7 @@ QString recipeApplications(const SplitRecipe& recipe) {
 RecipeRow::RecipeRow(const SplitRecipe& recipe, QWidget* parent)
     : QWidget(parent)
     , m_id(recipe.id)
-    , m_apply(new QPushButton(QStringLiteral("Apply"), this))
+    , m_apply(new QPushButton(tr("Apply"), this))
     , m_menu(new QToolButton(this)) {
     const QString id = recipe.id.toString(QUuid::WithoutBraces).toUpper();
     setObjectName(QStringLiteral("recipe-") + id);
@@ -51,18 +51,18 @@ RecipeRow::RecipeRow(const SplitRecipe& recipe, QWidget* parent)
     row->addLayout(texts, 1);
 
     m_apply->setObjectName(QStringLiteral("apply-recipe-") + id);
-    m_apply->setAccessibleName(QStringLiteral("Apply ") + recipe.name);
+    m_apply->setAccessibleName(tr("Apply %1").arg(recipe.name));
     connect(m_apply, &QPushButton::clicked, this, &RecipeRow::applyRequested);
     row->addWidget(m_apply, 0, Qt::AlignVCenter);
 
     m_menu->setObjectName(QStringLiteral("recipe-menu-") + id);
-    m_menu->setAccessibleName(QStringLiteral("More for ") + recipe.name);
+    m_menu->setAccessibleName(tr("More for %1").arg(recipe.name));
     m_menu->setAutoRaise(true);
     m_menu->setIcon(symbol(QStringLiteral("ellipsis"), secondary(palette())));
     m_menu->setPopupMode(QToolButton::InstantPopup);
     m_menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_menu);
-    QAction* remove = menu->addAction(QStringLiteral("Delete"));
+    QAction* remove = menu->addAction(tr("Delete"));
     remove->setObjectName(QStringLiteral("delete-recipe"));
     connect(remove, &QAction::triggered, this, &RecipeRow::deleteRequested);
     m_menu->setMenu(menu);

@@ -17,10 +17,10 @@ QString trimmedRecipeName(const QString& entered) {
 SaveRecipeView::SaveRecipeView(QWidget* parent)
     : QDialog(parent, Qt::Sheet)
     , m_name(new QLineEdit(this))
-    , m_save(new ProminentButton(QStringLiteral("Save"), ProminentButton::Size::regular, this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    , m_save(new ProminentButton(tr("Save"), ProminentButton::Size::regular, this))
+    , m_cancel(new QPushButton(tr("Cancel"), this)) {
     setObjectName(QStringLiteral("save-recipe-sheet"));
-    setWindowTitle(QStringLiteral("Save Split"));
+    setWindowTitle(tr("Save Split"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(390);
 
@@ -30,10 +30,10 @@ SaveRecipeView::SaveRecipeView(QWidget* parent)
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(5);
-    auto* title = new QLabel(QStringLiteral("Save Split"), this);
+    auto* title = new QLabel(tr("Save Split"), this);
     applyFont(title, TextStyle::dialogTitle, QFont::DemiBold);
-    auto* explanation = new QLabel(
-        QStringLiteral("Use this layout again when the same applications are running."), this);
+    auto* explanation =
+        new QLabel(tr("Use this layout again when the same applications are running."), this);
     explanation->setWordWrap(true);
     makeSecondary(explanation);
     heading->addWidget(title);
@@ -41,8 +41,8 @@ SaveRecipeView::SaveRecipeView(QWidget* parent)
     column->addLayout(heading);
 
     m_name->setObjectName(QStringLiteral("recipe-name"));
-    m_name->setAccessibleName(QStringLiteral("Name"));
-    m_name->setPlaceholderText(QStringLiteral("Name, for example Work Pair"));
+    m_name->setAccessibleName(tr("Name"));
+    m_name->setPlaceholderText(tr("Name, for example Work Pair"));
     m_name->setMaxLength(200);
     column->addWidget(m_name);
 

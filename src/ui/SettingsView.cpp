@@ -22,16 +22,15 @@ SettingsView::SettingsView(AppModel& model, GlobalShortcuts& shortcuts,
     , m_tabs(new QTabWidget(this))
     , m_general(new GeneralSettingsPage(model, std::move(openHelp), m_tabs)) {
     setObjectName(QStringLiteral("settings"));
-    setWindowTitle(QStringLiteral("Quadrel Settings"));
+    setWindowTitle(tr("Quadrel Settings"));
     setFixedSize(520, 430);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     const QColor iconColor = palette().color(QPalette::WindowText);
     m_tabs->setObjectName(QStringLiteral("settings-tabs"));
-    m_tabs->addTab(m_general, symbol(QStringLiteral("gearshape"), iconColor),
-                   QStringLiteral("General"));
+    m_tabs->addTab(m_general, symbol(QStringLiteral("gearshape"), iconColor), tr("General"));
     m_tabs->addTab(new ShortcutsSettingsPage(shortcuts, m_tabs),
-                   symbol(QStringLiteral("keyboard"), iconColor), QStringLiteral("Shortcuts"));
+                   symbol(QStringLiteral("keyboard"), iconColor), tr("Shortcuts"));
     column->addWidget(m_tabs);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
@@ -19,13 +20,18 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result) {
     case GlobalShortcuts::BindingResult::bound:
         return {};
     case GlobalShortcuts::BindingResult::heldByAnotherProgram:
-        return QStringLiteral("Another program already uses this shortcut.");
+        return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
+                                           "Another program already uses this shortcut.");
     case GlobalShortcuts::BindingResult::needsNonModifierKey:
-        return QStringLiteral("Use one key together with modifiers, such as Ctrl+Alt+S.");
+        return QCoreApplication::translate(
+            "quadrel::ui::ShortcutRecorderRow",
+            "Use one key together with modifiers, such as Ctrl+Alt+S.");
     case GlobalShortcuts::BindingResult::needsModifier:
-        return QStringLiteral("Use Ctrl, Alt, Shift or Super with this key.");
+        return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
+                                           "Use Ctrl, Alt, Shift or Super with this key.");
     case GlobalShortcuts::BindingResult::unavailable:
-        return QStringLiteral("Global shortcuts are unavailable on this desktop.");
+        return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
+                                           "Global shortcuts are unavailable on this desktop.");
     }
     return {};
 }
@@ -46,8 +52,8 @@ ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QStri
     row->setSpacing(4);
     m_editor->setObjectName(QStringLiteral("shortcut-") + identifier);
     m_clear->setObjectName(QStringLiteral("clear-shortcut-") + identifier);
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setToolTip(tr("Clear"));
+    m_clear->setAccessibleName(tr("Clear"));
     m_clear->setAutoRaise(true);
     m_clear->setIcon(symbol(QStringLiteral("edit-clear"), secondary(palette())));
     row->addWidget(m_editor, 1);
@@ -110,7 +116,7 @@ void ShortcutRecorderRow::showNote() {
     const GlobalShortcuts::BindingResult state = m_shortcuts.state(m_identifier);
     if (note.isEmpty() && state != GlobalShortcuts::BindingResult::bound &&
         !m_shortcuts.binding(m_identifier).isEmpty())
-        note = QStringLiteral("This shortcut is not in use. ") + bindingFailureText(state);
+        note = tr("This shortcut is not in use. %1").arg(bindingFailureText(state));
     m_error->setText(note);
     m_error->setVisible(!note.isEmpty());
 }

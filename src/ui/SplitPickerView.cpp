@@ -162,7 +162,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     auto* windows = new QVBoxLayout;
     windows->setSpacing(8);
     auto* windowsHeading = new QHBoxLayout;
-    windowsHeading->addWidget(sectionTitle(QStringLiteral("Windows"), content));
+    windowsHeading->addWidget(sectionTitle(tr("Windows"), content));
     windowsHeading->addStretch();
     m_windowCount = new QLabel(content);
     m_windowCount->setObjectName(QStringLiteral("selection-count"));
@@ -187,11 +187,10 @@ void SplitPickerView::buildMainArea(QWidget* area) {
         symbol(QStringLiteral("macwindow"), secondary(palette()), SymbolSource::tinted)
             .pixmap(QSize(32, 32), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
-    auto* emptyTitle = new QLabel(QStringLiteral("No Resizable Windows"), m_emptyState);
+    auto* emptyTitle = new QLabel(tr("No Resizable Windows"), m_emptyState);
     applyFont(emptyTitle, TextStyle::viewTitle, QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignCenter);
-    auto* emptyText =
-        new QLabel(QStringLiteral("Open an application window, then refresh."), m_emptyState);
+    auto* emptyText = new QLabel(tr("Open an application window, then refresh."), m_emptyState);
     makeSecondary(emptyText);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
@@ -208,7 +207,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     m_recipeColumn = new QVBoxLayout(m_savedSection);
     m_recipeColumn->setContentsMargins(0, 0, 0, 0);
     m_recipeColumn->setSpacing(8);
-    m_recipeColumn->addWidget(sectionTitle(QStringLiteral("Saved"), m_savedSection));
+    m_recipeColumn->addWidget(sectionTitle(tr("Saved"), m_savedSection));
     sections->addWidget(m_savedSection);
     sections->addStretch();
 

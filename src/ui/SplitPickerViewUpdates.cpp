@@ -74,7 +74,7 @@ void SplitPickerView::updateWindows() {
     m_windowList->setVisible(!windows.isEmpty());
     m_emptyState->setVisible(windows.isEmpty());
     focusFirstRowIfUnfocused();
-    m_windowCount->setText(QStringLiteral("%1 of %2")
+    m_windowCount->setText(tr("%1 of %2")
                                .arg(m_model.selectedWindowIDs().size())
                                .arg(requiredWindowCount(m_model.selectedLayout())));
 }

@@ -7,6 +7,7 @@
 #include "ui/Style.h"
 #include "ui/Symbols.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +39,11 @@ QString suggestionDetail(const SplitSuggestion& suggestion) {
         [](const auto& why) -> QString {
             using Reason = std::decay_t<decltype(why)>;
             if constexpr (std::is_same_v<Reason, SplitSuggestion::Saved>)
-                return QStringLiteral("Saved “%1”").arg(why.name);
+                return QCoreApplication::translate("quadrel::ui::SuggestedSplitCard", "Saved “%1”")
+                    .arg(why.name);
             else
-                return QStringLiteral("Frequently used");
+                return QCoreApplication::translate("quadrel::ui::SuggestedSplitCard",
+                                                   "Frequently used");
         },
         suggestion.reason);
     const SplitLayout layout = suggestion.signature.layout;
@@ -55,9 +58,9 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
     , m_applications(new QLabel(this))
     , m_detail(new QLabel(this))
     , m_options(new QToolButton(this))
-    , m_split(new ProminentButton(QStringLiteral("Split"), ProminentButton::Size::small, this)) {
+    , m_split(new ProminentButton(tr("Split"), ProminentButton::Size::small, this)) {
     setObjectName(QStringLiteral("suggested-split"));
-    setAccessibleName(QStringLiteral("Suggested Split"));
+    setAccessibleName(tr("Suggested Split"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
@@ -75,7 +78,7 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* title = new QLabel(QStringLiteral("Suggested Split"), this);
+    auto* title = new QLabel(tr("Suggested Split"), this);
     applyFont(title, TextStyle::groupTitle, QFont::DemiBold);
     applyFont(m_applications, TextStyle::detail);
     applyFont(m_detail, TextStyle::smallDetail);
@@ -86,6 +89,9 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setTextFormat(Qt::PlainText);
     }
+    // The reason, layout and ratio take a second line where the language
+    // needs one; the applications' names are cut and shown whole on hover.
+    m_detail->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(m_applications);
     texts->addWidget(m_detail);
@@ -93,14 +99,14 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
 
     m_options->setObjectName(QStringLiteral("suggestion-options"));
     m_options->setAutoRaise(true);
-    m_options->setToolTip(QStringLiteral("Suggestion options"));
-    m_options->setAccessibleName(QStringLiteral("Suggestion options"));
+    m_options->setToolTip(tr("Suggestion options"));
+    m_options->setAccessibleName(tr("Suggestion options"));
     m_options->setIcon(symbol(QStringLiteral("ellipsis"), secondary(palette())));
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_options);
     QAction* suppress = menu->addAction(symbol(QStringLiteral("eye.slash"), secondary(palette())),
-                                        QStringLiteral("Don't Suggest This"));
+                                        tr("Don't Suggest This"));
     suppress->setObjectName(QStringLiteral("suppress-suggestion"));
     connect(suppress, &QAction::triggered, this, &SuggestedSplitCard::suppressRequested);
     m_options->setMenu(menu);
@@ -117,7 +123,7 @@ void SuggestedSplitCard::setSuggestion(const SplitSuggestion& suggestion,
     m_applications->setText(applications);
     m_applications->setToolTip(plainToolTip(applications));
     m_detail->setText(suggestionDetail(suggestion));
-    m_split->setAccessibleName(QStringLiteral("Split ") + applications);
+    m_split->setAccessibleName(tr("Split %1").arg(applications));
     m_windows = windows;
     updateIcons();
 }

@@ -67,8 +67,8 @@ void WindowRow::setSelectionNumber(std::optional<int> number) {
 
 void WindowRow::updateAccessibility() {
     setAccessibleName(m_window.applicationName + QStringLiteral(", ") + m_displayTitle);
-    setAccessibleDescription(m_selectionNumber ? QStringLiteral("Slot %1").arg(*m_selectionNumber)
-                                               : QStringLiteral("Not selected"));
+    setAccessibleDescription(m_selectionNumber ? tr("Slot %1").arg(*m_selectionNumber)
+                                               : tr("Not selected"));
 }
 
 QSize WindowRow::sizeHint() const {

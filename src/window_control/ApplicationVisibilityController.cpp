@@ -2,6 +2,7 @@
 
 #include "window_control/BackgroundWork.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QSet>
 
@@ -69,12 +70,17 @@ QString ApplicationVisibilityController::displayName(const QString& name,
         return name;
     if (!identifier.isEmpty())
         return identifier;
-    return QStringLiteral("An application");
+    return QCoreApplication::translate("quadrel::ApplicationVisibilityController",
+                                       "An application");
 }
 
 QString ApplicationVisibilityController::failure(const QString& displayName, Request request) {
-    return displayName + (request == Request::hide ? QStringLiteral(" could not be hidden")
-                                                   : QStringLiteral(" could not be shown"));
+    return (request == Request::hide
+                ? QCoreApplication::translate("quadrel::ApplicationVisibilityController",
+                                              "%1 could not be hidden")
+                : QCoreApplication::translate("quadrel::ApplicationVisibilityController",
+                                              "%1 could not be shown"))
+        .arg(displayName);
 }
 
 QCoro::Task<std::optional<DesktopState>> ApplicationVisibilityController::readDesktop() {

@@ -5,6 +5,7 @@
 #include "window_control/ScreenSnapshot.h"
 #include "window_control/WindowFailureSentences.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 
 namespace quadrel {
@@ -66,9 +67,10 @@ QList<Restored> restoreFrames(const WindowFrameSetter& setter, WindowSystem& win
             continue;
         const auto now = windows.readPlacement(record.window, WindowFrameSetter::readTimeout);
         if (now && now->frame != record.frame)
-            result.warning =
-                record.applicationName +
-                QStringLiteral(": back in the tiling layout, but not in its old place");
+            result.warning = QCoreApplication::translate(
+                                 "quadrel::WindowClient",
+                                 "%1: back in the tiling layout, but not in its old place")
+                                 .arg(record.applicationName);
     }
     return results;
 }

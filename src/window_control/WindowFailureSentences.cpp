@@ -1,40 +1,70 @@
 #include "window_control/WindowFailureSentences.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace quadrel {
 
+namespace {
+
+constexpr char context[] = "quadrel::WindowFailureSentences";
+
+// What may be done to a window, as the sentences below name it.
+[[maybe_unused]] constexpr const char* actions[] = {
+    QT_TRANSLATE_NOOP("quadrel::WindowFailureSentences", "given keyboard focus"),
+    QT_TRANSLATE_NOOP("quadrel::WindowFailureSentences", "brought forward"),
+};
+
+} // namespace
+
 QString describeFailure(WindowFailure failure, const QString& action) {
+    const QString done = QCoreApplication::translate(context, action.toUtf8().constData());
     switch (failure) {
     case WindowFailure::unsupported:
-        return QStringLiteral("the application does not support having its window ") + action;
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the application does not support having its window %1")
+            .arg(done);
     case WindowFailure::refused:
-        return QStringLiteral("the window could not be ") + action;
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the window could not be %1")
+            .arg(done);
     case WindowFailure::timedOut:
-        return QStringLiteral("the application did not respond while the window was being ") +
-               action;
+        return QCoreApplication::translate(
+                   "quadrel::WindowFailureSentences",
+                   "the application did not respond while the window was being %1")
+            .arg(done);
     case WindowFailure::closed:
-        return QStringLiteral("the window closed before it could be ") + action;
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the window closed before it could be %1")
+            .arg(done);
     case WindowFailure::unavailable:
         break;
     }
-    return QStringLiteral("the window could not be %1 (window control is unavailable)").arg(action);
+    return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                       "the window could not be %1 (window control is unavailable)")
+        .arg(done);
 }
 
 QString describeFrameWriteFailure(WindowFailure failure) {
     switch (failure) {
     case WindowFailure::unavailable:
-        return QStringLiteral("window control is unavailable");
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "window control is unavailable");
     case WindowFailure::unsupported:
-        return QStringLiteral("the application does not implement window resizing");
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the application does not implement window resizing");
     case WindowFailure::refused:
-        return QStringLiteral("the window does not support resizing");
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the window does not support resizing");
     case WindowFailure::timedOut:
-        return QStringLiteral("the application did not respond");
+        return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                           "the application did not respond");
     case WindowFailure::closed:
         break;
     }
-    return QStringLiteral("the window is no longer available");
+    return QCoreApplication::translate("quadrel::WindowFailureSentences",
+                                       "the window is no longer available");
 }
 
 namespace {

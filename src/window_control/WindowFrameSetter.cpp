@@ -2,6 +2,7 @@
 
 #include "window_control/WindowFailureSentences.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <cmath>
@@ -90,13 +91,15 @@ WindowFrameSetter::setFrames(const QList<FrameRequest>& requests) const {
         const auto lastError = lastErrors.constFind(i);
         const auto finalPlacement = readPlacement(requests[i].window);
         if (!finalPlacement) {
-            failures[i] =
-                lastError != lastErrors.constEnd()
-                    ? *lastError
-                    : QStringLiteral("the application did not report its final window size");
+            failures[i] = lastError != lastErrors.constEnd()
+                              ? *lastError
+                              : QCoreApplication::translate(
+                                    "quadrel::WindowFrameSetter",
+                                    "the application did not report its final window size");
             continue;
         }
-        QString sentence = QStringLiteral("the window remained at %1; requested %2")
+        QString sentence = QCoreApplication::translate("quadrel::WindowFrameSetter",
+                                                       "the window remained at %1; requested %2")
                                .arg(formatFrame(finalPlacement->frame), formatFrame(targets[i]));
         if (lastError != lastErrors.constEnd())
             sentence.prepend(*lastError + QStringLiteral("; "));

@@ -86,24 +86,6 @@ protected:
         return image;
     }
 
-    /// Saved splits, one of them suggested, and a status line.
-    void addSavedSplits() {
-        SplitRecipe work;
-        work.id = QUuid::createUuid();
-        work.name = "Writing";
-        work.ratio = SplitRatio::leading;
-        work.slotList = {{"org.example.Editor", "Editor"}, {"org.example.Browser", "Browser"}};
-        SplitRecipe design = work;
-        design.id = QUuid::createUuid();
-        design.name = "Design review";
-        design.layout = SplitLayout::leadingWithStack;
-        design.slotList = {{"org.example.Paint", "Paint"},
-                           {"org.example.Browser", "Browser"},
-                           {"org.example.Terminal", "Terminal"}};
-        recipes->add(work);
-        recipes->add(design);
-    }
-
     QColor pixelAt(const QImage& image, QWidget* root, QWidget* child, QPoint point) const {
         const QPoint at = child->mapTo(root, point) * image.devicePixelRatio();
         return image.pixelColor(at);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ModelFixture.h"
+#include "persistence/RecipeStore.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/RunTask.h"
 #include "ui/CommandActions.h"
@@ -118,6 +119,24 @@ protected:
         const bool checkBox = widget->inherits("QCheckBox");
         const QPoint at = checkBox ? QPoint(8, widget->height() / 2) : widget->rect().center();
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    /// Two saved splits; the one whose applications run is suggested.
+    void addSavedSplits() {
+        SplitRecipe work;
+        work.id = QUuid::createUuid();
+        work.name = "Writing";
+        work.ratio = SplitRatio::leading;
+        work.slotList = {{"org.example.Editor", "Editor"}, {"org.example.Browser", "Browser"}};
+        SplitRecipe design = work;
+        design.id = QUuid::createUuid();
+        design.name = "Design review";
+        design.layout = SplitLayout::leadingWithStack;
+        design.slotList = {{"org.example.Paint", "Paint"},
+                           {"org.example.Browser", "Browser"},
+                           {"org.example.Terminal", "Terminal"}};
+        recipes->add(work);
+        recipes->add(design);
     }
 
     static QString rowName(const WindowDescriptor& window) {
