@@ -6,6 +6,7 @@
 #include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
 
+#include <QEventLoop>
 #include <QTextStream>
 
 namespace quadrel {
@@ -51,6 +52,14 @@ int diagnose() {
         out << line << '\n';
 
     RecentApplicationTracker tracker(platform->windowSystem(), ownProcess());
+    QEventLoop waiting;
+    bool started = false;
+    tracker.whenStarted([&] {
+        started = true;
+        waiting.quit();
+    });
+    if (!started)
+        waiting.exec();
     WindowClient client(platform->windowSystem(), platform->screens(), ownProcess());
     const QList<WindowDescriptor> windows =
         QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));

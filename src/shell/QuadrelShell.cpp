@@ -69,6 +69,8 @@ struct QuadrelShell::Parts {
     std::unique_ptr<HotKeyService> hotKeys;
     std::unique_ptr<SettingsWindow> settingsWindow;
     std::unique_ptr<TrayPresenter> tray;
+    /// The picker was asked for before the tracker's first answer.
+    bool pickerWaiting = false;
 };
 
 std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
@@ -176,8 +178,14 @@ void QuadrelShell::perform(ShellAction action) {
 }
 
 void QuadrelShell::showPicker() {
-    m->tray->closePicker();
-    m->panel->show(*m->model);
+    // The list's order is settled before the panel takes keys.
+    if (std::exchange(m->pickerWaiting, true))
+        return;
+    m->tracker->whenStarted([this] {
+        m->pickerWaiting = false;
+        m->tray->closePicker();
+        m->panel->show(*m->model);
+    });
 }
 
 PickerActions QuadrelShell::pickerActions(std::function<void()> dismiss) {
