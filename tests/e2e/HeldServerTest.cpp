@@ -215,6 +215,32 @@ TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) 
         << "undo puts Left back: " << probe.rootGeometry(left).width;
 }
 
+TEST(HeldServer, StartedWhileTheServerIsHeldTheFirstPanelOpensOnceItIsLetGo) {
+    TestDesktop& desktop = *theDesktop;
+    SessionFacts facts;
+    facts.x11Display = desktop.display();
+    const BackendChoice choice = chooseBackend(facts);
+    std::unique_ptr<QuadrelShell> shell;
+    bool opened = false;
+    {
+        const ServerHold hold(desktop.display(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        QuadrelShell::open(facts, choice, [&](std::unique_ptr<QuadrelShell> ready) {
+            opened = true;
+            shell = std::move(ready);
+            if (shell)
+                shell->finishLaunching();
+        });
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    ASSERT_TRUE(processUntil([&] { return opened; }, 10s));
+    ASSERT_TRUE(shell);
+    // Without a tray the panel opens at start.
+    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
+}
+
 TEST(HeldServer, ShortcutsStartedAndChangedWhileTheServerIsHeldAreTakenOnceItIsLetGo) {
     // The shortcuts of the desktop's keys alone: the widgets drawn off screen
     // take no keys from the X server.
