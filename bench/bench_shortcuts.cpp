@@ -46,10 +46,21 @@ xcb_keycode_t keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
     return code;
 }
 
+/// Binds and waits for the answer, which comes from the thread of the grabs.
+void bind(GlobalShortcuts& shortcuts, const QString& identifier, const QString& sequence) {
+    bool answered = false;
+    const QMetaObject::Connection answer =
+        QObject::connect(&shortcuts, &GlobalShortcuts::bindingAnswered, [&] { answered = true; });
+    if (shortcuts.setBinding(identifier, sequence) == GlobalShortcuts::BindingResult::pending)
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(answer);
+}
+
 void bindAndClear(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.shortcuts->setBinding(QStringLiteral("openPicker"), QStringLiteral("Ctrl+Alt+F9"));
+        bind(*f.shortcuts, QStringLiteral("openPicker"), QStringLiteral("Ctrl+Alt+F9"));
         f.shortcuts->setBinding(QStringLiteral("openPicker"), QString());
     }
 }
@@ -57,7 +68,7 @@ BENCHMARK(bindAndClear)->Unit(benchmark::kMicrosecond);
 
 void pressToReleased(benchmark::State& state) {
     Fixture& f = fixture();
-    f.shortcuts->setBinding(QStringLiteral("quickSplit"), QStringLiteral("Ctrl+F9"));
+    bind(*f.shortcuts, QStringLiteral("quickSplit"), QStringLiteral("Ctrl+F9"));
     xcb_connection_t* keyboard = xcb_connect(f.desktop.display().constData(), nullptr);
     const xcb_keycode_t control = keycodeOf(keyboard, XK_Control_L);
     const xcb_keycode_t f9 = keycodeOf(keyboard, XK_F9);

@@ -11,7 +11,8 @@ namespace quadrel {
 /// A binding is a key sequence in portable text ("Ctrl+Alt+Left"), empty when
 /// nothing is bound; none is bound by default. The implementation stores the
 /// bindings in the settings file under `shortcuts/<identifier>` and keeps the
-/// desktop's key grabs in step with them. Main thread only.
+/// desktop's key grabs in step with them. Main thread only; the desktop may
+/// answer a new binding later (`pending`), never making this thread wait.
 class GlobalShortcuts : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
         needsNonModifierKey,  ///< only modifiers, or more than one key combination
         needsModifier,        ///< a key every program uses, without Ctrl, Alt, Shift or Super
         unavailable,          ///< no desktop to grab keys on
+        pending,              ///< asked; `bindingAnswered` brings the answer
     };
     Q_ENUM(BindingResult)
 
@@ -39,12 +41,14 @@ public:
     virtual QString binding(const QString& identifier) const = 0;
 
     /// Binds (or, with empty text, clears) an identifier's combination. On any
-    /// result but `bound` the previous binding stays in force and stored.
+    /// result but `bound` the previous binding stays in force and stored;
+    /// `pending` until `bindingAnswered` says otherwise.
     virtual BindingResult setBinding(const QString& identifier, const QString& sequence) = 0;
 
     /// `bound` when the stored binding is in force (or none is stored), else
     /// why it is not: a binding stored by an earlier version may no longer be
     /// allowed, and a key held by another program at start stays stored.
+    /// `pending` while the desktop has not answered yet.
     virtual BindingResult state(const QString& identifier) const = 0;
 
     /// Where the desktop binds keys itself and lends no program a key: what
@@ -55,6 +59,9 @@ public:
 signals:
     /// A binding was taken or cleared.
     void bindingChanged(const QString& identifier);
+    /// The desktop's answer to a `setBinding` that returned `pending`.
+    void bindingAnswered(const QString& identifier, const QString& sequence,
+                         quadrel::GlobalShortcuts::BindingResult result);
     /// Whether a stored binding is in force changed (after a start, a
     /// keyboard change or a new binding).
     void stateChanged(const QString& identifier);

@@ -145,18 +145,35 @@ int runApplication(int argc, char** argv, const ChosenSession& session) {
         break;
     }
 
-    const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(session.facts, session.choice);
-    if (!shell) {
-        QTextStream(stderr) << QCoreApplication::translate("quadrel::ApplicationMain",
-                                                           "Quadrel could not reach the desktop "
-                                                           "(%1).")
-                                   .arg(session.choice.reason)
-                            << '\n';
-        return 1;
-    }
-    QObject::connect(&instance, &SingleInstance::received, shell.get(), &QuadrelShell::perform);
-    shell->finishLaunching();
-    return application.exec();
+    // The desktop is connected to off this thread; what another start asks
+    // for meanwhile is carried out once the shell is there.
+    std::unique_ptr<QuadrelShell> shell;
+    QList<ShellAction> asked;
+    QObject::connect(&instance, &SingleInstance::received, &application, [&](ShellAction action) {
+        if (shell)
+            shell->perform(action);
+        else
+            asked.append(action);
+    });
+    QuadrelShell::open(session.facts, session.choice, [&](std::unique_ptr<QuadrelShell> opened) {
+        if (!opened) {
+            QTextStream(stderr) << QCoreApplication::translate(
+                                       "quadrel::ApplicationMain",
+                                       "Quadrel could not reach the desktop "
+                                       "(%1).")
+                                       .arg(session.choice.reason)
+                                << '\n';
+            QCoreApplication::exit(1);
+            return;
+        }
+        shell = std::move(opened);
+        shell->finishLaunching();
+        for (ShellAction action : std::exchange(asked, {}))
+            shell->perform(action);
+    });
+    const int status = application.exec();
+    shell.reset();
+    return status;
 }
 
 } // namespace

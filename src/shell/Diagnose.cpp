@@ -7,6 +7,7 @@
 #include "window_control/WindowClient.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextStream>
 
 namespace quadrel {
@@ -54,6 +55,14 @@ int diagnose() {
         out << line << '\n';
 
     RecentApplicationTracker tracker(platform->windowSystem(), ownProcess());
+    QEventLoop waiting;
+    bool started = false;
+    tracker.whenStarted([&] {
+        started = true;
+        waiting.quit();
+    });
+    if (!started)
+        waiting.exec();
     WindowClient client(platform->windowSystem(), platform->screens(), ownProcess());
     const QList<WindowDescriptor> windows =
         QCoro::waitFor(client.discoverWindows(tracker.processIdentifiers()));

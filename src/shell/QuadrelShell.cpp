@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace quadrel {
@@ -69,12 +70,30 @@ struct QuadrelShell::Parts {
     std::unique_ptr<HotKeyService> hotKeys;
     std::unique_ptr<SettingsWindow> settingsWindow;
     std::unique_ptr<TrayPresenter> tray;
+    /// The picker was asked for before the tracker's first answer.
+    bool pickerWaiting = false;
 };
 
 std::unique_ptr<QuadrelShell> QuadrelShell::create(const SessionFacts& facts,
                                                    const BackendChoice& choice) {
+    return build(openBackend(choice, facts, {.watched = true}), choice);
+}
+
+void QuadrelShell::open(const SessionFacts& facts, const BackendChoice& choice,
+                        std::function<void(std::unique_ptr<QuadrelShell>)> ready) {
+    QThreadPool::globalInstance()->start([facts, choice, ready = std::move(ready)] {
+        PlatformOpening opening = connectBackend(choice, facts, {.watched = true});
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [choice, ready, opening = std::move(opening)] { ready(build(opening(), choice)); },
+            Qt::QueuedConnection);
+    });
+}
+
+std::unique_ptr<QuadrelShell> QuadrelShell::build(std::unique_ptr<DesktopPlatform> opened,
+                                                  const BackendChoice& choice) {
     auto parts = std::make_unique<Parts>();
-    parts->platform = openBackend(choice, facts, {.watched = true});
+    parts->platform = std::move(opened);
     if (!parts->platform) {
         qCCritical(shellLog) << "Could not reach the desktop through" << choice.backend;
         return nullptr;
@@ -176,8 +195,14 @@ void QuadrelShell::perform(ShellAction action) {
 }
 
 void QuadrelShell::showPicker() {
-    m->tray->closePicker();
-    m->panel->show(*m->model);
+    // The list's order is settled before the panel takes keys.
+    if (std::exchange(m->pickerWaiting, true))
+        return;
+    m->tracker->whenStarted([this] {
+        m->pickerWaiting = false;
+        m->tray->closePicker();
+        m->panel->show(*m->model);
+    });
 }
 
 PickerActions QuadrelShell::pickerActions(std::function<void()> dismiss) {

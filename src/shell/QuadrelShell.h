@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace quadrel {
@@ -24,6 +25,11 @@ public:
     /// controlled and the picker says why.
     static std::unique_ptr<QuadrelShell> create(const SessionFacts& facts,
                                                 const BackendChoice& choice);
+    /// As `create`, without this thread waiting for the desktop: it is
+    /// connected to elsewhere, and `ready` gets the shell (or null) on this
+    /// thread once it is there.
+    static void open(const SessionFacts& facts, const BackendChoice& choice,
+                     std::function<void(std::unique_ptr<QuadrelShell>)> ready);
     ~QuadrelShell() override;
 
     /// Puts the icon in the tray and, on the very first launch (or when there
@@ -34,6 +40,8 @@ public:
 
 private:
     struct Parts;
+    static std::unique_ptr<QuadrelShell> build(std::unique_ptr<DesktopPlatform> opened,
+                                               const BackendChoice& choice);
     explicit QuadrelShell(std::unique_ptr<Parts> parts);
 
     /// What the picker asks of the window around it, in either presentation.

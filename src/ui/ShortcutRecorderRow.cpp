@@ -18,6 +18,7 @@ namespace quadrel::ui {
 QString bindingFailureText(GlobalShortcuts::BindingResult result) {
     switch (result) {
     case GlobalShortcuts::BindingResult::bound:
+    case GlobalShortcuts::BindingResult::pending:
         return {};
     case GlobalShortcuts::BindingResult::heldByAnotherProgram:
         return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
@@ -82,6 +83,16 @@ ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QStri
         if (changed == m_identifier)
             showNote();
     });
+    connect(&m_shortcuts, &GlobalShortcuts::bindingAnswered, this,
+            [this](const QString& identifier, const QString& sequence,
+                   GlobalShortcuts::BindingResult result) {
+                if (identifier != m_identifier || sequence != m_asked)
+                    return;
+                m_asked.clear();
+                m_refusal = bindingFailureText(result);
+                reload();
+                showNote();
+            });
     // Escape is seen before the field records it, wherever the field keeps its focus.
     m_editor->installEventFilter(this);
     for (QLineEdit* text : m_editor->findChildren<QLineEdit*>())
@@ -115,6 +126,7 @@ void ShortcutRecorderRow::showNote() {
     QString note = m_refusal;
     const GlobalShortcuts::BindingResult state = m_shortcuts.state(m_identifier);
     if (note.isEmpty() && state != GlobalShortcuts::BindingResult::bound &&
+        state != GlobalShortcuts::BindingResult::pending &&
         !m_shortcuts.binding(m_identifier).isEmpty())
         note = tr("This shortcut is not in use. %1").arg(bindingFailureText(state));
     m_error->setText(note);
@@ -128,9 +140,18 @@ void ShortcutRecorderRow::reload() {
 }
 
 void ShortcutRecorderRow::apply(const QString& sequence) {
-    m_refusal = sequence == m_shortcuts.binding(m_identifier)
-                    ? QString()
-                    : bindingFailureText(m_shortcuts.setBinding(m_identifier, sequence));
+    m_asked.clear();
+    const GlobalShortcuts::BindingResult result =
+        sequence == m_shortcuts.binding(m_identifier)
+            ? GlobalShortcuts::BindingResult::bound
+            : m_shortcuts.setBinding(m_identifier, sequence);
+    m_refusal = bindingFailureText(result);
+    if (result == GlobalShortcuts::BindingResult::pending) {
+        // The field keeps what was recorded until the desktop answers.
+        m_asked = sequence;
+        showNote();
+        return;
+    }
     reload();
     showNote();
 }

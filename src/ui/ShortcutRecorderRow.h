@@ -18,6 +18,7 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result);
 /// under the field, and the previous binding stays; so is a stored binding
 /// that is not in force, with the reason. Escape while recording gives up the
 /// recording and leaves the field, as the desktops' own shortcut editors do.
+/// A combination the desktop answers later stays in the field until it does.
 class ShortcutRecorderRow : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,8 @@ private:
     QLabel* m_error;
     /// Why the combination recorded last was not taken; empty when it was.
     QString m_refusal;
+    /// The combination recorded last while the desktop has not answered.
+    QString m_asked;
 };
 
 } // namespace quadrel::ui

@@ -10,6 +10,7 @@
 // here are the waits of this program's own making.
 #include "QuadrelSession.h"
 #include "platform/backend/DesktopBackends.h"
+#include "platform/x11/X11GlobalShortcuts.h"
 #include "shell/InstanceSocketPlace.h"
 #include "shell/QuadrelShell.h"
 #include "shell/SingleInstance.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +114,22 @@ private:
     std::thread m_release;
 };
 
+/// The tray menu's item of that name.
+QAction* trayMenuItem(const QString& name) {
+    auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
+    if (!menu)
+        return nullptr;
+    for (QAction* item : menu->actions())
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
+
+// A wait for the server on this thread would last to the end of a hold, two
+// seconds after everything was asked; building the windows the first time on
+// a loaded machine takes a few hundred milliseconds.
+constexpr auto longestFrame = 1s;
+
 } // namespace
 
 TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) {
@@ -152,18 +170,9 @@ TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) 
     ASSERT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
     QTest::keyClick(topLevel("picker-panel"), Qt::Key_Escape);
     ASSERT_TRUE(processUntil([&] { return !visibleTopLevel("picker-panel"); }, 10s));
-    auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
-    ASSERT_TRUE(menu);
-    QAction* openSettings = nullptr;
-    for (QAction* item : menu->actions())
-        if (item->objectName() == QLatin1String("open-settings"))
-            openSettings = item;
+    QAction* openSettings = trayMenuItem(QStringLiteral("open-settings"));
     ASSERT_TRUE(openSettings);
 
-    // A wait for the server on this thread would last to the end of a hold,
-    // two seconds after everything was asked; building the windows the first
-    // time on a loaded machine takes a few hundred milliseconds.
-    constexpr auto longestFrame = 1s;
     QProcess handOver;
     {
         const ServerHold hold(desktop.display(), 2s);
@@ -204,6 +213,66 @@ TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) 
         << "undo shows the hidden applications again";
     EXPECT_TRUE(processUntil([&] { return probe.rootGeometry(left).width < 800; }, 15s))
         << "undo puts Left back: " << probe.rootGeometry(left).width;
+}
+
+TEST(HeldServer, StartedWhileTheServerIsHeldTheFirstPanelOpensOnceItIsLetGo) {
+    TestDesktop& desktop = *theDesktop;
+    SessionFacts facts;
+    facts.x11Display = desktop.display();
+    const BackendChoice choice = chooseBackend(facts);
+    std::unique_ptr<QuadrelShell> shell;
+    bool opened = false;
+    {
+        const ServerHold hold(desktop.display(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        QuadrelShell::open(facts, choice, [&](std::unique_ptr<QuadrelShell> ready) {
+            opened = true;
+            shell = std::move(ready);
+            if (shell)
+                shell->finishLaunching();
+        });
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    ASSERT_TRUE(processUntil([&] { return opened; }, 10s));
+    ASSERT_TRUE(shell);
+    // Without a tray the panel opens at start.
+    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
+}
+
+TEST(HeldServer, ShortcutsStartedAndChangedWhileTheServerIsHeldAreTakenOnceItIsLetGo) {
+    // The shortcuts of the desktop's keys alone: the widgets drawn off screen
+    // take no keys from the X server.
+    TestDesktop& desktop = *theDesktop;
+    const QString openPicker = QStringLiteral("openPicker"),
+                  quickSplit = QStringLiteral("quickSplit");
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath("Quadrel.conf"), QSettings::IniFormat);
+    settings.setValue("shortcuts/quickSplit", "Ctrl+Shift+F10");
+    std::unique_ptr<X11GlobalShortcuts> shortcuts;
+    {
+        const ServerHold hold(desktop.display(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        shortcuts = std::make_unique<X11GlobalShortcuts>(settings, desktop.display());
+        shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+Shift+F9"));
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    // Answered once the server answers: both are in force.
+    EXPECT_TRUE(processUntil(
+        [&] {
+            return shortcuts->binding(openPicker) == QStringLiteral("Ctrl+Shift+F9") &&
+                   shortcuts->state(openPicker) == GlobalShortcuts::BindingResult::bound &&
+                   shortcuts->state(quickSplit) == GlobalShortcuts::BindingResult::bound;
+        },
+        10s));
+    QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
+    ASSERT_EQ(desktop.run("xdotool", {"key", "ctrl+shift+F9", "ctrl+shift+F10"}), 0);
+    EXPECT_TRUE(processUntil([&] { return released.count() == 2; }, 10s));
+    EXPECT_EQ(released.value(0).value(0).toString(), openPicker);
+    EXPECT_EQ(released.value(1).value(0).toString(), quickSplit);
 }
 
 int main(int argc, char** argv) {

@@ -66,7 +66,9 @@ TEST_P(ScaledDesktop, ThePanelIsWholeAndCentredAndTheTrayPopupSitsUnderItsIcon) 
     EXPECT_NEAR(placed.x + placed.width / 2, usable.x + usable.width / 2, 1);
     EXPECT_NEAR(placed.y + placed.height / 2, usable.y + usable.height / 2, 1);
 
-    // The tray's popup: just below the icon, inside the usable area.
+    // The tray's popup: just below the icon, inside the usable area. Escape
+    // closes the panel once it has the keyboard, as a person sees it has.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *panel; }));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(eventually([&] { return !probe->viewableClient("quadrel", size); }));
     std::optional<Rect> icon;

@@ -38,9 +38,8 @@ TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) 
     const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(facts, chooseBackend(facts));
     ASSERT_TRUE(shell);
     shell->finishLaunching(); // the very first launch: the panel shows
-    QWidget* panel = topLevel("picker-panel");
-    ASSERT_TRUE(panel);
-    QTRY_VERIFY(panel->isVisible());
+    QWidget* panel = nullptr;
+    QTRY_VERIFY((panel = topLevel("picker-panel")) && panel->isVisible());
 
     auto* menu = qobject_cast<QMenu*>(topLevel("tray-menu"));
     ASSERT_TRUE(menu);

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QKeySequence>
 
+#include <utility>
+
 namespace quadrel::test {
 
 /// Shortcut bindings in memory. A sequence listed in `heldElsewhere` belongs
@@ -25,7 +27,35 @@ public:
     QString binding(const QString& identifier) const override { return bindings.value(identifier); }
     QString desktopBindingNote() const override { return note; }
 
+    /// Combinations the desktop answers only when `answerLater` is cleared.
+    bool answerLater = false;
+
     BindingResult setBinding(const QString& identifier, const QString& sequence) override {
+        if (answerLater && !sequence.isEmpty()) {
+            m_asked.append({identifier, sequence});
+            return BindingResult::pending;
+        }
+        return take(identifier, sequence);
+    }
+
+    /// Answers every combination asked so far, as a desktop that was held answers.
+    void answerAsked() {
+        answerLater = false;
+        for (const auto& [identifier, sequence] : std::exchange(m_asked, {}))
+            emit bindingAnswered(identifier, sequence, take(identifier, sequence));
+    }
+
+    BindingResult state(const QString& identifier) const override {
+        const QKeySequence keys =
+            QKeySequence::fromString(bindings.value(identifier), QKeySequence::PortableText);
+        return keys.count() == 1 && needsModifier(keys[0]) ? BindingResult::needsModifier
+                                                           : BindingResult::bound;
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_asked;
+
+    BindingResult take(const QString& identifier, const QString& sequence) {
         requests.append(identifier + QStringLiteral("=") + sequence);
         if (!available)
             return BindingResult::unavailable;
@@ -48,13 +78,6 @@ public:
             emit bindingChanged(identifier);
         }
         return BindingResult::bound;
-    }
-
-    BindingResult state(const QString& identifier) const override {
-        const QKeySequence keys =
-            QKeySequence::fromString(bindings.value(identifier), QKeySequence::PortableText);
-        return keys.count() == 1 && needsModifier(keys[0]) ? BindingResult::needsModifier
-                                                           : BindingResult::bound;
     }
 };
 

@@ -213,6 +213,38 @@ TEST_F(Settings, ShortcutRowsBindClearAndReportWhatCannotBeUsed) {
     EXPECT_TRUE(quickSplit->keySequence().isEmpty());
 }
 
+TEST_F(Settings, AShortcutTheDesktopAnswersLaterStaysInTheFieldUntilTheAnswerComes) {
+    shortcuts.bindings["openPicker"] = "Ctrl+Alt+P";
+    shortcuts.heldElsewhere = {"Ctrl+Alt+T"};
+    showSettings();
+    settingsView->tabs()->setCurrentIndex(1);
+    auto* openPicker = get<QKeySequenceEdit>("shortcut-openPicker");
+    const auto shown = [&] {
+        return openPicker->keySequence().toString(QKeySequence::PortableText);
+    };
+    const struct {
+        QString recorded;
+        QString bound;
+        QString error;
+    } cases[] = {
+        {"Ctrl+Alt+T", "Ctrl+Alt+P", "Another program already uses this shortcut."},
+        {"Ctrl+Alt+R", "Ctrl+Alt+R", ""},
+    };
+    for (const auto& c : cases) {
+        shortcuts.answerLater = true;
+        openPicker->setKeySequence(QKeySequence(c.recorded));
+        emit openPicker->editingFinished();
+        EXPECT_EQ(shown(), c.recorded);
+        EXPECT_FALSE(get("shortcut-error-openPicker")->isVisible()) << c.recorded.toStdString();
+
+        shortcuts.answerAsked();
+        EXPECT_EQ(shortcuts.binding("openPicker"), c.bound);
+        EXPECT_EQ(shown(), c.bound);
+        EXPECT_EQ(text("shortcut-error-openPicker"), c.error);
+        EXPECT_EQ(get("shortcut-error-openPicker")->isVisible(), !c.error.isEmpty());
+    }
+}
+
 TEST_F(Settings, EscapeCancelsARecordingAndABareKeyIsNeverBound) {
     shortcuts.bindings["openPicker"] = "Ctrl+Alt+P";
     shortcuts.bindings["quickSplit"] = "Esc"; // from a settings file of an earlier version

@@ -33,6 +33,30 @@ constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2; // where Xvfb's keymap put
 const std::vector<std::uint16_t> lockStates{0, XCB_MOD_MASK_LOCK, numLockMask,
                                             XCB_MOD_MASK_LOCK | numLockMask};
 
+/// Asks for a binding and waits for the desktop's answer.
+Result bind(GlobalShortcuts& shortcuts, const QString& identifier, const QString& sequence) {
+    QSignalSpy answers(&shortcuts, &GlobalShortcuts::bindingAnswered);
+    const Result result = shortcuts.setBinding(identifier, sequence);
+    if (result != Result::pending)
+        return result;
+    if (answers.isEmpty() && !answers.wait(10000))
+        return Result::pending;
+    return answers.constLast().at(2).value<Result>();
+}
+
+/// Waits until the desktop has answered for every stored binding.
+bool settled(const GlobalShortcuts& shortcuts) {
+    const auto answered = [&] {
+        return std::ranges::none_of(GlobalShortcuts::identifiers(), [&](const QString& identifier) {
+            return shortcuts.state(identifier) == Result::pending;
+        });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!answered() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return answered();
+}
+
 /// Another program on the same display, grabbing keys on its own connection.
 class OtherProgram {
 public:
@@ -103,6 +127,7 @@ protected:
             std::make_unique<X11GlobalShortcuts>(settings.settings(), desktop.display());
         spy = std::make_unique<QSignalSpy>(shortcuts.get(), &GlobalShortcuts::released);
         current = shortcuts.get();
+        EXPECT_TRUE(settled(*shortcuts));
         return shortcuts;
     }
 
@@ -115,17 +140,15 @@ protected:
     /// is answered only after the events sent before it, so taking and giving
     /// back a combination no test presses (on an action without a binding)
     /// is a round trip on the shortcuts' own connection; what it read on the
-    /// way is processed on the next turn of the event loop.
+    /// way is told before the answer.
     void roundTrip() {
         ASSERT_NE(current, nullptr);
         const auto unbound = std::find_if(
             std::begin(allActions), std::end(allActions),
             [&](const QString& identifier) { return current->binding(identifier).isEmpty(); });
         ASSERT_NE(unbound, std::end(allActions)) << "no action is free for the round trip";
-        ASSERT_EQ(current->setBinding(*unbound, QStringLiteral("Ctrl+Alt+Shift+F12")),
-                  Result::bound);
+        ASSERT_EQ(bind(*current, *unbound, QStringLiteral("Ctrl+Alt+Shift+F12")), Result::bound);
         current->setBinding(*unbound, QString());
-        QCoreApplication::sendPostedEvents();
     }
 
     /// The identifiers released so far, once the events sent before now are handled.
@@ -155,7 +178,7 @@ TEST_F(GlobalShortcutsOverX11, aPressOrAHoldFiresOnceOnRelease) {
     xdotool({"key", "ctrl+F9"});
     EXPECT_EQ(releasedAfterSettling(), Released{});
 
-    EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("ctrl+f9")), Result::bound);
+    EXPECT_EQ(bind(*shortcuts, openPicker, QStringLiteral("ctrl+f9")), Result::bound);
     EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Ctrl+F9"));
     xdotool({"key", "ctrl+F9"});
     EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
@@ -175,7 +198,7 @@ TEST_F(GlobalShortcutsOverX11, aPressOrAHoldFiresOnceOnRelease) {
 
 TEST_F(GlobalShortcutsOverX11, firesWithCapsLockAndNumLockOn) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(repeatLastSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, repeatLastSplit, QStringLiteral("Ctrl+F9")), Result::bound);
     OtherProgram probe(desktop.display());
     xdotool({"key", "Num_Lock", "Caps_Lock"});
     ASSERT_EQ(probe.keyboardState() & (numLockMask | XCB_MOD_MASK_LOCK),
@@ -186,14 +209,14 @@ TEST_F(GlobalShortcutsOverX11, firesWithCapsLockAndNumLockOn) {
 
 TEST_F(GlobalShortcutsOverX11, aCombinationHeldByAnotherProgramKeepsThePreviousAndGrabsNothing) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
     QSignalSpy changes(shortcuts.get(), &GlobalShortcuts::bindingChanged);
 
     // The other program holds only the Num Lock variant, so our first grabs
     // succeed before one fails: they must all be given back.
     OtherProgram other(desktop.display());
     ASSERT_TRUE(other.grab(XK_F10, controlMask | numLockMask));
-    EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F10")),
+    EXPECT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+F10")),
               Result::heldByAnotherProgram);
     EXPECT_EQ(shortcuts->binding(openPicker), QStringLiteral("Ctrl+F9"));
     EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
@@ -236,8 +259,8 @@ TEST_F(GlobalShortcutsOverX11, aStoredBareKeyStaysStoredButIsNeverTaken) {
 
 TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
-    EXPECT_EQ(shortcuts->setBinding(quickSplit, QString()), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    EXPECT_EQ(bind(*shortcuts, quickSplit, QString()), Result::bound);
     EXPECT_EQ(shortcuts->binding(quickSplit), QString());
     EXPECT_FALSE(settings.reopened()->contains("shortcuts/quickSplit"));
 
@@ -247,11 +270,23 @@ TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
     EXPECT_EQ(releasedAfterSettling(), Released{});
 }
 
+TEST_F(GlobalShortcutsOverX11, aBindingClearedBeforeTheDesktopAnswersStaysCleared) {
+    auto shortcuts = start();
+    EXPECT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::pending);
+    EXPECT_EQ(shortcuts->setBinding(openPicker, QString()), Result::bound);
+    roundTrip(); // asked after both: answered after them
+    EXPECT_EQ(shortcuts->binding(openPicker), QString());
+    EXPECT_EQ(shortcuts->state(openPicker), Result::bound);
+    EXPECT_FALSE(settings.reopened()->contains("shortcuts/openPicker"));
+    OtherProgram probe(desktop.display());
+    EXPECT_TRUE(probe.canGrabEvery(XK_F9, controlMask, lockStates));
+}
+
 TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
     QSignalSpy changes(shortcuts.get(), &GlobalShortcuts::bindingChanged);
-    EXPECT_EQ(shortcuts->setBinding(quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
+    EXPECT_EQ(bind(*shortcuts, quickSplit, QStringLiteral("Ctrl+F9")), Result::bound);
     EXPECT_EQ(shortcuts->binding(openPicker), QString());
     EXPECT_EQ(changes.count(), 2);
     xdotool({"key", "ctrl+F9"});
@@ -260,16 +295,16 @@ TEST_F(GlobalShortcutsOverX11, aCombinationMovesFromOneActionToAnother) {
 
 TEST_F(GlobalShortcutsOverX11, rebindingToAnotherNameOfTheSameKeyKeepsItGrabbed) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+Shift+1")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+Shift+1")), Result::bound);
     // On a US keyboard "!" is Shift with the key of "1".
-    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+!")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+!")), Result::bound);
     xdotool({"key", "ctrl+shift+1"});
     EXPECT_EQ(releasedAfterSettling(), Released{openPicker.toStdString()});
 }
 
 TEST_F(GlobalShortcutsOverX11, followsTheKeyWhenTheKeyboardMappingChanges) {
     auto shortcuts = start();
-    ASSERT_EQ(shortcuts->setBinding(openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
+    ASSERT_EQ(bind(*shortcuts, openPicker, QStringLiteral("Ctrl+F9")), Result::bound);
     OtherProgram probe(desktop.display());
     const xcb_keycode_t before = probe.keycode(XK_F9);
     // F9 moves to a key of its own; the old key makes nothing.
@@ -286,14 +321,15 @@ TEST(GlobalShortcutsWithoutDisplay, keepTheStoredBindingsAndSayWhy) {
     test::TemporarySettings settings;
     settings.settings().setValue(QStringLiteral("shortcuts/openPicker"), QStringLiteral("Ctrl+F9"));
     X11GlobalShortcuts shortcuts(settings.settings(), QByteArrayLiteral(":4095"));
+    ASSERT_TRUE(settled(shortcuts));
     EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
     EXPECT_EQ(shortcuts.state(openPicker), Result::unavailable);
-    EXPECT_EQ(shortcuts.setBinding(quickSplit, QStringLiteral("Ctrl+F10")), Result::unavailable);
+    EXPECT_EQ(bind(shortcuts, quickSplit, QStringLiteral("Ctrl+F10")), Result::unavailable);
     EXPECT_EQ(shortcuts.binding(quickSplit), QString());
 
     // Checked before the desktop is asked anything.
     for (const char* sequence : {"Ctrl+Alt", "Ctrl+A, Ctrl+B", "Ctrl+NoSuchKey"})
-        EXPECT_EQ(shortcuts.setBinding(openPicker, QString::fromUtf8(sequence)),
+        EXPECT_EQ(bind(shortcuts, openPicker, QString::fromUtf8(sequence)),
                   Result::needsNonModifierKey)
             << sequence;
     EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
@@ -318,11 +354,11 @@ TEST(GlobalShortcutsWithoutDisplay, keepTheStoredBindingsAndSayWhy) {
     };
     for (const auto& c : alone) {
         const QString text = c.keys.toString(QKeySequence::PortableText);
-        EXPECT_EQ(shortcuts.setBinding(openPicker, text), c.result) << text.toStdString();
+        EXPECT_EQ(bind(shortcuts, openPicker, text), c.result) << text.toStdString();
     }
     EXPECT_EQ(shortcuts.binding(openPicker), QStringLiteral("Ctrl+F9"));
 
-    EXPECT_EQ(shortcuts.setBinding(openPicker, QString()), Result::bound);
+    EXPECT_EQ(bind(shortcuts, openPicker, QString()), Result::bound);
     EXPECT_FALSE(settings.reopened()->contains("shortcuts/openPicker"));
 }
 

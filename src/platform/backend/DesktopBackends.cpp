@@ -106,6 +106,18 @@ std::unique_ptr<DesktopPlatform> openX11(const SessionFacts& facts,
     return std::make_unique<X11DesktopPlatform>(std::move(platform));
 }
 
+PlatformOpening connectX11(const SessionFacts& facts, const PlatformOptions& options) {
+    auto connections = std::make_shared<X11Platform::Connections>(
+        X11Platform::connect(facts.x11Display, options.watched ? X11Platform::Events::watched
+                                                               : X11Platform::Events::unwatched));
+    return [connections]() -> std::unique_ptr<DesktopPlatform> {
+        auto platform = X11Platform::open(std::move(*connections));
+        if (!platform)
+            return nullptr;
+        return std::make_unique<X11DesktopPlatform>(std::move(platform));
+    };
+}
+
 // sway, and i3 on X11, through their IPC socket.
 
 std::optional<QString> fitsI3Ipc(const SessionFacts& facts) {
@@ -286,13 +298,15 @@ struct BackendRow {
     const char* name;
     std::optional<QString> (*fits)(const SessionFacts&);
     std::unique_ptr<DesktopPlatform> (*open)(const SessionFacts&, const PlatformOptions&);
+    /// Connects ahead, off the application's thread; none: all is done in `open`.
+    PlatformOpening (*connect)(const SessionFacts&, const PlatformOptions&) = nullptr;
 };
 
 constexpr BackendRow backends[] = {
     {"i3ipc", fitsI3Ipc, openI3Ipc},
     {"kwin", fitsKWin, openKWin},
     {"gnome", fitsGnome, openGnome},
-    {"x11", fitsX11, openX11},
+    {"x11", fitsX11, openX11, connectX11},
 };
 
 const BackendRow* rowNamed(const QString& name) {
@@ -420,6 +434,14 @@ std::unique_ptr<DesktopPlatform> openBackend(const BackendChoice& choice, const 
     if (!row)
         return unavailablePlatform(choice.reason);
     return row->open(facts, options);
+}
+
+PlatformOpening connectBackend(const BackendChoice& choice, const SessionFacts& facts,
+                               const PlatformOptions& options) {
+    const BackendRow* row = rowNamed(choice.backend);
+    if (row && row->connect)
+        return row->connect(facts, options);
+    return [choice, facts, options] { return openBackend(choice, facts, options); };
 }
 
 SessionFacts readSessionFacts() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,17 @@ std::unique_ptr<DesktopPlatform> unavailablePlatform(const QString& reason);
 /// the compositor's socket is not there).
 std::unique_ptr<DesktopPlatform> openBackend(const BackendChoice& choice, const SessionFacts& facts,
                                              const PlatformOptions& options);
+
+/// Opens a platform on the application's thread without waiting for the
+/// desktop: made by `connectBackend`, once that waited.
+using PlatformOpening = std::function<std::unique_ptr<DesktopPlatform>()>;
+
+/// The part of opening the chosen backend that waits for the desktop (an X
+/// server another program holds answers nobody), on any thread. What it
+/// returns is called on the application's thread and gives what
+/// `openBackend` gives.
+PlatformOpening connectBackend(const BackendChoice& choice, const SessionFacts& facts,
+                               const PlatformOptions& options);
 
 /// The facts of this process's session: its environment and, when i3 may
 /// run, the X root window.

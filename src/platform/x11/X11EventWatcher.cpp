@@ -7,27 +7,41 @@
 
 namespace quadrel {
 
-X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* parent)
-    : QObject(parent)
-    , m_connection(XcbConnection::open(connection.displayName())) {
-    if (!m_connection)
-        return;
-    xcb_connection_t* c = m_connection->get();
+X11EventWatcher::Listening X11EventWatcher::listen(const QByteArray& displayName) {
+    Listening listening;
+    listening.connection = XcbConnection::open(displayName);
+    if (!listening.connection)
+        return listening;
+    xcb_connection_t* c = listening.connection->get();
+    const xcb_window_t root = listening.connection->root();
     const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, m_connection->root(), XCB_CW_EVENT_MASK, &rootMask);
-    m_helper = xcb_generate_id(c);
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
+    listening.helper = xcb_generate_id(c);
     const uint32_t helperMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_helper, m_connection->root(), -1, -1, 1, 1, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, listening.helper, root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &helperMask);
     if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
         randr && randr->present) {
-        m_randrFirstEvent = randr->first_event;
-        xcb_randr_select_input(c, m_connection->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+        listening.randrFirstEvent = randr->first_event;
+        xcb_randr_select_input(c, root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
     }
     // A round trip: the server has taken the selections before anyone reads
     // the desktop, so no change between that read and the selection is missed.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return listening;
+}
+
+X11EventWatcher::X11EventWatcher(const XcbConnection& connection, QObject* parent)
+    : X11EventWatcher(listen(connection.displayName()), parent) {}
+
+X11EventWatcher::X11EventWatcher(Listening listening, QObject* parent)
+    : QObject(parent)
+    , m_connection(std::move(listening.connection))
+    , m_helper(listening.helper)
+    , m_randrFirstEvent(listening.randrFirstEvent) {
+    if (!m_connection)
+        return;
     m_thread = std::thread([this] { run(); });
 }
 

@@ -24,8 +24,19 @@ class X11EventWatcher : public QObject {
     Q_OBJECT
 
 public:
+    /// A connection of its own that listens already: made on any thread
+    /// (it waits for the server), watched from then on.
+    struct Listening {
+        std::shared_ptr<XcbConnection> connection; ///< null when none could be had
+        xcb_window_t helper = XCB_WINDOW_NONE;
+        std::uint8_t randrFirstEvent = 0;
+    };
+    /// Connects to `displayName` and selects the desktop's changes.
+    static Listening listen(const QByteArray& displayName);
+
     /// Connects to the same display as `connection`; watches nothing when that fails.
     explicit X11EventWatcher(const XcbConnection& connection, QObject* parent = nullptr);
+    explicit X11EventWatcher(Listening listening, QObject* parent = nullptr);
     ~X11EventWatcher() override;
 
     /// The server time now, read from a property change of our own; none when

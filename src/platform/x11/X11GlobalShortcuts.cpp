@@ -1,13 +1,11 @@
 #include "platform/x11/X11GlobalShortcuts.h"
 
 #include "platform/ShortcutKeys.h"
+#include "platform/x11/X11ShortcutGrabs.h"
 
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QSocketNotifier>
-
-#include <algorithm>
 
 namespace quadrel {
 
@@ -15,38 +13,27 @@ namespace {
 
 Q_LOGGING_CATEGORY(shortcutsLog, QUADREL_APP_ID ".shortcuts")
 
-constexpr std::uint16_t modifierBits = 0xff;
-
-GlobalShortcuts::BindingResult resultOf(X11KeyGrabber::Failure failure) {
-    switch (failure) {
-    case X11KeyGrabber::Failure::heldByAnotherProgram:
-        return GlobalShortcuts::BindingResult::heldByAnotherProgram;
-    case X11KeyGrabber::Failure::noSuchKey:
-    case X11KeyGrabber::Failure::refused:
-        break;
-    }
-    return GlobalShortcuts::BindingResult::unavailable;
-}
-
 } // namespace
 
 X11GlobalShortcuts::X11GlobalShortcuts(QSettings& settings, const QByteArray& displayName,
                                        QObject* parent)
     : GlobalShortcuts(parent)
     , m_settings(settings)
-    , m_grabber(X11KeyGrabber::open(displayName)) {
-    if (m_grabber) {
-        m_grabber->useKeyboardExtension();
-        m_notifier = new QSocketNotifier(m_grabber->fileDescriptor(), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalShortcuts::processEvents);
-    } else {
-        qCWarning(shortcutsLog) << "No X display for global shortcuts:" << displayName;
-    }
+    , m_grabs(new X11ShortcutGrabs(displayName)) {
+    m_thread.setObjectName(QStringLiteral("key grabs"));
+    m_grabs->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_grabs, &QObject::deleteLater);
+    connect(m_grabs, &X11ShortcutGrabs::taken, this, &X11GlobalShortcuts::onTaken);
+    connect(m_grabs, &X11ShortcutGrabs::stateChanged, this, &X11GlobalShortcuts::setState);
+    connect(m_grabs, &X11ShortcutGrabs::released, this, &GlobalShortcuts::released);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_grabs, &X11ShortcutGrabs::open);
+
     for (const QString& identifier : identifiers()) {
         const QString text = m_settings.value(settingsKey(identifier)).toString();
         if (text.isEmpty())
             continue;
-        Binding binding{text, {}, {}, BindingResult::bound};
+        Binding binding{text, {}, BindingResult::pending};
         const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
         const auto combination = keyCombinationFrom(keys);
         if (!combination) {
@@ -57,21 +44,20 @@ X11GlobalShortcuts::X11GlobalShortcuts(QSettings& settings, const QByteArray& di
             binding.state = BindingResult::needsModifier;
         } else {
             binding.combination = *combination;
-            binding.state = take(binding);
+            ask({identifier, text, *combination, true});
         }
-        if (binding.state != BindingResult::bound)
+        if (binding.state != BindingResult::pending)
             qCWarning(shortcutsLog).noquote() << "The shortcut" << text << "for" << identifier
                                               << "is not in force:" << binding.state;
         m_bindings.insert(identifier, std::move(binding));
     }
-    scheduleEventProcessing();
 }
 
 X11GlobalShortcuts::~X11GlobalShortcuts() {
-    if (!m_grabber)
-        return;
-    for (const Binding& binding : std::as_const(m_bindings))
-        m_grabber->ungrab(binding.grabs);
+    // The grabs go with their thread's last turn; closing their connection
+    // gives the keys back.
+    m_thread.quit();
+    m_thread.wait();
 }
 
 QString X11GlobalShortcuts::settingsKey(const QString& identifier) {
@@ -88,32 +74,30 @@ GlobalShortcuts::BindingResult X11GlobalShortcuts::state(const QString& identifi
     return found == m_bindings.constEnd() ? BindingResult::bound : found->state;
 }
 
-GlobalShortcuts::BindingResult X11GlobalShortcuts::take(Binding& binding) {
-    if (!m_grabber || m_grabber->isBroken())
-        return BindingResult::unavailable;
-    X11KeyGrabber::Result result = m_grabber->grab(binding.combination);
-    scheduleEventProcessing();
-    if (result.failure)
-        return resultOf(*result.failure);
-    binding.grabs = std::move(result.grabs);
-    return BindingResult::bound;
+quint64 X11GlobalShortcuts::ask(const Request& request) {
+    const quint64 id = m_nextRequest++;
+    m_requests.insert(id, request);
+    const auto onFailure = request.atStart ? X11ShortcutGrabs::OnFailure::keepTrying
+                                           : X11ShortcutGrabs::OnFailure::keepPrevious;
+    QMetaObject::invokeMethod(m_grabs, [grabs = m_grabs, id, request, onFailure] {
+        grabs->take(id, request.identifier, request.combination, onFailure);
+    });
+    return id;
 }
 
 GlobalShortcuts::BindingResult X11GlobalShortcuts::setBinding(const QString& identifier,
                                                               const QString& sequence) {
     if (!identifiers().contains(identifier))
         return BindingResult::unavailable;
-    Binding* current = m_bindings.contains(identifier) ? &m_bindings[identifier] : nullptr;
 
     if (sequence.trimmed().isEmpty()) {
-        if (!current)
+        // Answers still to come for this identifier are out of date.
+        m_clearedBefore.insert(identifier, m_nextRequest);
+        QMetaObject::invokeMethod(m_grabs,
+                                  [grabs = m_grabs, identifier] { grabs->drop(identifier); });
+        if (!m_bindings.remove(identifier))
             return BindingResult::bound;
-        if (m_grabber)
-            m_grabber->ungrab(current->grabs);
-        m_bindings.remove(identifier);
         m_settings.remove(settingsKey(identifier));
-        if (m_held && m_held->first == identifier)
-            m_held.reset();
         emit bindingChanged(identifier);
         emit stateChanged(identifier);
         return BindingResult::bound;
@@ -125,129 +109,50 @@ GlobalShortcuts::BindingResult X11GlobalShortcuts::setBinding(const QString& ide
         return BindingResult::needsNonModifierKey;
     if (needsModifier(keys[0]))
         return BindingResult::needsModifier;
-    const QString text = keys.toString(QKeySequence::PortableText);
-    if (current && current->state == BindingResult::bound && current->combination == *combination)
-        return BindingResult::bound;
+    ask({identifier, keys.toString(QKeySequence::PortableText), *combination, false});
+    return BindingResult::pending;
+}
 
-    // The same combination cannot start two actions: it moves to this one.
-    QString previousOwner;
-    for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it)
-        if (it.key() != identifier && it->combination == *combination)
-            previousOwner = it.key();
-
-    Binding replacement{text, *combination, {}, BindingResult::bound};
-    if (!previousOwner.isEmpty() && m_bindings[previousOwner].state == BindingResult::bound) {
-        replacement.grabs = std::exchange(m_bindings[previousOwner].grabs, {});
-    } else {
-        const BindingResult result = take(replacement);
+void X11GlobalShortcuts::onTaken(quint64 id, const QString& identifier, BindingResult result) {
+    const Request request = m_requests.take(id);
+    if (id < m_clearedBefore.value(identifier))
+        return;
+    if (request.atStart) {
+        setState(identifier, result);
         if (result != BindingResult::bound)
-            return result;
+            qCWarning(shortcutsLog).noquote() << "The shortcut" << request.text << "for"
+                                              << identifier << "is not in force:" << result;
+        return;
     }
-    if (!previousOwner.isEmpty()) {
-        m_bindings.remove(previousOwner);
-        m_settings.remove(settingsKey(previousOwner));
-        emit bindingChanged(previousOwner);
-        emit stateChanged(previousOwner);
+    if (result == BindingResult::bound) {
+        // The combination has moved from any other action to this one.
+        for (const QString& other : identifiers()) {
+            const auto found = m_bindings.constFind(other);
+            if (other == identifier || found == m_bindings.constEnd() ||
+                !(found->combination == request.combination))
+                continue;
+            m_bindings.remove(other);
+            m_settings.remove(settingsKey(other));
+            emit bindingChanged(other);
+            emit stateChanged(other);
+        }
+        const Binding previous = m_bindings.value(identifier);
+        m_bindings.insert(identifier, {request.text, request.combination, BindingResult::bound});
+        m_settings.setValue(settingsKey(identifier), request.text);
+        if (previous.text != request.text)
+            emit bindingChanged(identifier);
+        if (previous.state != BindingResult::bound)
+            emit stateChanged(identifier);
     }
-    current = m_bindings.contains(identifier) ? &m_bindings[identifier] : nullptr;
-    if (current && m_grabber) {
-        // Two symbols can share a key ("Ctrl+Shift+1" and "Ctrl+!"): keep what
-        // the new binding holds.
-        std::erase_if(current->grabs, [&](const X11KeyGrabber::Grab& grab) {
-            return std::ranges::find(replacement.grabs, grab) != replacement.grabs.end();
-        });
-        m_grabber->ungrab(current->grabs);
-    }
-    if (m_held && m_held->first == identifier)
-        m_held.reset();
-    m_bindings.insert(identifier, std::move(replacement));
-    m_settings.setValue(settingsKey(identifier), text);
-    emit bindingChanged(identifier);
-    emit stateChanged(identifier);
-    return BindingResult::bound;
+    emit bindingAnswered(identifier, request.text, result);
 }
 
 void X11GlobalShortcuts::setState(const QString& identifier, BindingResult state) {
-    Binding& binding = m_bindings[identifier];
-    if (binding.state == state)
+    const auto found = m_bindings.find(identifier);
+    if (found == m_bindings.end() || found->state == state)
         return;
-    binding.state = state;
+    found->state = state;
     emit stateChanged(identifier);
-}
-
-void X11GlobalShortcuts::regrabAll() {
-    // The keys behind the symbols, or the modifier bits, may have moved.
-    for (const Binding& binding : std::as_const(m_bindings))
-        m_grabber->ungrab(binding.grabs);
-    m_held.reset();
-    for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it) {
-        it->grabs.clear();
-        if (it->state == BindingResult::needsNonModifierKey ||
-            it->state == BindingResult::needsModifier)
-            continue;
-        setState(it.key(), take(*it));
-    }
-}
-
-void X11GlobalShortcuts::scheduleEventProcessing() {
-    // Events that arrived while waiting for a reply sit in xcb's queue, where
-    // the socket notifier does not see them.
-    if (!m_grabber || m_processingScheduled)
-        return;
-    m_processingScheduled = true;
-    QMetaObject::invokeMethod(this, &X11GlobalShortcuts::processEvents, Qt::QueuedConnection);
-}
-
-void X11GlobalShortcuts::processEvents() {
-    m_processingScheduled = false;
-    if (!m_grabber)
-        return;
-    bool mappingChanged = false;
-    while (auto event = m_grabber->nextEvent()) {
-        switch (event->response_type & ~0x80) {
-        case XCB_KEY_PRESS: {
-            const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event.get());
-            onKeyPress(press->detail, press->state);
-            break;
-        }
-        case XCB_KEY_RELEASE:
-            onKeyRelease(reinterpret_cast<xcb_key_release_event_t*>(event.get())->detail);
-            break;
-        default:
-            if (m_grabber->isMappingChange(event.get()))
-                mappingChanged = true;
-            break;
-        }
-    }
-    if (m_grabber->isBroken() && m_notifier) {
-        qCWarning(shortcutsLog) << "The X server closed the connection of the global shortcuts";
-        m_notifier->setEnabled(false);
-        for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it)
-            setState(it.key(), BindingResult::unavailable);
-        return;
-    }
-    if (mappingChanged) {
-        m_grabber->reloadMapping();
-        regrabAll();
-    }
-}
-
-void X11GlobalShortcuts::onKeyPress(xcb_keycode_t keycode, std::uint16_t state) {
-    const X11KeyGrabber::Grab pressed{keycode, std::uint16_t(state & modifierBits)};
-    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
-        if (std::ranges::find(it->grabs, pressed) != it->grabs.end()) {
-            m_held = std::pair{it.key(), keycode};
-            return;
-        }
-    }
-}
-
-void X11GlobalShortcuts::onKeyRelease(xcb_keycode_t keycode) {
-    if (!m_held || m_held->second != keycode)
-        return;
-    const QString identifier = m_held->first;
-    m_held.reset();
-    emit released(identifier);
 }
 
 } // namespace quadrel

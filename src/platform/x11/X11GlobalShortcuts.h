@@ -2,25 +2,23 @@
 
 #include "platform/GlobalShortcuts.h"
 #include "platform/x11/KeyCombination.h"
-#include "platform/x11/X11KeyGrabber.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QPointer>
-
-#include <memory>
-#include <optional>
+#include <QThread>
 
 class QSettings;
-class QSocketNotifier;
 
 namespace quadrel {
 
+class X11ShortcutGrabs;
+
 /// The three global shortcuts as passive key grabs on the root window of an
-/// X display. Bindings are read from the settings and grabbed at once; one
+/// X display. Bindings are read from the settings and asked for at once; one
 /// that cannot be grabbed, or a bare key that an earlier version let through,
 /// then stays stored, and `state` says why it is not in force. A held
-/// combination fires once, when it is released.
+/// combination fires once, when it is released. The grabs are made on a
+/// thread of their own: a new binding is answered once the X server answers.
 class X11GlobalShortcuts : public GlobalShortcuts {
     Q_OBJECT
 
@@ -40,26 +38,30 @@ private:
     struct Binding {
         QString text;
         KeyCombination combination;
-        std::vector<X11KeyGrabber::Grab> grabs; ///< empty when not in force
-        BindingResult state = BindingResult::bound;
+        BindingResult state = BindingResult::pending;
+    };
+    /// A binding asked of the grabs and not answered yet.
+    struct Request {
+        QString identifier;
+        QString text;
+        KeyCombination combination;
+        bool atStart = false;
     };
 
     static QString settingsKey(const QString& identifier);
-    BindingResult take(Binding& binding);
+    quint64 ask(const Request& request);
+    void onTaken(quint64 request, const QString& identifier, BindingResult result);
     void setState(const QString& identifier, BindingResult state);
-    void regrabAll();
-    void processEvents();
-    void scheduleEventProcessing();
-    void onKeyPress(xcb_keycode_t keycode, std::uint16_t state);
-    void onKeyRelease(xcb_keycode_t keycode);
 
     QSettings& m_settings;
-    std::unique_ptr<X11KeyGrabber> m_grabber;
-    QSocketNotifier* m_notifier = nullptr;
+    QThread m_thread;
+    X11ShortcutGrabs* m_grabs; ///< lives on m_thread
     QHash<QString, Binding> m_bindings;
-    /// The binding whose key is down, and its key: it fires when released.
-    std::optional<std::pair<QString, xcb_keycode_t>> m_held;
-    bool m_processingScheduled = false;
+    QHash<quint64, Request> m_requests;
+    /// The first request still to be answered for an identifier that was
+    /// cleared since: answers to earlier ones are out of date.
+    QHash<QString, quint64> m_clearedBefore;
+    quint64 m_nextRequest = 1;
 };
 
 } // namespace quadrel

@@ -7,6 +7,7 @@
 #include <xcb/xcbext.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +72,7 @@ X11PanelWindowing::X11PanelWindowing(xcb_connection_t* toolkitConnection,
                                      const QByteArray& displayName, ServerTime serverTime)
     : m_connection(toolkitConnection)
     , m_serverTime(std::move(serverTime)) {
+    m_timeReads.setMaxThreadCount(1);
     const int screenNumber = screenOf(displayName);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
@@ -123,19 +125,41 @@ void X11PanelWindowing::prepareFloating(quintptr window) {
     xcb_flush(m_connection);
 }
 
+X11PanelWindowing::~X11PanelWindowing() {
+    m_timeReads.waitForDone();
+}
+
 void X11PanelWindowing::activate(quintptr window) {
     if (m_root == XCB_NONE)
         return;
+    const auto id = xcb_window_t(window);
+    if (!m_serverTime) {
+        sendActivation(id, XCB_CURRENT_TIME);
+        return;
+    }
     // A timestamp older than the focused window's last input would be
-    // refused: ask the server for its time now instead of reusing an old event's.
-    const std::optional<xcb_timestamp_t> time = m_serverTime ? m_serverTime() : std::nullopt;
+    // refused: ask the server for its time now instead of reusing an old
+    // event's, off this thread, as the server may be held.
+    m_timeReads.start([this, id, alive = std::weak_ptr<bool>(m_alive)] {
+        const std::optional<xcb_timestamp_t> time = m_serverTime();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, id, alive, time] {
+                if (alive.lock())
+                    sendActivation(id, time.value_or(XCB_CURRENT_TIME));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void X11PanelWindowing::sendActivation(xcb_window_t window, xcb_timestamp_t time) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(window);
+    message.window = window;
     message.type = m_activeWindow;
     message.data.data32[0] = 1; // an application asking for its own window
-    message.data.data32[1] = time.value_or(XCB_CURRENT_TIME);
+    message.data.data32[1] = time;
     message.data.data32[2] = XCB_NONE;
     xcb_send_event(m_connection, 0, m_root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -5,8 +5,10 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QThreadPool>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quadrel {
@@ -29,6 +31,8 @@ public:
     /// compositor are meant.
     X11PanelWindowing(xcb_connection_t* toolkitConnection, const QByteArray& displayName,
                       ServerTime serverTime);
+    /// Waits for a question about the server's time under way.
+    ~X11PanelWindowing() override;
 
     void prepareFloating(quintptr window) override;
     void activate(quintptr window) override;
@@ -37,6 +41,8 @@ public:
     std::optional<QPoint> pointerPosition() const override;
 
 private:
+    void sendActivation(xcb_window_t window, xcb_timestamp_t time);
+
     xcb_connection_t* m_connection;
     xcb_window_t m_root = XCB_NONE;
     ServerTime m_serverTime;
@@ -48,6 +54,10 @@ private:
     xcb_atom_t m_desktop = XCB_ATOM_NONE;
     xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
     xcb_atom_t m_compositor = XCB_ATOM_NONE;
+    /// Where the server's time is asked, one question at a time.
+    QThreadPool m_timeReads;
+    /// Expires with this object: an answer that comes after is dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quadrel

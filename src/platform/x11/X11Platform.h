@@ -4,7 +4,9 @@
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11WindowSystem.h"
 
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace quadrel {
 
@@ -15,6 +17,17 @@ public:
     /// Whether to follow the desktop's changes (a program that only looks
     /// once, such as --diagnose, need not).
     enum class Events { watched, unwatched };
+
+    /// What opening waits for the server for: the connections, made on any
+    /// thread (the server may be held by another program meanwhile).
+    struct Connections {
+        std::shared_ptr<XcbConnection> connection; ///< null when no X server answers
+        std::optional<X11EventWatcher::Listening> events;
+    };
+    static Connections connect(const QByteArray& displayName = {}, Events events = Events::watched);
+    /// The platform over connections made: asks the server nothing on the way.
+    /// Null without a connection.
+    static std::unique_ptr<X11Platform> open(Connections connections);
 
     /// Connects to `displayName` (the environment's DISPLAY when empty); null
     /// when no X server answers.
@@ -32,6 +45,8 @@ public:
 
 private:
     X11Platform() = default;
+    static std::unique_ptr<X11Platform> assemble(Connections connections,
+                                                 std::shared_future<DesktopEntryIndex> entries);
 
     std::shared_ptr<XcbConnection> m_connection;
     std::shared_ptr<const X11DesktopReader> m_reader;
