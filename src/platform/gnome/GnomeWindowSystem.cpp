@@ -38,8 +38,7 @@ GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
     : WindowSystem(parent)
     , m_bus(std::move(bus))
     , m_sizeHints(std::move(sizeHints))
-    , m_entries(std::move(entries))
-    , m_notices(m_bus) {
+    , m_entries(std::move(entries)) {
     m_present = m_bus.isConnected() && m_bus.interface() &&
                 m_bus.interface()->isServiceRegistered(GnomeShellBus::service).value();
     m_activationNotices.setSingleShot(true);
@@ -63,6 +62,8 @@ GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
                   QStringLiteral("FocusChanged"), this, SLOT(focusMoved(qulonglong)));
     m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
                   QStringLiteral("WindowClosed"), this, SLOT(windowClosed(qulonglong)));
+    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
+                  QStringLiteral("WindowChanged"), this, SLOT(windowChanged()));
 }
 
 QString GnomeWindowSystem::extensionMissingSentence() {
@@ -364,7 +365,12 @@ void GnomeWindowSystem::focusMoved(qulonglong window) {
         m_activationNotices.start();
 }
 
+void GnomeWindowSystem::windowChanged() {
+    m_notices.notice();
+}
+
 void GnomeWindowSystem::windowClosed(qulonglong window) {
+    m_notices.notice();
     if (!m_closed.contains(window))
         m_closed.append(window);
     if (!m_closeNotices.isActive())

@@ -71,6 +71,7 @@ public:
 private slots:
     void focusMoved(qulonglong window);
     void windowClosed(qulonglong window);
+    void windowChanged();
 
 private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
@@ -92,7 +93,8 @@ private:
     SizeHintsOfXWindow m_sizeHints;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
-    /// Windows moving, resizing and closing: what a placing waits on.
+    /// Windows moving, resizing and closing: what a placing waits on
+    /// (counted on the main thread, waited for on the placing thread).
     GnomeWindowNotices m_notices;
 
     // Main thread only.
