@@ -1,7 +1,8 @@
 // Window control for Quadrel on the session bus: the windows and monitors as
 // the Shell sees them, and the few requests Quadrel makes of them. Nothing
 // else is offered: no code is evaluated, every argument is typed by the
-// interface and held within bounds, and only ordinary windows are acted on.
+// interface and held within bounds, and only ordinary windows are acted on;
+// only a caller's own window is kept above the others.
 //
 // Shared by both flavours of the extension; each adds the imports of its
 // Shell (Gio, GLib, Meta, Main, Config) before this text.
@@ -58,6 +59,7 @@ const INTERFACE_XML = `
       <arg type="b" direction="in" name="vertically"/>
     </method>
     <method name="Fullscreen"><arg type="t" direction="in" name="id"/></method>
+    <method name="KeepAboveOnAllWorkspaces"><arg type="t" direction="in" name="id"/></method>
     <signal name="FocusChanged"><arg type="t" name="id"/></signal>
     <signal name="WindowCreated"><arg type="t" name="id"/></signal>
     <signal name="WindowClosed"><arg type="t" name="id"/></signal>
@@ -124,6 +126,7 @@ function describeWindow(window) {
         canMove: new GLib.Variant('b', window.allows_move() || window.is_fullscreen()),
         canResize: new GLib.Variant('b', window.resizeable),
         focused: new GLib.Variant('b', global.display.focus_window === window),
+        above: new GLib.Variant('b', window.above === true),
         // On screen (the Shell has placed it, and it is not minimized).
         shown: new GLib.Variant('b', isShown(window)),
         xWindow: new GLib.Variant('u', xWindowOf(window)),
@@ -269,6 +272,10 @@ var WindowControlService = class WindowControlService {
         this._answer('_Fullscreen', parameters, invocation);
     }
 
+    KeepAboveOnAllWorkspacesAsync(parameters, invocation) {
+        this._answer('_KeepAboveOnAllWorkspaces', parameters, invocation);
+    }
+
     /// The ordinary window with this id; answers the call with an error and
     /// gives null when there is none.
     _windowFor(id, invocation) {
@@ -394,6 +401,36 @@ var WindowControlService = class WindowControlService {
         if (flags !== 0 && window.can_maximize())
             window.maximize(flags);
         invocation.return_value(null);
+    }
+
+    /// Keeps a window above the others and on every workspace: only a
+    /// window of the calling process (Quadrel's own panel), as the bus names
+    /// the caller's process.
+    _KeepAboveOnAllWorkspaces([id], invocation) {
+        const window = this._windowFor(id, invocation);
+        if (!window)
+            return;
+        invocation.get_connection().call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID',
+            new GLib.Variant('(s)', [invocation.get_sender()]), new GLib.VariantType('(u)'),
+            Gio.DBusCallFlags.NONE, 1000, null, (connection, result) => {
+                try {
+                    const [pid] = connection.call_finish(result).deep_unpack();
+                    if (!global.display.list_all_windows().includes(window)) {
+                        invocation.return_dbus_error(ERROR_UNKNOWN_WINDOW,
+                            `No window has the id ${id}`);
+                    } else if (pid === 0 || window.get_pid() !== pid) {
+                        invocation.return_dbus_error(ERROR_NOT_CONTROLLABLE,
+                            `Window ${id} is not the caller's own`);
+                    } else {
+                        window.make_above();
+                        window.stick();
+                        invocation.return_value(null);
+                    }
+                } catch (error) {
+                    invocation.return_dbus_error(ERROR_FAILED, cut(String(error), MAX_NAME));
+                }
+            });
     }
 
     _Fullscreen([id], invocation) {

@@ -5,6 +5,7 @@
 #include "platform/backend/DesktopKeyBindings.h"
 #include "platform/gnome/GnomePanelWindowing.h"
 #include "platform/gnome/GnomePlatform.h"
+#include "platform/gnome/PortalGlobalShortcuts.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/i3ipc/I3PanelWindowing.h"
 #include "platform/x11/X11GlobalShortcuts.h"
@@ -100,15 +101,17 @@ std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettin
 }
 
 /// Wayland under GNOME Shell: Quadrel's extension places the panel; keys are
-/// bound in GNOME's keyboard settings.
-std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSettings&) {
+/// bound through the desktop portal where GNOME offers it there, else in
+/// GNOME's keyboard settings.
+std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSettings& settings) {
     GnomePlatform* layer = platform.gnomePlatform();
     if (!layer)
         return std::nullopt;
     DesktopServices services;
     services.windowing =
         std::make_unique<GnomePanelWindowing>(layer->windowSystem(), layer->screens());
-    services.shortcuts = std::make_unique<DesktopKeyBindings>(GnomePanelWindowing::shortcutsNote());
+    services.shortcuts = std::make_unique<PortalGlobalShortcuts>(
+        QDBusConnection::sessionBus(), settings, GnomePanelWindowing::shortcutsNote());
     return services;
 }
 

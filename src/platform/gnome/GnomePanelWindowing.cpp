@@ -81,11 +81,14 @@ bool GnomePanelWindowing::activateShown(quintptr window) {
              !candidate.title.startsWith(title + QStringLiteral(" — "))))
             continue;
         // Not waited for: the panel is shown at once, and takes its place
-        // as the Shell moves it.
-        if (own->type() == Qt::Tool)
+        // as the Shell moves it. It floats above the other windows on every
+        // workspace, as a panel does.
+        if (own->type() == Qt::Tool) {
             if (const auto frame = centredOnFocusedMonitor(
                     m_screens.monitors(), candidate.frame.width, candidate.frame.height))
                 m_windows.requestFrame(candidate.id, *frame);
+            m_windows.requestKeptAbove(candidate.id);
+        }
         m_windows.requestActivation(candidate.id);
         return true;
     }

@@ -11,8 +11,8 @@ namespace quadrel {
 
 /// Quadrel's own windows under GNOME Shell on Wayland, where a client cannot
 /// place itself: the extension centres the floating panel (a tool window) on
-/// the monitor that has the focus and activates it. There is no pointer
-/// position to read.
+/// the monitor that has the focus, keeps it above the other windows on every
+/// workspace and activates it. There is no pointer position to read.
 class GnomePanelWindowing : public PanelWindowing {
 public:
     GnomePanelWindowing(GnomeWindowSystem& windows, GnomeScreens& screens);

@@ -3,6 +3,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/gnome/GnomeShellBus.h"
 #include "platform/gnome/GnomeShellReadings.h"
+#include "platform/gnome/GnomeWindowNotices.h"
 #include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/SizeHints.h"
 
@@ -58,6 +59,9 @@ public:
     /// the window to follow (Quadrel's own windows, from the GUI thread).
     WindowOutcome requestFrame(WindowId window, const Rect& frame);
     WindowOutcome requestActivation(WindowId window);
+    /// Keeps one of Quadrel's own windows above the others and on every
+    /// workspace (the extension does it for the caller's windows only).
+    WindowOutcome requestKeptAbove(WindowId window);
 
     /// The windows as one ListWindows gives them (for tests and --diagnose).
     WindowResult<GnomeWindowList> readWindows(std::chrono::milliseconds timeout) const;
@@ -67,13 +71,14 @@ public:
 private slots:
     void focusMoved(qulonglong window);
     void windowClosed(qulonglong window);
+    void windowChanged();
 
 private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
-    /// How long a placed frame must hold still to count as reached, and how
-    /// often it is read meanwhile.
+    /// How long a placed frame must hold still to count as reached.
     static constexpr std::chrono::milliseconds frameSettling{150};
-    static constexpr std::chrono::milliseconds settlingStep{15};
+    /// How often a window is read while waiting for it to take the focus.
+    static constexpr std::chrono::milliseconds focusStep{15};
 
     WindowResult<GnomeWindow> readWindow(WindowId window, GnomeShellBus::Deadline deadline) const;
     WindowOutcome request(const QString& method, WindowId window,
@@ -88,6 +93,9 @@ private:
     SizeHintsOfXWindow m_sizeHints;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
+    /// Windows moving, resizing and closing: what a placing waits on
+    /// (counted on the main thread, waited for on the placing thread).
+    GnomeWindowNotices m_notices;
 
     // Main thread only.
     QDBusServiceWatcher m_watcher;

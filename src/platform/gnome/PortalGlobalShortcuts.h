@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/GlobalShortcuts.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+namespace quadrel {
+
+/// Global shortcuts through the desktop portal's GlobalShortcuts interface
+/// (GNOME 48 and later have it). Whether the portal offers the interface is
+/// asked once, without waiting; until it answers, and where it does not
+/// offer it, the settings say in `fallbackNote` how to bind the commands in
+/// the desktop instead.
+///
+/// A binding chosen here is offered to the desktop as the shortcut's
+/// preferred trigger; the desktop decides (it may ask the person) and says
+/// which shortcuts it bound. A portal session binds once: every change opens
+/// a new session for the shortcuts that have a binding, and closes the old
+/// one. Nothing is bound while no binding is stored. Main thread only.
+class PortalGlobalShortcuts : public GlobalShortcuts {
+    Q_OBJECT
+
+public:
+    PortalGlobalShortcuts(QDBusConnection bus, QSettings& settings, QString fallbackNote,
+                          QObject* parent = nullptr);
+    ~PortalGlobalShortcuts() override;
+
+    QString binding(const QString& identifier) const override;
+    BindingResult setBinding(const QString& identifier, const QString& sequence) override;
+    BindingResult state(const QString& identifier) const override;
+    QString desktopBindingNote() const override;
+
+    /// Whether the portal said it offers global shortcuts (false until it answers).
+    bool usesPortal() const { return m_portal; }
+
+    /// A key sequence in portable text ("Ctrl+Alt+Left") as the shortcuts
+    /// specification writes a trigger ("CTRL+ALT+Left"); empty when its key
+    /// has no name there that is known here.
+    static QString triggerOf(const QString& portableText);
+
+signals:
+    /// The portal answered whether it offers global shortcuts.
+    void portalChecked(bool present);
+
+private slots:
+    void requestAnswered(const QDBusMessage& response);
+    void shortcutActivated(const QDBusMessage& activation);
+
+private:
+    enum class Pending { none, session, binding };
+
+    void portalVersionRead(const QDBusMessage& reply);
+    /// Closes the session in force and opens a new one for the stored bindings.
+    void bindStored();
+    void bindInSession();
+    /// Calls a portal method whose answer comes as a Response signal on the
+    /// request object named by a fresh token.
+    void ask(Pending kind, const QString& method, QVariantList arguments,
+             const QVariantMap& options);
+    void closeSession();
+    /// Every stored binding now has `result`, except those in `bound`.
+    void settle(BindingResult result, const QStringList& bound = {});
+
+    QDBusConnection m_bus;
+    QSettings& m_settings;
+    QString m_fallbackNote;
+    bool m_portal = false;
+    QHash<QString, QString> m_bindings;
+    QHash<QString, BindingResult> m_states;
+    QString m_session;
+    QString m_requestPath;
+    /// Session requests asked again before they were answered: the sessions
+    /// they open are closed as soon as they are named.
+    QStringList m_staleSessionRequests;
+    Pending m_pending = Pending::none;
+    int m_tokens = 0;
+};
+
+} // namespace quadrel

@@ -1,0 +1,261 @@
+// Global shortcuts through the desktop portal's GlobalShortcuts interface,
+// against a stand-in portal on a private session bus: what is bound and how,
+// a shortcut pressed running its command, the portal refusing, and a desktop
+// without the interface keeping the sentence that says where to bind keys.
+#include "StandInPortal.h"
+
+#include "model/Commands.h"
+#include "platform/gnome/PortalGlobalShortcuts.h"
+#include "shell/HotKeyService.h"
+#include "support/TemporarySettings.h"
+#include "ui/CommandActions.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace quadrel;
+using namespace quadrel::test;
+
+namespace {
+
+using Result = GlobalShortcuts::BindingResult;
+using Answer = StandInPortal::Answer;
+
+const QString fallbackNote = QStringLiteral("Bind the commands in the desktop's settings.");
+
+class PortalShortcuts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "dbus-daemon";
+        ASSERT_FALSE(m_bus.address().isEmpty());
+    }
+
+    /// A connection of its own: Qt keeps connections by name for the process.
+    QDBusConnection connection(const QString& role) {
+        static int connections = 0;
+        return m_bus.connect(QStringLiteral("%1-%2").arg(role).arg(++connections));
+    }
+
+    std::unique_ptr<StandInPortal> servePortal() {
+        return std::make_unique<StandInPortal>(connection("portal"));
+    }
+
+    /// Quadrel's side, once the portal said whether it binds shortcuts.
+    std::unique_ptr<PortalGlobalShortcuts> start() {
+        auto shortcuts = std::make_unique<PortalGlobalShortcuts>(
+            connection("quadrel"), m_settings.settings(), fallbackNote);
+        QSignalSpy checked(shortcuts.get(), &PortalGlobalShortcuts::portalChecked);
+        EXPECT_TRUE(checked.wait(5000));
+        return shortcuts;
+    }
+
+    void store(const QString& identifier, const QString& keys) {
+        m_settings.settings().setValue("shortcuts/" + identifier, keys);
+    }
+
+    PrivateSessionBus m_bus;
+    TemporarySettings m_settings;
+};
+
+QStringList idsOf(const StandInPortal::Binding& binding) {
+    QStringList ids;
+    for (const auto& [id, properties] : binding.shortcuts)
+        ids << id;
+    return ids;
+}
+
+QString triggerIn(const StandInPortal::Binding& binding, const QString& id) {
+    for (const auto& [shortcut, properties] : binding.shortcuts)
+        if (shortcut == id)
+            return properties.value("preferred_trigger").toString();
+    return "absent";
+}
+
+} // namespace
+
+TEST_F(PortalShortcuts,
+       StoredBindingsAreOfferedAsPreferredTriggersAndEveryChangeBindsInANewSession) {
+    const auto portal = servePortal();
+    store("openPicker", "Ctrl+Alt+Left");
+    store("quickSplit", "Meta+F5");
+    const auto shortcuts = start();
+    ASSERT_TRUE(shortcuts->usesPortal());
+    EXPECT_TRUE(shortcuts->desktopBindingNote().isEmpty()); // the recorders, not the sentence
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
+    const StandInPortal::Binding first = portal->bindings.front();
+    EXPECT_EQ(idsOf(first), (QStringList{"openPicker", "quickSplit"}));
+    EXPECT_EQ(triggerIn(first, "openPicker"), "CTRL+ALT+Left");
+    EXPECT_EQ(triggerIn(first, "quickSplit"), "LOGO+F5");
+    for (const auto& [id, properties] : first.shortcuts)
+        EXPECT_FALSE(properties.value("description").toString().isEmpty()) << id.toStdString();
+    EXPECT_EQ(first.session, portal->sessions.front());
+    EXPECT_EQ(shortcuts->state("openPicker"), Result::bound);
+
+    // A session binds once: a new binding opens a new one and closes the old.
+    EXPECT_EQ(shortcuts->setBinding("repeatLastSplit", "Ctrl+Shift+R"), Result::bound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 2; }, 5000));
+    const StandInPortal::Binding second = portal->bindings.back();
+    EXPECT_EQ(idsOf(second), (QStringList{"openPicker", "quickSplit", "repeatLastSplit"}));
+    EXPECT_EQ(triggerIn(second, "repeatLastSplit"), "CTRL+SHIFT+r");
+    EXPECT_NE(second.session, first.session);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closedSessions.contains(first.session); }));
+    EXPECT_EQ(m_settings.reopened()->value("shortcuts/repeatLastSplit").toString(), "Ctrl+Shift+R");
+
+    // The same keys move from one command to the other; clearing leaves it out.
+    EXPECT_EQ(shortcuts->setBinding("quickSplit", "Ctrl+Alt+Left"), Result::bound);
+    EXPECT_EQ(shortcuts->binding("openPicker"), "");
+    EXPECT_EQ(shortcuts->setBinding("repeatLastSplit", ""), Result::bound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return idsOf(portal->bindings.back()) == QStringList{"quickSplit"}; }, 5000));
+    EXPECT_EQ(triggerIn(portal->bindings.back(), "quickSplit"), "CTRL+ALT+Left");
+
+    // What the desktop could not take is refused here, as on X11.
+    EXPECT_EQ(shortcuts->setBinding("openPicker", "Ctrl"), Result::needsNonModifierKey);
+    EXPECT_EQ(shortcuts->setBinding("openPicker", "A"), Result::needsModifier);
+    EXPECT_EQ(shortcuts->setBinding("somethingElse", "Ctrl+A"), Result::unavailable);
+}
+
+TEST_F(PortalShortcuts, KeysAreWrittenAsTheShortcutsSpecificationNamesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ctrl+Alt+Left", "CTRL+ALT+Left"},
+        {"Shift+Meta+A", "SHIFT+LOGO+a"},
+        {"Ctrl+F12", "CTRL+F12"},
+        {"Alt+Space", "ALT+space"},
+        {"Ctrl+PgDown", "CTRL+Page_Down"},
+        {"Ctrl+Alt+Del", "CTRL+ALT+Delete"},
+        {"Ctrl+,", "CTRL+comma"},
+        // A key without a name known here: the desktop asks for one.
+        {"Ctrl+\u00e9", ""},
+    };
+    for (const auto& [keys, trigger] : cases)
+        EXPECT_EQ(PortalGlobalShortcuts::triggerOf(QString::fromUtf8(keys)), trigger) << keys;
+}
+
+TEST_F(PortalShortcuts, APressedShortcutRunsItsCommandAndNothingElseDoes) {
+    const auto portal = servePortal();
+    const auto shortcuts = start();
+    // Nothing is bound until a person chooses keys.
+    EXPECT_TRUE(portal->sessions.isEmpty());
+    ui::CommandActions commands;
+    HotKeyService service(commands, *shortcuts);
+    QStringList triggered;
+    for (const CommandNames& names : commandTable()) {
+        QAction* action = commands.action(names.command);
+        QObject::connect(action, &QAction::triggered,
+                         [&triggered, action] { triggered << action->objectName(); });
+    }
+
+    ASSERT_EQ(shortcuts->setBinding("openPicker", "Ctrl+Alt+P"), Result::bound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
+    const QString session = portal->sessions.back();
+    portal->activate(session, "openPicker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !triggered.isEmpty(); }, 5000));
+    EXPECT_EQ(triggered, QStringList{"open-picker"});
+
+    // Another session's, an unbound command's and an unknown shortcut are
+    // not Quadrel's to run; signals come in order, so the last one pressed
+    // coming through means the others were passed over.
+    portal->activate("/org/freedesktop/portal/desktop/session/other/one", "openPicker");
+    portal->activate(session, "quickSplit");
+    portal->activate(session, "rm -rf");
+    portal->activate(session, "openPicker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return triggered.size() == 2; }, 5000));
+    QTest::qWait(0);
+    EXPECT_EQ(triggered, (QStringList{"open-picker", "open-picker"}));
+}
+
+TEST_F(PortalShortcuts, ABindingThePortalRefusesStaysStoredButIsNotInForce) {
+    struct Case {
+        const char* what;
+        Answer session;
+        Answer binding;
+        QStringList declined;
+        Result openPicker;
+        Result quickSplit;
+    };
+    const Case cases[] = {
+        {"session refused at once",
+         Answer::error,
+         Answer::granted,
+         {},
+         Result::unavailable,
+         Result::unavailable},
+        {"session failed",
+         Answer::failed,
+         Answer::granted,
+         {},
+         Result::unavailable,
+         Result::unavailable},
+        {"binding refused at once",
+         Answer::granted,
+         Answer::error,
+         {},
+         Result::unavailable,
+         Result::unavailable},
+        {"binding cancelled by the person",
+         Answer::granted,
+         Answer::cancelled,
+         {},
+         Result::unavailable,
+         Result::unavailable},
+        {"one shortcut left out",
+         Answer::granted,
+         Answer::granted,
+         {"quickSplit"},
+         Result::bound,
+         Result::unavailable},
+    };
+    store("openPicker", "Ctrl+Alt+P");
+    store("quickSplit", "Ctrl+Alt+Q");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto portal = servePortal();
+        portal->sessionAnswer = c.session;
+        portal->bindingAnswer = c.binding;
+        portal->declined = c.declined;
+        const auto shortcuts = start();
+        QSignalSpy changed(shortcuts.get(), &GlobalShortcuts::stateChanged);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shortcuts->state("quickSplit") == Result::unavailable; }, 5000));
+        EXPECT_EQ(shortcuts->state("openPicker"), c.openPicker);
+        EXPECT_EQ(shortcuts->state("quickSplit"), c.quickSplit);
+        EXPECT_TRUE(changed.contains(QVariantList{"quickSplit"}));
+        EXPECT_EQ(shortcuts->binding("quickSplit"), "Ctrl+Alt+Q");
+        EXPECT_EQ(m_settings.reopened()->value("shortcuts/quickSplit").toString(), "Ctrl+Alt+Q");
+    }
+}
+
+TEST_F(PortalShortcuts, WithoutThePortalsShortcutsTheSettingsSayHowToBindKeysInTheDesktop) {
+    store("openPicker", "Ctrl+Alt+P");
+    for (const bool portalRuns : {false, true}) {
+        SCOPED_TRACE(portalRuns ? "a portal without the interface (GNOME before 48)"
+                                : "no portal on the bus");
+        std::unique_ptr<StandInPortal> portal;
+        if (portalRuns) {
+            portal = servePortal();
+            portal->offersShortcuts = false;
+        }
+        const auto shortcuts = start();
+        EXPECT_FALSE(shortcuts->usesPortal());
+        EXPECT_EQ(shortcuts->desktopBindingNote(), fallbackNote);
+        EXPECT_EQ(shortcuts->setBinding("quickSplit", "Ctrl+Alt+Q"), Result::unavailable);
+        if (portal) {
+            EXPECT_TRUE(portal->sessions.isEmpty());
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

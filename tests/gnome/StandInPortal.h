@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <utility>
+
+namespace quadrel::test {
+
+/// A session bus of the test's own (a dbus-daemon child that starts no
+/// services), stopped by its pid when this goes away.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+
+    /// Empty when the bus did not start.
+    const QString& address() const { return m_address; }
+    /// A connection of its own to the bus, under `name`.
+    QDBusConnection connect(const QString& name) const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+/// The desktop portal's GlobalShortcuts interface as the portal documents it,
+/// answering as the test tells it to: what a desktop with the interface does,
+/// for a desktop that has none here. Requests answer through a Response
+/// signal on the request object the caller's token names; what was asked is
+/// kept for the test to read.
+class StandInPortal : public QDBusVirtualObject {
+    Q_OBJECT
+
+public:
+    /// How a request is answered: granted, refused through its Response
+    /// (cancelled by the person, or failed), or refused at once with an error.
+    enum class Answer { granted, cancelled, failed, error };
+
+    /// Owns the portal's name on `bus` and serves its object.
+    explicit StandInPortal(QDBusConnection bus);
+    ~StandInPortal() override;
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString& path) const override;
+
+    /// Sends Activated for `id` in `session`.
+    void activate(const QString& session, const QString& id);
+
+    /// false: a portal whose desktop binds no shortcuts (it has no such interface).
+    bool offersShortcuts = true;
+    Answer sessionAnswer = Answer::granted;
+    Answer bindingAnswer = Answer::granted;
+    /// Shortcuts the desktop leaves out of what it binds.
+    QStringList declined;
+
+    /// Each BindShortcuts: its session and its shortcuts (id, properties).
+    struct Binding {
+        QString session;
+        QList<std::pair<QString, QVariantMap>> shortcuts;
+    };
+    QList<Binding> bindings;
+    QStringList sessions;
+    QStringList closedSessions;
+
+private:
+    void respond(const QString& requestPath, uint code, const QVariantMap& results);
+    static uint codeOf(Answer answer);
+
+    QDBusConnection m_bus;
+};
+
+} // namespace quadrel::test
