@@ -153,8 +153,10 @@ void X11EventWatcher::noteActivation() {
         active ? decodeCardinal(propertyValues(active.get())) : std::nullopt;
     {
         std::lock_guard lock(m_mutex);
-        if (window && *window != XCB_WINDOW_NONE &&
-            (m_activations.isEmpty() || m_activations.last() != *window)) {
+        // The same window again (a window manager writing the value once
+        // more) is no activation.
+        if (window && *window != XCB_WINDOW_NONE && *window != m_lastActivated) {
+            m_lastActivated = *window;
             m_activations.append(*window);
             if (m_activations.size() > keptActivations)
                 m_activations.remove(0, m_activations.size() - keptActivations);

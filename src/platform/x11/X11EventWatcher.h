@@ -98,6 +98,7 @@ private:
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
     std::uint64_t m_activeChanges = 0;
     QList<xcb_window_t> m_activations;
+    xcb_window_t m_lastActivated = XCB_WINDOW_NONE;
     std::uint64_t m_screenChanges = 0;
     Changes m_changes;
     std::condition_variable m_activeChanged;
