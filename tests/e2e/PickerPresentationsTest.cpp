@@ -316,6 +316,10 @@ TEST_F(PickerPanelDrag, MovesItByItsBackgroundAndItReopensCentred) {
 
     shell->perform(ShellAction::openPicker);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == centred; }, 5000));
+    // The refresh the panel started ends before the shell goes: a window
+    // client destroyed during a discovery is used when the read comes back.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QWidget*>("refresh-windows")->isEnabled(); }, 10000));
 }
 
 class FirstLaunchPicker : public PickerPresentations {

@@ -41,7 +41,7 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     // command right after them must find them. Those that come while a read
     // is under way are read together after it.
     connect(m_events.get(), &X11EventWatcher::activeWindowChanged, this,
-            [this] { noticeActivation(false); });
+            [this] { noticeActivation(); });
     // A burst of notices (windows mapped one after the other) is read once.
     connect(m_events.get(), &X11EventWatcher::clientsChanged, this, [this] {
         if (!m_clientNotices.isActive())
@@ -57,24 +57,18 @@ X11WindowSystem::~X11WindowSystem() {
     m_noticeReads.waitForDone();
 }
 
-void X11WindowSystem::noticeActivation(bool again) {
+void X11WindowSystem::noticeActivation() {
     if (m_readingActivation) {
         m_activationAgain = true;
         return;
     }
     m_readingActivation = true;
     // Every window the watcher saw become active, in order, read in one batch.
-    m_noticeReads.start([this, again] {
-        const Deadline deadline = deadlineIn(requestTimeout);
-        QList<xcb_window_t> windows = m_events->takeActivations();
-        // A notice the watcher could not read: the active window now. The
-        // notices that came during a read are most likely in its batch.
-        if (windows.isEmpty() && !again)
-            if (const auto active = readActive(deadline); active && *active != XCB_WINDOW_NONE)
-                windows.append(*active);
+    m_noticeReads.start([this] {
+        const QList<xcb_window_t> windows = m_events->takeActivations();
         QList<std::optional<WindowActivation>> activations;
         if (!windows.isEmpty())
-            activations = readActivations(windows, deadline);
+            activations = readActivations(windows, deadlineIn(requestTimeout));
         QMetaObject::invokeMethod(
             this, [this, activations] { activationsRead(activations); }, Qt::QueuedConnection);
     });
@@ -83,7 +77,7 @@ void X11WindowSystem::noticeActivation(bool again) {
 void X11WindowSystem::activationsRead(const QList<std::optional<WindowActivation>>& activations) {
     m_readingActivation = false;
     if (std::exchange(m_activationAgain, false))
-        noticeActivation(true);
+        noticeActivation();
     for (const std::optional<WindowActivation>& activation : activations) {
         if (!activation || activation == m_lastActivation)
             continue;

@@ -106,8 +106,7 @@ private:
     bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
     /// Reads what a notice asks off this object's thread, which must never
     /// wait on the server; the answer comes back to it.
-    /// `again`: for notices that came while the last read was under way.
-    void noticeActivation(bool again);
+    void noticeActivation();
     void noticeClients();
     void activationsRead(const QList<std::optional<WindowActivation>>& activations);
     void clientListRead(std::optional<QList<xcb_window_t>> clients);
