@@ -32,7 +32,7 @@ void PrintTo(const Rect& rect, std::ostream* out) {
 namespace {
 
 /// Headless KWin with the backend, for the cases every backend passes.
-class KWinDesktop {
+class KWinTestDesktop {
 public:
     static std::optional<QString> missingPackage() { return HeadlessKWin::missingPackage(); }
     QString start() {
@@ -83,7 +83,7 @@ protected:
     std::unique_ptr<WindowClient> m_client;
 };
 
-class KWinBackend : public ::testing::Test, protected KWinDesktop {
+class KWinBackend : public ::testing::Test, protected KWinTestDesktop {
 protected:
     void SetUp() override {
         if (const auto package = missingPackage())
@@ -116,7 +116,7 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TYPED_TEST_SUITE_P(KWin, BackendContract, ::testing::Types<KWinDesktop>);
+INSTANTIATE_TYPED_TEST_SUITE_P(KWin, BackendContract, ::testing::Types<KWinTestDesktop>);
 
 TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     auto* notes = open("Notes");
