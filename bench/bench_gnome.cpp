@@ -4,13 +4,11 @@
 // are terminals of one foot server; its three are Qt windows. A failure in
 // a split's report counts.
 #include "GnomeShellDesktop.h"
-#include "TestDesktop.h"
 
 #include "ArrangeRepeatedly.h"
+#include "BesideOpenbox.h"
 #include "platform/OwnProcess.h"
 #include "platform/gnome/GnomePlatform.h"
-#include "platform/x11/X11Platform.h"
-#include "support/RunTask.h"
 #include "window_control/WindowClient.h"
 
 #include <QCoreApplication>
@@ -22,10 +20,6 @@ using namespace quadrel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-QList<WindowDescriptor> discover(WindowClient& client) {
-    return runTask(client.discoverWindows({}), 30s).value_or(QList<WindowDescriptor>{});
-}
 
 struct Gnome {
     GnomeShellDesktop desktop;
@@ -47,10 +41,7 @@ void gnomeDiscovery(benchmark::State& state) {
         state.SkipWithError("no GNOME Shell desktop");
         return;
     }
-    qsizetype found = 0;
-    for (auto _ : state)
-        found = discover(*gnome.client).size();
-    state.counters["windows"] = double(found);
+    discoverRepeatedly(state, *gnome.client);
 }
 BENCHMARK(gnomeDiscovery)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -64,67 +55,6 @@ void gnomeThreeWindowSplit(benchmark::State& state) {
     arrangeRepeatedly(state, *gnome.client);
 }
 BENCHMARK(gnomeThreeWindowSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-struct Openbox {
-    TestDesktop desktop;
-    std::unique_ptr<X11Platform> platform;
-    std::unique_ptr<WindowClient> client;
-
-    explicit Openbox(int windows) {
-        if (!desktop.error().isEmpty())
-            return;
-        platform = X11Platform::open(desktop.display());
-        if (!platform)
-            return;
-        client = std::make_unique<WindowClient>(platform->windowSystem(), platform->screens(),
-                                                ownProcess());
-        constexpr int applications = 10;
-        for (int a = 0; a < applications && a < windows; ++a) {
-            QStringList list;
-            for (int w = a; w < windows; w += applications)
-                list << QStringLiteral("class=App%1,title=Window %2,pos=%3,%4,size=400x300")
-                            .arg(a)
-                            .arg(w)
-                            .arg(20 + (w * 7) % 1400)
-                            .arg(20 + (w * 11) % 700);
-            desktop.startTestClient(list);
-        }
-        const bool shown = eventually(
-            [&] {
-                const auto list =
-                    platform->reader().readClientList(std::chrono::steady_clock::now() + 1s);
-                return list && list->topFirst.size() == windows;
-            },
-            60s);
-        if (!shown)
-            client.reset();
-    }
-};
-
-void openboxDiscovery(benchmark::State& state) {
-    Openbox openbox(int(state.range(0)));
-    if (!openbox.client) {
-        state.SkipWithError("no openbox desktop");
-        return;
-    }
-    qsizetype found = 0;
-    for (auto _ : state) {
-        openbox.platform->windowSystem().forgetMirror();
-        found = discover(*openbox.client).size();
-    }
-    state.counters["windows"] = double(found);
-}
-BENCHMARK(openboxDiscovery)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void openboxThreeWindowSplit(benchmark::State& state) {
-    Openbox openbox(3);
-    if (!openbox.client) {
-        state.SkipWithError("no openbox desktop");
-        return;
-    }
-    arrangeRepeatedly(state, *openbox.client);
-}
-BENCHMARK(openboxThreeWindowSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "persistence/PersistenceLog.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>

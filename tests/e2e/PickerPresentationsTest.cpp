@@ -79,12 +79,18 @@ protected:
 
 class PickerPresentations : public ::testing::TestWithParam<Presentation> {
 protected:
-    void SetUp() override {
+    void SetUp() override { launch(false); }
+
+    /// Not the very first launch: nothing opens by itself.
+    void launch(bool firstLaunch) {
         ASSERT_TRUE(ShellDesktop::startTrayAndWindows());
-        // Not the very first launch: nothing opens by itself.
-        QSettings(ShellDesktop::home().filePath(".config/Quadrel/Quadrel.conf"),
-                  QSettings::IniFormat)
-            .setValue("hasShownInitialPicker", true);
+        QSettings settings(ShellDesktop::home().filePath(".config/Quadrel/Quadrel.conf"),
+                           QSettings::IniFormat);
+        if (firstLaunch)
+            settings.remove("hasShownInitialPicker");
+        else
+            settings.setValue("hasShownInitialPicker", true);
+        settings.sync();
         SessionFacts facts;
         facts.x11Display = ShellDesktop::display();
         shell = QuadrelShell::create(facts, chooseBackend(facts));
@@ -92,21 +98,26 @@ protected:
         shell->finishLaunching();
     }
 
+    /// The middle of the tray icon, once the toolkit shows it there (a click before is lost).
+    static std::optional<QPoint> trayIconCentre() {
+        std::optional<Rect> icon;
+        if (!QTest::qWaitFor(
+                [&] { return (icon = ShellDesktop::trayIcon()).has_value() && trayIconExposed(); },
+                10000))
+            return std::nullopt;
+        return QPoint(int(icon->x + icon->width / 2), int(icon->y + icon->height / 2));
+    }
+
     /// Opens the picker the way a user does (a click on the tray icon, or
     /// --open-picker) and waits until it has the focus and two windows chosen.
     QWidget* openPicker(const Presentation& presentation) {
         if (presentation.window == trayPopup.window) {
-            std::optional<Rect> icon;
-            // Embedded in the tray, and shown there by the toolkit (a click before is lost).
-            if (!QTest::qWaitFor(
-                    [&] {
-                        return (icon = ShellDesktop::trayIcon()).has_value() && trayIconExposed();
-                    },
-                    10000)) {
+            const std::optional<QPoint> icon = trayIconCentre();
+            if (!icon) {
                 ADD_FAILURE() << "no tray icon";
                 return nullptr;
             }
-            clickAt(QPoint(int(icon->x + icon->width / 2), int(icon->y + icon->height / 2)));
+            clickAt(*icon);
         } else {
             shell->perform(ShellAction::openPicker);
         }
@@ -151,9 +162,9 @@ protected:
         return window && ShellDesktop::activeWindow() == window->winId();
     }
 
-    static void clickAt(QPoint global) {
-        ShellDesktop::xdotool(
-            {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+    static void clickAt(QPoint global, int button = 1) {
+        ShellDesktop::xdotool({"mousemove", QString::number(global.x()),
+                               QString::number(global.y()), "click", QString::number(button)});
     }
 
     static void click(QWidget* widget) {
@@ -305,4 +316,60 @@ TEST_F(PickerPanelDrag, MovesItByItsBackgroundAndItReopensCentred) {
 
     shell->perform(ShellAction::openPicker);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == centred; }, 5000));
+    // The refresh the panel started ends before the shell goes: a window
+    // client destroyed during a discovery is used when the read comes back.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QWidget*>("refresh-windows")->isEnabled(); }, 10000));
+}
+
+class FirstLaunchPicker : public PickerPresentations {
+protected:
+    void SetUp() override { launch(true); }
+
+    static QList<QWidget*> visiblePickers() {
+        QList<QWidget*> pickers;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "split-picker" && widget->isVisible())
+                pickers.append(widget);
+        return pickers;
+    }
+};
+
+TEST_F(FirstLaunchPicker, OpenPickerFromTheTrayMenuWhileThePanelIsUpLeavesOnePicker) {
+    QWidget* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (shown = topLevel(panel.window)) != nullptr && hasFocus(shown); }, 10000))
+        << "the first launch shows the panel";
+
+    // The tray icon's menu, and its Open Picker.
+    const std::optional<QPoint> icon = trayIconCentre();
+    ASSERT_TRUE(icon) << "no tray icon";
+    clickAt(*icon, 3);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+        },
+        10000))
+        << "no tray menu";
+    QAction* open = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Open Picker")
+            open = action;
+    ASSERT_TRUE(open);
+    clickAt(menu->mapToGlobal(menu->actionGeometry(open).center()));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !QApplication::activePopupWidget() && topLevel(panel.window) &&
+                   hasFocus(topLevel(panel.window));
+        },
+        10000))
+        << "the panel did not come back to the front";
+    // Whatever the click started has reached the desktop and come back.
+    ASSERT_TRUE(ShellDesktop::syncWithWindowManager());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visiblePickers().size(), 1);
+    EXPECT_EQ(topLevel(trayPopup.window), nullptr);
 }

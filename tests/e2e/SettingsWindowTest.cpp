@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,9 @@ QString autostartEntry() {
 } // namespace
 
 TEST(SettingsWindow, OpensFromTheTrayMenuHidesThePanelAndSwitchesLaunchAtLogin) {
+    // The very first launch, whatever ran before in this home.
+    QSettings(ShellDesktop::home().filePath(".config/Quadrel/Quadrel.conf"), QSettings::IniFormat)
+        .remove("hasShownInitialPicker");
     SessionFacts facts;
     facts.x11Display = ShellDesktop::display();
     const std::unique_ptr<QuadrelShell> shell = QuadrelShell::create(facts, chooseBackend(facts));

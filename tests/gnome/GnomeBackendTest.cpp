@@ -6,6 +6,7 @@
 
 #include "platform/OwnProcess.h"
 #include "platform/gnome/GnomePlatform.h"
+#include "support/BackendContract.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
 
@@ -29,33 +30,37 @@ namespace {
 
 using Client = GnomeShellDesktop::Client;
 
-class GnomeBackend : public ::testing::Test {
-protected:
-    // One Shell for every case: it takes seconds to start. Each case closes
-    // the windows it opened.
-    static void SetUpTestSuite() {
-        if (GnomeShellDesktop::missingPackage())
-            return;
-        s_desktop = new GnomeShellDesktop;
+/// The GNOME Shell of the cases with the backend. One Shell for all the cases
+/// of a suite: it takes seconds to start. Each case closes the windows it opened.
+class GnomeDesktop {
+public:
+    static std::optional<QString> missingPackage() { return GnomeShellDesktop::missingPackage(); }
+    static void startSuite() {
+        if (!missingPackage())
+            s_desktop = new GnomeShellDesktop;
     }
-    static void TearDownTestSuite() {
+    static void stopSuite() {
         delete s_desktop;
         s_desktop = nullptr;
     }
+    ~GnomeDesktop() { finish(); }
 
-    void SetUp() override {
-        if (const auto package = GnomeShellDesktop::missingPackage())
-            GTEST_SKIP() << package->toStdString();
-        ASSERT_TRUE(s_desktop);
-        ASSERT_TRUE(s_desktop->error().isEmpty()) << s_desktop->error().toStdString();
+    QString start() {
+        if (!s_desktop)
+            return QStringLiteral("no Shell");
+        if (!s_desktop->error().isEmpty())
+            return s_desktop->error();
         m_platform = GnomePlatform::open(s_desktop->bus(), s_desktop->xDisplay());
-        ASSERT_TRUE(m_platform);
-        ASSERT_TRUE(m_platform->windowSystem().isAvailable());
+        if (!m_platform)
+            return QStringLiteral("the backend did not open");
+        if (!m_platform->windowSystem().isAvailable())
+            return QStringLiteral("window control is unavailable");
         m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
                                                   ownProcess());
+        return {};
     }
-
-    void TearDown() override {
+    /// Lets the backend go and closes the windows the case opened.
+    void finish() {
         m_client.reset();
         m_platform.reset();
         if (s_desktop)
@@ -64,6 +69,39 @@ protected:
 
     GnomeShellDesktop& desktop() { return *s_desktop; }
     WindowSystem& windows() { return m_platform->windowSystem(); }
+    WindowClient& client() { return *m_client; }
+    Rect usableArea() { return m_platform->screens().screens().value(0).visibleFrame; }
+    HeadlessSession::Window* open(const QString& title) {
+        return desktop().startWindow(title.toLower(), title);
+    }
+    void close(HeadlessSession::Window* window) { desktop().closeWindow(window); }
+    WindowId idOf(const QString& title) {
+        const auto seen = desktop().seen(title);
+        return seen ? WindowId(seen->value("id").toULongLong()) : 0;
+    }
+    std::optional<Rect> frameOf(const QString& title) {
+        const auto seen = desktop().seen(title);
+        return seen ? std::optional(GnomeShellDesktop::frameOf(*seen)) : std::nullopt;
+    }
+
+protected:
+    static inline GnomeShellDesktop* s_desktop = nullptr;
+    std::unique_ptr<GnomePlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+};
+
+class GnomeBackend : public ::testing::Test, protected GnomeDesktop {
+protected:
+    static void SetUpTestSuite() { startSuite(); }
+    static void TearDownTestSuite() { stopSuite(); }
+
+    void SetUp() override {
+        if (const auto package = missingPackage())
+            GTEST_SKIP() << package->toStdString();
+        const QString error = start();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void TearDown() override { finish(); }
 
     GnomeShellDesktop::Window* open(const QString& title, Client client = Client::wayland,
                                     const QStringList& extra = {}) {
@@ -77,38 +115,16 @@ protected:
         return window;
     }
 
-    WindowId idOf(const QString& title) {
-        const auto seen = desktop().seen(title);
-        return seen ? WindowId(seen->value("id").toULongLong()) : 0;
-    }
+    /// The Shell's frame of the window titled `title`; an empty one when it shows none.
+    Rect shownFrame(const QString& title) { return frameOf(title).value_or(Rect{}); }
 
-    Rect frameOf(const QString& title) {
-        const auto seen = desktop().seen(title);
-        return seen ? GnomeShellDesktop::frameOf(*seen) : Rect{};
-    }
-
-    QList<QUuid> uuidsOf(const QStringList& titles) {
-        QList<WindowDescriptor> found;
-        untilTrue([&] {
-            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
-            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
-                return std::any_of(found.begin(), found.end(),
-                                   [&](const WindowDescriptor& w) { return w.title == title; });
-            });
-        });
-        QList<QUuid> ids;
-        for (const QString& title : titles)
-            for (const WindowDescriptor& window : found)
-                if (window.title == title)
-                    ids.append(window.id);
-        return ids;
-    }
+    QList<QUuid> uuidsOf(const QStringList& titles) { return discoveredIds(*m_client, titles); }
 
     /// The Shell shows the frame asked for, and the client received the size
     /// of the area inside it.
     void expectExactly(const QString& title, GnomeShellDesktop::Window* window, const Rect& frame) {
-        untilTrue([&] { return frameOf(title) == frame; });
-        EXPECT_EQ(frameOf(title), frame) << title.toStdString();
+        untilTrue([&] { return shownFrame(title) == frame; });
+        EXPECT_EQ(shownFrame(title), frame) << title.toStdString();
         const QSizeF margins = m_margins.value(title);
         EXPECT_TRUE(window->received(int(frame.width - margins.width()),
                                      int(frame.height - margins.height())))
@@ -117,13 +133,12 @@ protected:
             << margins.height();
     }
 
-    static inline GnomeShellDesktop* s_desktop = nullptr;
-    std::unique_ptr<GnomePlatform> m_platform;
-    std::unique_ptr<WindowClient> m_client;
     QHash<QString, QSizeF> m_margins;
 };
 
 } // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Gnome, BackendContract, ::testing::Types<GnomeDesktop>);
 
 TEST_F(GnomeBackend, ListsWindowsAndMonitorsWithTheTopBarLeftOutOfTheUsableArea) {
     auto* notes = open("Notes");
@@ -136,14 +151,14 @@ TEST_F(GnomeBackend, ListsWindowsAndMonitorsWithTheTopBarLeftOutOfTheUsableArea)
         desktop = windows().readDesktop(2s).optional();
         return desktop && !desktop->windows.isEmpty() &&
                desktop->windows.front().id == idOf("Terminal") &&
-               desktop->window(idOf("Notes"))->frame == frameOf("Notes");
+               desktop->window(idOf("Notes"))->frame == shownFrame("Notes");
     });
     ASSERT_TRUE(desktop);
     for (const auto& [title, window] : {std::pair{"Notes", notes}, {"Terminal", terminal}}) {
         const WindowInfo* info = desktop->window(idOf(title));
         ASSERT_TRUE(info) << title;
         EXPECT_EQ(info->title, title);
-        EXPECT_EQ(info->frame, frameOf(title)) << title;
+        EXPECT_EQ(info->frame, shownFrame(title)) << title;
         EXPECT_EQ(info->processIdentifier, window->process->processId()) << title;
         EXPECT_TRUE(info->state.isPlain()) << title;
         EXPECT_TRUE(info->isOnCurrentWorkspace) << title;
@@ -172,8 +187,8 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
     ASSERT_TRUE(a && b && c);
     const Rect area = m_platform->screens().screens().front().visibleFrame;
     ASSERT_EQ(windows().restoreState(idOf("Alpha"), {true, true}), std::nullopt);
-    ASSERT_TRUE(untilTrue([&] { return frameOf("Alpha") == area; }));
-    const Rect betaBefore = frameOf("Beta");
+    ASSERT_TRUE(untilTrue([&] { return shownFrame("Alpha") == area; }));
+    const Rect betaBefore = shownFrame("Beta");
     const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
     ASSERT_EQ(ids.size(), 3);
 
@@ -195,8 +210,8 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
         return alpha && alpha->value("maximizedHorizontally").toBool() &&
                alpha->value("maximizedVertically").toBool();
     }));
-    EXPECT_TRUE(untilTrue([&] { return frameOf("Beta") == betaBefore; }))
-        << toString(frameOf("Beta")).toStdString();
+    EXPECT_TRUE(untilTrue([&] { return shownFrame("Beta") == betaBefore; }))
+        << toString(shownFrame("Beta")).toStdString();
 
     const auto three = runTask(
         m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
@@ -206,10 +221,10 @@ TEST_F(GnomeBackend, SplitsTwoThenThreeWindowsExactlyAndUndoMaximizesAgain) {
     for (const auto& [title, window] :
          {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
         untilTrue([&] {
-            const Rect shown = frameOf(title);
+            const Rect shown = shownFrame(title);
             return shown.x == left && shown.height == area.height - 16;
         });
-        const Rect shown = frameOf(title);
+        const Rect shown = shownFrame(title);
         EXPECT_EQ(shown.x, left) << title;
         EXPECT_EQ(shown.y, area.y + 8) << title;
         EXPECT_EQ(shown.height, area.height - 16) << title;
@@ -235,7 +250,7 @@ TEST_F(GnomeBackend, AnXClientWithSizeStepsEndsAtTheFrameItCanTakeAndSaysSo) {
     ASSERT_TRUE(placed) << int(*placed.failure());
     // Told where it stands, which is where the Shell shows it.
     EXPECT_EQ(placed.value(), achievable);
-    EXPECT_EQ(frameOf("Stepped"), achievable);
+    EXPECT_EQ(shownFrame("Stepped"), achievable);
 
     // Arranged, it counts: the steps are what it can take.
     ASSERT_TRUE(open("Plain"));
@@ -245,26 +260,6 @@ TEST_F(GnomeBackend, AnXClientWithSizeStepsEndsAtTheFrameItCanTakeAndSaysSo) {
         m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->arrangedCount, 2) << report->failures.join("; ").toStdString();
-}
-
-TEST_F(GnomeBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
-    auto* stays = open("Stays");
-    auto* goes = open("Goes");
-    ASSERT_TRUE(stays && goes);
-    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
-    ASSERT_EQ(ids.size(), 2);
-    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
-    const WindowId gone = idOf("Goes");
-    desktop().closeWindow(goes);
-    const auto report = runTask(
-        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->arrangedCount, 1);
-    EXPECT_EQ(report->failures.size(), 1);
-    const Rect area = m_platform->screens().screens().front().visibleFrame;
-    expectExactly("Stays", stays, {8, area.y + 8, (area.width - 24) / 2, area.height - 16});
-    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
-    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
 }
 
 TEST_F(GnomeBackend, ActivatesRaisesHidesAndShowsAgain) {
@@ -300,7 +295,7 @@ TEST_F(GnomeBackend, ActivatesRaisesHidesAndShowsAgain) {
 TEST_F(GnomeBackend, TheExtensionRefusesWhatItDoesNotOffer) {
     ASSERT_TRUE(open("Target"));
     const WindowId id = idOf("Target");
-    const Rect before = frameOf("Target");
+    const Rect before = shownFrame("Target");
     struct Case {
         const char* name;
         const char* method;
@@ -343,7 +338,7 @@ TEST_F(GnomeBackend, TheExtensionRefusesWhatItDoesNotOffer) {
         EXPECT_EQ(reply.errorName(), c.error)
             << c.name << ": " << reply.errorMessage().toStdString();
     }
-    EXPECT_EQ(frameOf("Target"), before);
+    EXPECT_EQ(shownFrame("Target"), before);
     EXPECT_EQ(windows().place(id, {0, 0, 100, 1e6}, 200ms).failure(), WindowFailure::refused);
     EXPECT_EQ(windows().place(WindowId(999999), {0, 0, 100, 100}, 200ms).failure(),
               WindowFailure::closed);
@@ -415,6 +410,6 @@ TEST_F(GnomeBackend, DiagnoseNamesTheBackendFirstThenTheShellAndItsWindows) {
     const QStringList window = out[3].split(u'\t');
     ASSERT_EQ(window.size(), 7) << out[3].toStdString();
     EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
-    EXPECT_EQ(window[4], toString(frameOf("Notes")));
+    EXPECT_EQ(window[4], toString(shownFrame("Notes")));
     EXPECT_EQ(window[6], "Notes");
 }

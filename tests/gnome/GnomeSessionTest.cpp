@@ -199,13 +199,24 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
     // started): the first and the third are marked by their numbers; Return
     // splits.
     ASSERT_TRUE(press({'1', '3', keyReturn}));
-    ASSERT_TRUE(untilTrue([&] { return log().contains("Arranged 2 windows"); }, 20s))
-        << shown() << log().toStdString();
-
     const Rect area{0, 32, 1920, 1048};
     const auto expected = LayoutEngine::frames(SplitLayout::twoColumns, area, SplitRatio::equal, 8);
     ASSERT_TRUE(std::holds_alternative<std::vector<Rect>>(expected));
     const std::vector<Rect>& target = std::get<std::vector<Rect>>(expected);
+    ASSERT_TRUE(untilTrue(
+        [&] {
+            int taken = 0;
+            for (const Rect& tile : target)
+                for (const QString& title : titles)
+                    if (const auto seen = s_desktop->seen(title);
+                        seen && GnomeShellDesktop::frameOf(*seen) == tile) {
+                        ++taken;
+                        break;
+                    }
+            return taken == 2;
+        },
+        20s))
+        << shown() << log().toStdString();
     std::vector<int> placed;
     for (int i = 0; i < 3; ++i) {
         const Rect frame = GnomeShellDesktop::frameOf(*s_desktop->seen(titles[i]));

@@ -4,11 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace quadrel::test {
 
@@ -52,38 +47,7 @@ bool copyFolder(const QString& from, const QString& to) {
     return true;
 }
 
-/// XWayland's display and authority file, from the command line the Shell gave it.
-std::optional<std::pair<QByteArray, QString>> xwaylandOf(qint64 shell) {
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
-    if (!children.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& pid : children.readAll().split(' ')) {
-        QFile commandLine("/proc/" + pid.trimmed() + "/cmdline");
-        if (pid.trimmed().isEmpty() || !commandLine.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
-        if (arguments.isEmpty() || !arguments[0].endsWith("Xwayland"))
-            continue;
-        const qsizetype auth = arguments.indexOf("-auth");
-        if (arguments.size() < 2 || !arguments[1].startsWith(':') || auth < 0 ||
-            auth + 1 >= arguments.size())
-            return std::nullopt;
-        return std::pair{arguments[1], QString::fromLocal8Bit(arguments[auth + 1])};
-    }
-    return std::nullopt;
-}
-
 } // namespace
-
-bool untilTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 std::optional<QString> GnomeShellDesktop::missingPackage() {
     for (const auto& [program, package] : {std::pair{"gnome-shell", "gnome-shell"},
@@ -96,23 +60,16 @@ std::optional<QString> GnomeShellDesktop::missingPackage() {
 }
 
 GnomeShellDesktop::GnomeShellDesktop() {
-    if (!m_folder.isValid()) {
-        m_error = "no temporary folder";
+    if (!m_error.isEmpty())
         return;
-    }
-    m_runtime = m_folder.filePath("runtime");
-    QDir().mkpath(m_runtime);
-    QFile::setPermissions(m_runtime,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!copyFolder(
-            QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
-            m_folder.filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid))) {
+    if (!copyFolder(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
+                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid))) {
         m_error = "could not install the extension";
         return;
     }
-    QDir().mkpath(m_folder.filePath("home/.config/glib-2.0/settings"));
-    QFile keyfile(m_folder.filePath("home/.config/glib-2.0/settings/keyfile"));
-    QFile config(m_folder.filePath("bus.conf"));
+    QDir().mkpath(filePath("home/.config/glib-2.0/settings"));
+    QFile keyfile(filePath("home/.config/glib-2.0/settings/keyfile"));
+    QFile config(filePath("bus.conf"));
     if (!keyfile.open(QIODevice::WriteOnly) || keyfile.write(settingsKeyfile()) <= 0 ||
         !config.open(QIODevice::WriteOnly) || config.write(busConfiguration) <= 0) {
         m_error = "could not write the settings";
@@ -120,8 +77,9 @@ GnomeShellDesktop::GnomeShellDesktop() {
     }
     keyfile.close();
     config.close();
-    m_busAddress = startBus();
-    m_systemBusAddress = startBus();
+    const QStringList busArguments{"--config-file=" + filePath("bus.conf")};
+    m_busAddress = startBus(busArguments);
+    m_systemBusAddress = startBus(busArguments);
     if (m_busAddress.isEmpty() || m_systemBusAddress.isEmpty()) {
         m_error = "the buses did not start";
         return;
@@ -134,6 +92,8 @@ GnomeShellDesktop::GnomeShellDesktop() {
         m_error = "gnome-shell did not start";
         return;
     }
+    // It stops its XWayland when asked to end.
+    stopGently(m_shell);
     // Ready once the extension answers.
     if (!untilTrue(
             [&] {
@@ -144,37 +104,36 @@ GnomeShellDesktop::GnomeShellDesktop() {
         m_error = "the extension did not answer on the Shell's bus";
         return;
     }
-    std::optional<std::pair<QByteArray, QString>> xwayland;
-    if (!untilTrue([&] { return (xwayland = xwaylandOf(m_shell->processId())).has_value(); },
-                   20s)) {
+    // XWayland's display and authority file, from the command line the Shell gave it.
+    QStringList xwayland;
+    if (!untilTrue(
+            [&] {
+                return !(xwayland = childCommandLine(m_shell->processId(), "Xwayland")).isEmpty();
+            },
+            20s)) {
         m_error = "XWayland did not start";
         return;
     }
-    m_xDisplay = xwayland->first;
-    m_xAuthority = xwayland->second;
+    const qsizetype auth = xwayland.indexOf("-auth");
+    if (xwayland.size() < 2 || !xwayland[1].startsWith(u':') || auth < 0 ||
+        auth + 1 >= xwayland.size()) {
+        m_error = "XWayland started without a display and authority file";
+        return;
+    }
+    m_xDisplay = xwayland[1].toLocal8Bit();
+    m_xAuthority = xwayland[auth + 1];
     // What Quadrel has in a GNOME session: the key to XWayland.
     qputenv("XAUTHORITY", QFile::encodeName(m_xAuthority));
 }
 
 GnomeShellDesktop::~GnomeShellDesktop() {
-    m_windows.clear();
-    // Clients first, the Shell (which stops its XWayland) and then the buses.
-    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-        if ((*it).get() == m_shell) {
-            m_shell->terminate();
-            if (m_shell->waitForFinished(5000))
-                continue;
-        }
-        (*it)->kill();
-        (*it)->waitForFinished(5000);
-    }
     QDBusConnection::disconnectFromBus(QStringLiteral("quadrel-test-%1").arg(quintptr(this)));
 }
 
 QStringList GnomeShellDesktop::shellEnvironment() const {
-    return {"HOME=" + m_folder.filePath("home"),
-            "XDG_RUNTIME_DIR=" + m_runtime,
-            "XDG_CONFIG_HOME=" + m_folder.filePath("home/.config"),
+    return {"HOME=" + filePath("home"),
+            "XDG_RUNTIME_DIR=" + runtime(),
+            "XDG_CONFIG_HOME=" + filePath("home/.config"),
             "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress,
             "DBUS_SYSTEM_BUS_ADDRESS=" + m_systemBusAddress,
             "GSETTINGS_BACKEND=keyfile",
@@ -182,9 +141,9 @@ QStringList GnomeShellDesktop::shellEnvironment() const {
 }
 
 QStringList GnomeShellDesktop::clientEnvironment() const {
-    return {"HOME=" + m_folder.filePath("home"),
-            "XDG_RUNTIME_DIR=" + m_runtime,
-            "XDG_CONFIG_HOME=" + m_folder.filePath("home/.config"),
+    return {"HOME=" + filePath("home"),
+            "XDG_RUNTIME_DIR=" + runtime(),
+            "XDG_CONFIG_HOME=" + filePath("home/.config"),
             "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress,
             "GSETTINGS_BACKEND=keyfile",
             "NO_AT_BRIDGE=1",
@@ -193,46 +152,6 @@ QStringList GnomeShellDesktop::clientEnvironment() const {
             "XAUTHORITY=" + m_xAuthority,
             "XDG_SESSION_TYPE=wayland",
             "XDG_CURRENT_DESKTOP=GNOME"};
-}
-
-QProcess* GnomeShellDesktop::spawn(const QString& program, const QStringList& arguments,
-                                   const QStringList& environment) {
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    for (const QString& entry : environment)
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    process->setProcessEnvironment(env);
-    process->setStandardInputFile(QProcess::nullDevice());
-    if (qEnvironmentVariableIsEmpty("QUADREL_TEST_VERBOSE"))
-        process->setStandardErrorFile(QProcess::nullDevice());
-    else
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-    });
-    process->start();
-    if (!process->waitForStarted(10000))
-        return nullptr;
-    m_processes.push_back(std::move(process));
-    return m_processes.back().get();
-}
-
-QString GnomeShellDesktop::startBus() {
-    QProcess* bus = spawn(
-        "dbus-daemon",
-        {"--config-file=" + m_folder.filePath("bus.conf"), "--nofork", "--print-address"}, {});
-    if (!bus)
-        return {};
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!bus->canReadLine() && std::chrono::steady_clock::now() < until)
-        bus->waitForReadyRead(100);
-    return QString::fromUtf8(bus->readLine()).trimmed();
 }
 
 QDBusConnection GnomeShellDesktop::bus() const {
@@ -271,11 +190,7 @@ Rect GnomeShellDesktop::frameOf(const QVariantMap& window) {
 
 bool GnomeShellDesktop::extensions(const QStringList& arguments) {
     QProcess tool;
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    for (const QString& entry : clientEnvironment())
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    tool.setProcessEnvironment(env);
+    tool.setProcessEnvironment(environmentOf(clientEnvironment()));
     tool.setStandardInputFile(QProcess::nullDevice());
     tool.start("gnome-extensions", arguments);
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
@@ -293,9 +208,7 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
               QStringList{"--app-id", appId, "--title", title} + extra, environment);
     if (!process)
         return nullptr;
-    auto window = std::make_unique<Window>();
-    window->process = process;
-    window->title = title;
+    Window* window = keepWindow(process, title);
     // Ready once the client has taken its first size and the Shell shows
     // the window (placed: it is listed before that).
     if (!untilTrue(
@@ -306,23 +219,18 @@ GnomeShellDesktop::Window* GnomeShellDesktop::startWindow(const QString& appId,
             },
             15s))
         return nullptr;
-    m_windows.push_back(std::move(window));
-    return m_windows.back().get();
+    return window;
 }
 
 bool GnomeShellDesktop::startFootWindows(int count) {
-    const QString socket = m_folder.filePath("foot.socket");
+    const QString socket = filePath("foot.socket");
     if (!spawn("foot", {"--server=" + socket}, clientEnvironment()))
         return false;
     if (!untilTrue([&] { return QFile::exists(socket); }, 15s))
         return false;
     for (int i = 0; i < count; ++i) {
         QProcess client;
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const QString& entry : clientEnvironment())
-            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        client.setProcessEnvironment(env);
+        client.setProcessEnvironment(environmentOf(clientEnvironment()));
         client.start("footclient", {"--server-socket=" + socket, "--no-wait", "-a",
                                     QStringLiteral("app%1").arg(i % 10), "-T",
                                     QStringLiteral("Window %1").arg(i)});
@@ -344,26 +252,10 @@ void GnomeShellDesktop::closeWindow(Window* window) {
 }
 
 void GnomeShellDesktop::closeAll() {
-    for (const auto& window : m_windows)
+    for (const auto& window : windows())
         if (window->process->state() != QProcess::NotRunning)
             closeWindow(window.get());
-    m_windows.clear();
-}
-
-bool GnomeShellDesktop::Window::received(int width, int height, std::chrono::milliseconds timeout) {
-    const QString wanted = QStringLiteral("size %1 %2").arg(width).arg(height);
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        while (process->canReadLine())
-            lastSize = QString::fromUtf8(process->readLine()).trimmed();
-        if (lastSize == wanted)
-            return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        process->waitForReadyRead(int(left.count()));
-    }
+    windows().clear();
 }
 
 } // namespace quadrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "split/Rect.h"
+#include "support/HeadlessSession.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -8,14 +9,11 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace quadrel::test {
 
@@ -26,18 +24,14 @@ namespace quadrel::test {
 /// without one). Neither bus starts services of its own. Every process is a
 /// direct child, stopped by its pid when the desktop goes away and killed
 /// with the test process if that dies.
-class GnomeShellDesktop {
+class GnomeShellDesktop : public HeadlessSession {
 public:
     /// The package to install when something needed is missing, else none.
     static std::optional<QString> missingPackage();
 
     GnomeShellDesktop();
     ~GnomeShellDesktop();
-    GnomeShellDesktop(const GnomeShellDesktop&) = delete;
-    GnomeShellDesktop& operator=(const GnomeShellDesktop&) = delete;
 
-    /// Empty when everything started; else what went wrong.
-    const QString& error() const { return m_error; }
     /// The private session bus, connected for the test.
     QDBusConnection bus() const;
     const QString& busAddress() const { return m_busAddress; }
@@ -47,16 +41,6 @@ public:
     /// XWayland and the session bus).
     QStringList clientEnvironment() const;
 
-    /// A test window that prints every size it receives.
-    struct Window {
-        QProcess* process = nullptr;
-        QString title;
-        /// Waits until the client has printed `width` × `height` (the last
-        /// size it printed, and whether it matches, when the wait ends).
-        bool received(int width, int height,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
-        QString lastSize;
-    };
     enum class Client { wayland, x11 };
     /// Starts a test window and waits until the Shell lists it.
     Window* startWindow(const QString& appId, const QString& title, Client client = Client::wayland,
@@ -78,25 +62,19 @@ public:
     bool extensions(const QStringList& arguments);
 
 private:
-    QProcess* spawn(const QString& program, const QStringList& arguments,
-                    const QStringList& environment);
-    QString startBus();
     QStringList shellEnvironment() const;
 
-    QString m_error;
-    QTemporaryDir m_folder;
-    QString m_runtime;
     QString m_busAddress;
     QString m_systemBusAddress;
     QByteArray m_xDisplay;
     QString m_xAuthority;
     QProcess* m_shell = nullptr;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-    std::vector<std::unique_ptr<Window>> m_windows;
 };
 
-/// Polls `condition` every few milliseconds until it holds or `timeout` passes.
-bool untilTrue(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+/// The GNOME tests' name for eventuallyTrue.
+inline bool untilTrue(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    return eventuallyTrue(condition, timeout);
+}
 
 } // namespace quadrel::test

@@ -8,12 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -53,16 +50,6 @@ std::optional<QJsonObject> findWindow(const QJsonObject& node,
 
 } // namespace
 
-bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 std::optional<CompositorDesktop::Kind> CompositorDesktop::kindNamed(const std::string& name) {
     if (name == "sway")
         return Kind::sway;
@@ -87,66 +74,23 @@ std::optional<QString> CompositorDesktop::missingPackage(Kind kind) {
 }
 
 CompositorDesktop::CompositorDesktop(Kind kind)
-    : m_kind(kind) {
-    if (!m_folder.isValid()) {
-        m_error = "no temporary folder";
+    : HeadlessSession(QStringLiteral("client-runtime"))
+    , m_kind(kind) {
+    if (!m_error.isEmpty())
         return;
-    }
-    m_clientRuntime = m_folder.filePath("client-runtime");
-    QDir().mkpath(m_clientRuntime);
-    QFile::setPermissions(m_clientRuntime,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (kind == Kind::sway)
         startSway();
     else
         startI3();
 }
 
-CompositorDesktop::~CompositorDesktop() {
-    // Clients first, the compositor (and the X server) last.
-    m_windows.clear();
-    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-        (*it)->kill();
-        (*it)->waitForFinished(5000);
-    }
-}
-
-QProcess* CompositorDesktop::spawn(const QString& program, const QStringList& arguments,
-                                   const QStringList& environment, Input input) {
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    for (const QString& entry : environment)
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    process->setProcessEnvironment(env);
-    if (input == Input::none)
-        process->setStandardInputFile(QProcess::nullDevice());
-    if (qEnvironmentVariableIsEmpty("QUADREL_TEST_VERBOSE"))
-        process->setStandardErrorFile(QProcess::nullDevice());
-    else
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-    });
-    process->start();
-    if (!process->waitForStarted(10000))
-        return nullptr;
-    m_processes.push_back(std::move(process));
-    return m_processes.back().get();
-}
-
 void CompositorDesktop::startSway() {
     // The folder is root's: sway (as nobody) reads its configuration through it.
-    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                               QFileDevice::ExeOther);
-    const QString runtime = m_folder.filePath("sway-runtime");
-    const QString home = m_folder.filePath("sway-home");
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                        QFileDevice::ExeOther);
+    const QString runtime = filePath("sway-runtime");
+    const QString home = filePath("sway-home");
     for (const QString& folder : {runtime, home}) {
         QDir().mkpath(folder);
         if (::chown(QFile::encodeName(folder).constData(), compositorUser, compositorGroup) != 0) {
@@ -156,7 +100,7 @@ void CompositorDesktop::startSway() {
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
     }
-    QFile config(m_folder.filePath("sway-config"));
+    QFile config(filePath("sway-config"));
     if (!config.open(QIODevice::WriteOnly) ||
         config.write("xwayland disable\n"
                      "output HEADLESS-1 resolution 1920x1080 position 0 0\n"
@@ -223,8 +167,8 @@ void CompositorDesktop::startI3() {
         return;
     }
     m_xDisplay = ':' + number.trimmed();
-    m_socketPath = m_folder.filePath("i3-ipc");
-    QFile config(m_folder.filePath("i3-config"));
+    m_socketPath = filePath("i3-ipc");
+    QFile config(filePath("i3-config"));
     if (!config.open(QIODevice::WriteOnly) ||
         config.write("# i3 config file (v4)\n"
                      "font pango:DejaVu Sans Mono 8\n"
@@ -235,11 +179,11 @@ void CompositorDesktop::startI3() {
         return;
     }
     config.close();
-    const QString home = m_folder.filePath("i3-home");
+    const QString home = filePath("i3-home");
     QDir().mkpath(home);
     if (!spawn("i3", {"-c", config.fileName()},
                {"DISPLAY=" + QString::fromLatin1(m_xDisplay), "HOME=" + home,
-                "XDG_RUNTIME_DIR=" + m_clientRuntime})) {
+                "XDG_RUNTIME_DIR=" + runtime()})) {
         m_error = "i3 did not start";
         return;
     }
@@ -253,7 +197,7 @@ bool CompositorDesktop::waitForSocket() {
 }
 
 QStringList CompositorDesktop::clientEnvironment() const {
-    QStringList environment{"XDG_RUNTIME_DIR=" + m_clientRuntime, "HOME=" + m_clientRuntime};
+    QStringList environment{"XDG_RUNTIME_DIR=" + runtime(), "HOME=" + runtime()};
     if (m_kind == Kind::sway)
         environment << "WAYLAND_DISPLAY=" + m_waylandDisplay << "QT_QPA_PLATFORM=wayland"
                     << "SWAYSOCK=" + m_socketPath;
@@ -271,8 +215,7 @@ CompositorDesktop::Window* CompositorDesktop::startWindow(const QString& appId,
               QStringList{"--app-id", appId, "--title", title} + extra, clientEnvironment());
     if (!process)
         return nullptr;
-    auto window = std::make_unique<Window>();
-    window->process = process;
+    Window* window = keepWindow(process, title);
     // Ready once the client has taken the tile the compositor gave it: a
     // window killed before its first answer can hold up sway's later changes.
     if (!eventuallyTrue(
@@ -283,23 +226,18 @@ CompositorDesktop::Window* CompositorDesktop::startWindow(const QString& appId,
             },
             15s))
         return nullptr;
-    m_windows.push_back(std::move(window));
-    return m_windows.back().get();
+    return window;
 }
 
 bool CompositorDesktop::startFootWindows(int count) {
-    const QString socket = m_folder.filePath("foot.socket");
+    const QString socket = filePath("foot.socket");
     if (!spawn("foot", {"--server=" + socket}, clientEnvironment()))
         return false;
     if (!eventuallyTrue([&] { return QFile::exists(socket); }, 15s))
         return false;
     for (int i = 0; i < count; ++i) {
         QProcess client;
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const QString& entry : clientEnvironment())
-            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        client.setProcessEnvironment(env);
+        client.setProcessEnvironment(environmentOf(clientEnvironment()));
         client.start("footclient", {"--server-socket=" + socket, "--no-wait", "-a",
                                     QStringLiteral("app%1").arg(i % 10), "-T",
                                     QStringLiteral("Window %1").arg(i)});
@@ -339,42 +277,16 @@ bool CompositorDesktop::plugKeyboard() {
 }
 
 QString CompositorDesktop::startSessionBus() {
-    QProcess* bus = spawn("dbus-daemon", {"--session", "--nofork", "--print-address"}, {});
-    if (!bus)
-        return {};
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!bus->canReadLine() && std::chrono::steady_clock::now() < until)
-        bus->waitForReadyRead(100);
-    return QString::fromUtf8(bus->readLine()).trimmed();
+    return startBus({"--session"});
 }
 
 bool CompositorDesktop::type(const QStringList& arguments) {
     QProcess typist;
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    for (const QString& entry : clientEnvironment())
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    typist.setProcessEnvironment(env);
+    typist.setProcessEnvironment(environmentOf(clientEnvironment()));
     typist.setStandardInputFile(QProcess::nullDevice());
     typist.start("wtype", arguments);
     return typist.waitForFinished(10000) && typist.exitStatus() == QProcess::NormalExit &&
            typist.exitCode() == 0;
-}
-
-bool CompositorDesktop::Window::received(int width, int height, std::chrono::milliseconds timeout) {
-    const QString wanted = QStringLiteral("size %1 %2").arg(width).arg(height);
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        while (process->canReadLine())
-            lastSize = QString::fromUtf8(process->readLine()).trimmed();
-        if (lastSize == wanted)
-            return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        process->waitForReadyRead(int(left.count()));
-    }
 }
 
 bool CompositorDesktop::command(const QString& text) {

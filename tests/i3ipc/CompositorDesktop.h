@@ -1,17 +1,15 @@
 #pragma once
 
 #include "split/Rect.h"
+#include "support/HeadlessSession.h"
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <chrono>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace quadrel::test {
 
@@ -20,7 +18,7 @@ namespace quadrel::test {
 /// refuses root), or i3 on a virtual X server. Every process is a direct
 /// child, killed by its pid when the desktop goes away and with the test
 /// process if that dies.
-class CompositorDesktop {
+class CompositorDesktop : public HeadlessSession {
 public:
     enum class Kind { sway, i3 };
     static std::optional<Kind> kindNamed(const std::string& name);
@@ -28,13 +26,8 @@ public:
     static std::optional<QString> missingPackage(Kind kind);
 
     explicit CompositorDesktop(Kind kind);
-    ~CompositorDesktop();
-    CompositorDesktop(const CompositorDesktop&) = delete;
-    CompositorDesktop& operator=(const CompositorDesktop&) = delete;
 
     Kind kind() const { return m_kind; }
-    /// Empty when everything started; else what went wrong.
-    const QString& error() const { return m_error; }
     /// The IPC socket.
     const QString& socketPath() const { return m_socketPath; }
     /// What a client needs in its environment to reach the compositor.
@@ -42,15 +35,6 @@ public:
     /// The X display of i3; empty under sway.
     const QByteArray& xDisplay() const { return m_xDisplay; }
 
-    /// A test window that prints every size it receives.
-    struct Window {
-        QProcess* process = nullptr;
-        /// Waits until the client has printed `width` × `height` (the last
-        /// size it printed, and whether it matches, when the wait ends).
-        bool received(int width, int height,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
-        QString lastSize;
-    };
     /// Starts a test window and waits until the compositor lists it.
     Window* startWindow(const QString& appId, const QString& title, const QStringList& extra = {});
     /// `count` terminals of one foot server (a light way to many windows);
@@ -94,26 +78,14 @@ public:
     Rect workspaceArea();
 
 private:
-    enum class Input { none, open };
-    QProcess* spawn(const QString& program, const QStringList& arguments,
-                    const QStringList& environment, Input input = Input::none);
     void startSway();
     void startI3();
     bool waitForSocket();
 
     Kind m_kind;
-    QString m_error;
-    QTemporaryDir m_folder;
     QString m_socketPath;
     QString m_waylandDisplay;
-    QString m_clientRuntime;
     QByteArray m_xDisplay;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-    std::vector<std::unique_ptr<Window>> m_windows;
 };
-
-/// Polls `condition` every few milliseconds until it holds or `timeout` passes.
-bool eventuallyTrue(const std::function<bool()>& condition,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace quadrel::test

@@ -6,6 +6,7 @@
 
 #include "platform/OwnProcess.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
+#include "support/BackendContract.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
 
@@ -26,23 +27,63 @@ void PrintTo(const Rect& rect, std::ostream* out) {
 
 namespace {
 
-class I3IpcBackend : public ::testing::TestWithParam<std::string> {
+/// sway or i3 with the backend.
+class I3Desktop {
+public:
+    QString start(CompositorDesktop::Kind kind) {
+        m_desktop = std::make_unique<CompositorDesktop>(kind);
+        if (!m_desktop->error().isEmpty())
+            return m_desktop->error();
+        m_platform = I3IpcPlatform::open(m_desktop->socketPath(), I3IpcPlatform::Events::watched,
+                                         m_desktop->xDisplay());
+        if (!m_platform)
+            return QStringLiteral("the backend did not open");
+        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
+                                                  ownProcess());
+        return {};
+    }
+    WindowSystem& windows() { return m_platform->windowSystem(); }
+    WindowClient& client() { return *m_client; }
+    Rect usableArea() { return m_platform->screens().screens().value(0).visibleFrame; }
+    HeadlessSession::Window* open(const QString& title) {
+        return m_desktop->startWindow(title.toLower(), title);
+    }
+    void close(HeadlessSession::Window* window) { m_desktop->closeWindow(window); }
+    WindowId idOf(const QString& title) {
+        const auto seen = m_desktop->seen(title);
+        return seen ? WindowId(seen->id) : 0;
+    }
+    std::optional<Rect> frameOf(const QString& title) {
+        const auto seen = m_desktop->seen(title);
+        return seen ? std::optional(seen->frame) : std::nullopt;
+    }
+
+protected:
+    std::unique_ptr<CompositorDesktop> m_desktop;
+    std::unique_ptr<I3IpcPlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+};
+
+/// The one compositor, for the cases every backend passes.
+template <CompositorDesktop::Kind kind>
+class I3DesktopOf : public I3Desktop {
+public:
+    static std::optional<QString> missingPackage() {
+        return CompositorDesktop::missingPackage(kind);
+    }
+    QString start() { return I3Desktop::start(kind); }
+};
+
+class I3IpcBackend : public ::testing::TestWithParam<std::string>, protected I3Desktop {
 protected:
     void SetUp() override {
         const auto kind = CompositorDesktop::kindNamed(GetParam());
         ASSERT_TRUE(kind);
         if (const auto package = CompositorDesktop::missingPackage(*kind))
             GTEST_SKIP() << package->toStdString();
-        m_desktop = std::make_unique<CompositorDesktop>(*kind);
-        ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
-        m_platform = I3IpcPlatform::open(m_desktop->socketPath(), I3IpcPlatform::Events::watched,
-                                         m_desktop->xDisplay());
-        ASSERT_TRUE(m_platform);
-        m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
-                                                  ownProcess());
+        const QString error = start(*kind);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-
-    WindowSystem& windows() { return m_platform->windowSystem(); }
 
     CompositorDesktop::Window* open(const QString& title, const QStringList& extra = {}) {
         auto* window = m_desktop->startWindow(title.toLower(), title, extra);
@@ -50,32 +91,7 @@ protected:
         return window;
     }
 
-    WindowId idOf(const QString& title) {
-        const auto seen = m_desktop->seen(title);
-        return seen ? WindowId(seen->id) : 0;
-    }
-
-    QList<WindowDescriptor> discoverAll(const QStringList& titles) {
-        QList<WindowDescriptor> found;
-        eventuallyTrue([&] {
-            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
-            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
-                return std::any_of(found.begin(), found.end(),
-                                   [&](const WindowDescriptor& w) { return w.title == title; });
-            });
-        });
-        return found;
-    }
-
-    QList<QUuid> uuidsOf(const QStringList& titles) {
-        const QList<WindowDescriptor> found = discoverAll(titles);
-        QList<QUuid> ids;
-        for (const QString& title : titles)
-            for (const WindowDescriptor& window : found)
-                if (window.title == title)
-                    ids.append(window.id);
-        return ids;
-    }
+    QList<QUuid> uuidsOf(const QStringList& titles) { return discoveredIds(*m_client, titles); }
 
     /// The frame the compositor shows is the one asked for, and the client
     /// received the size of the area inside it.
@@ -93,13 +109,13 @@ protected:
             << title.toStdString() << " got " << window->lastSize.toStdString() << ", shown "
             << toString(seen->content).toStdString();
     }
-
-    std::unique_ptr<CompositorDesktop> m_desktop;
-    std::unique_ptr<I3IpcPlatform> m_platform;
-    std::unique_ptr<WindowClient> m_client;
 };
 
 } // namespace
+
+using BothCompositors = ::testing::Types<I3DesktopOf<CompositorDesktop::Kind::sway>,
+                                         I3DesktopOf<CompositorDesktop::Kind::i3>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Compositors, BackendContract, BothCompositors);
 
 TEST_P(I3IpcBackend, ListsWindowsWithTheFramesAndProcessesTheCompositorShows) {
     auto* notes = open("Notes");
@@ -202,27 +218,6 @@ TEST_P(I3IpcBackend, NeverReportsAWindowPlacedAtARectangleItDidNotTake) {
     // arranging retries, this single request does not.)
     ASSERT_TRUE(results[1].hasValue());
     EXPECT_EQ(m_desktop->seen("Small")->frame, results[1].value());
-}
-
-TEST_P(I3IpcBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
-    auto* stays = open("Stays");
-    auto* goes = open("Goes");
-    ASSERT_TRUE(stays && goes);
-    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
-    ASSERT_EQ(ids.size(), 2);
-    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
-    const WindowId gone = idOf("Goes");
-    m_desktop->closeWindow(goes);
-    const auto report = runTask(
-        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->arrangedCount, 1);
-    EXPECT_EQ(report->failures.size(), 1);
-    // The compositor's frame only: a Qt client under sway 1.7 whose neighbour
-    // was killed sometimes takes no further size for seconds.
-    EXPECT_EQ(m_desktop->seen("Stays")->frame, (Rect{8, 8, 948, 1064}));
-    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
-    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
 }
 
 TEST_P(I3IpcBackend, ActivatesHidesInTheScratchpadAndShowsAgain) {

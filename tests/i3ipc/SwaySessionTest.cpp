@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -150,26 +151,30 @@ TEST_F(SwaySession, PanelFloatsCentredAndQuickSplitPutsTwoApplicationsSideBySide
     ASSERT_TRUE(
         m_desktop->command(QStringLiteral("[con_id=%1] focus").arg(m_desktop->seen("Editor")->id)));
     ASSERT_EQ(runQuadrel({"--quick-split"}), 0);
-    ASSERT_TRUE(eventuallyTrue(
+    // Floating first, then moved and sized: the frames count once they stand
+    // side by side on the one output, as wide as each other.
+    std::optional<CompositorDesktop::Seen> left, right;
+    const bool sideBySide = eventuallyTrue(
         [&] {
-            const auto a = m_desktop->seen("Editor");
-            const auto b = m_desktop->seen("Viewer");
-            return a && b && a->floating && b->floating;
+            const auto editor = m_desktop->seen("Editor");
+            const auto viewer = m_desktop->seen("Viewer");
+            if (!editor || !viewer || !editor->floating || !viewer->floating)
+                return false;
+            const bool editorLeft = editor->frame.x < viewer->frame.x;
+            left = editorLeft ? editor : viewer;
+            right = editorLeft ? viewer : editor;
+            return left->frame.y == right->frame.y && left->frame.height == right->frame.height &&
+                   left->frame.width == right->frame.width &&
+                   left->frame.right() < right->frame.x && left->frame.x >= 0 &&
+                   right->frame.right() <= 1920 && left->frame.height > 1000;
         },
-        20s));
-    const auto editorSeen = m_desktop->seen("Editor");
-    const auto viewerSeen = m_desktop->seen("Viewer");
-    // Side by side on the one output, as wide as each other.
-    const bool editorLeft = editorSeen->frame.x < viewerSeen->frame.x;
-    const auto& left = editorLeft ? editorSeen : viewerSeen;
-    const auto& right = editorLeft ? viewerSeen : editorSeen;
-    EXPECT_EQ(left->frame.y, right->frame.y);
-    EXPECT_EQ(left->frame.height, right->frame.height);
-    EXPECT_EQ(left->frame.width, right->frame.width);
-    EXPECT_LT(left->frame.right(), right->frame.x);
-    EXPECT_GE(left->frame.x, 0);
-    EXPECT_LE(right->frame.right(), 1920);
-    EXPECT_GT(left->frame.height, 1000);
+        20s);
+    ASSERT_TRUE(left && right) << "the two windows never floated";
+    const auto text = [](const Rect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+    };
+    EXPECT_TRUE(sideBySide) << "left " << text(left->frame).toStdString() << ", right "
+                            << text(right->frame).toStdString();
     // What each client received is the backend's cases' to check: a Qt client
     // here under the floating panel sometimes takes its new size late.
 }
@@ -197,15 +202,25 @@ TEST_F(SwaySession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     // then the first by its number; Return splits.
     ASSERT_TRUE(m_desktop->type(
         {"-d", "80", "12", "-k", "Down", "-k", "Down", "-k", "space", "1", "-k", "Return"}));
-    ASSERT_TRUE(eventuallyTrue([&] { return log().contains("Arranged 2 windows"); }, 20s))
-        << log().toStdString();
-    EXPECT_TRUE(eventuallyTrue([&] { return !m_desktop->showsApplication(QUADREL_APP_ID); }))
-        << "a split hides the panel";
-
     const auto expected = LayoutEngine::frames(SplitLayout::twoColumns, m_desktop->workspaceArea(),
                                                SplitRatio::equal, 8);
     ASSERT_TRUE(std::holds_alternative<std::vector<Rect>>(expected));
     const std::vector<Rect>& target = std::get<std::vector<Rect>>(expected);
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+            QSet<int> taken;
+            for (const QString& title : titles)
+                if (const auto seen = m_desktop->seen(title))
+                    for (int i = 0; i < 2; ++i)
+                        if (seen->frame == target[i])
+                            taken.insert(i);
+            return taken.size() == 2;
+        },
+        20s))
+        << log().toStdString();
+    EXPECT_TRUE(eventuallyTrue([&] { return !m_desktop->showsApplication(QUADREL_APP_ID); }))
+        << "a split hides the panel";
+
     // Exactly two windows float at the two frames, each client at the size
     // the compositor gave it; the third keeps tiling.
     std::vector<int> placed;

@@ -6,6 +6,7 @@
 
 #include "platform/OwnProcess.h"
 #include "platform/kwin/KWinPlatform.h"
+#include "support/BackendContract.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
 
@@ -30,32 +31,43 @@ void PrintTo(const Rect& rect, std::ostream* out) {
 
 namespace {
 
-class KWinBackend : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const auto package = HeadlessKWin::missingPackage())
-            GTEST_SKIP() << package->toStdString();
+/// Headless KWin with the backend, for the cases every backend passes.
+class KWinTestDesktop {
+public:
+    static std::optional<QString> missingPackage() { return HeadlessKWin::missingPackage(); }
+    QString start() {
         m_desktop = std::make_unique<HeadlessKWin>();
-        ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
+        if (!m_desktop->error().isEmpty())
+            return m_desktop->error();
         QString problem;
         m_platform = KWinPlatform::open(m_desktop->busAddress(), &problem);
-        ASSERT_TRUE(m_platform) << problem.toStdString();
+        if (!m_platform)
+            return problem;
         m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
                                                   ownProcess());
+        return {};
     }
-
     KWinWindowSystem& windows() { return m_platform->windowSystem(); }
-
-    HeadlessKWin::Window* open(const QString& title, bool x11 = false) {
-        auto* window = m_desktop->startWindow(title.toLower(), title, x11);
-        EXPECT_TRUE(window) << title.toStdString() << " did not appear";
-        return window;
+    WindowClient& client() { return *m_client; }
+    Rect usableArea() { return m_platform->screens().screens().value(0).visibleFrame; }
+    HeadlessSession::Window* open(const QString& title) {
+        return m_desktop->startWindow(title.toLower(), title);
+    }
+    void close(HeadlessSession::Window* window) { m_desktop->stop(window->process); }
+    WindowId idOf(const QString& title) {
+        const auto window = find(title);
+        return window ? window->id : 0;
+    }
+    std::optional<Rect> frameOf(const QString& title) {
+        const auto window = find(title);
+        return window ? m_desktop->frameOf(window->uuid) : std::nullopt;
     }
 
+protected:
     /// The window KWin lists with this title, as the script gives it.
     std::optional<KWinWindow> find(const QString& title) {
         std::optional<KWinWindow> found;
-        holdsWithin([&] {
+        eventuallyTrue([&] {
             const auto all = windows().readWindows(2s);
             if (all)
                 for (const KWinWindow& window : all->windows)
@@ -65,39 +77,34 @@ protected:
         });
         return found;
     }
-    WindowId idOf(const QString& title) {
-        const auto window = find(title);
-        return window ? window->id : 0;
+
+    std::unique_ptr<HeadlessKWin> m_desktop;
+    std::unique_ptr<KWinPlatform> m_platform;
+    std::unique_ptr<WindowClient> m_client;
+};
+
+class KWinBackend : public ::testing::Test, protected KWinTestDesktop {
+protected:
+    void SetUp() override {
+        if (const auto package = missingPackage())
+            GTEST_SKIP() << package->toStdString();
+        const QString error = start();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    QList<QUuid> uuidsOf(const QStringList& titles) {
-        QList<WindowDescriptor> found;
-        holdsWithin([&] {
-            found = runTask(m_client->discoverWindows({}), 10s).value_or(QList<WindowDescriptor>{});
-            return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
-                return std::any_of(found.begin(), found.end(),
-                                   [&](const WindowDescriptor& w) { return w.title == title; });
-            });
-        });
-        QList<QUuid> ids;
-        for (const QString& title : titles)
-            for (const WindowDescriptor& window : found)
-                if (window.title == title)
-                    ids.append(window.id);
-        return ids;
+    HeadlessKWin::Window* open(const QString& title, bool x11 = false) {
+        auto* window = m_desktop->startWindow(title.toLower(), title, x11);
+        EXPECT_TRUE(window) << title.toStdString() << " did not appear";
+        return window;
     }
 
-    /// KWin's own frame of the window titled `title`.
-    std::optional<Rect> kwinFrame(const QString& title) {
-        const auto window = find(title);
-        return window ? m_desktop->frameOf(window->uuid) : std::nullopt;
-    }
+    QList<QUuid> uuidsOf(const QStringList& titles) { return discoveredIds(*m_client, titles); }
 
     /// KWin shows the frame asked for, and the client received a size that
     /// fits inside it (decorations take the rest).
     void expectExactly(HeadlessKWin::Window* window, const Rect& frame) {
-        holdsWithin([&] { return kwinFrame(window->title) == frame; });
-        EXPECT_EQ(kwinFrame(window->title), frame) << window->title.toStdString();
+        eventuallyTrue([&] { return frameOf(window->title) == frame; });
+        EXPECT_EQ(frameOf(window->title), frame) << window->title.toStdString();
         const QStringList size = window->lastSize.split(u' ');
         window->received(0, 0, 200ms);
         const QStringList last = window->lastSize.split(u' ');
@@ -105,13 +112,11 @@ protected:
         EXPECT_LE(last[1].toInt(), frame.width) << window->title.toStdString();
         EXPECT_LT(last[2].toInt(), frame.height) << window->title.toStdString();
     }
-
-    std::unique_ptr<HeadlessKWin> m_desktop;
-    std::unique_ptr<KWinPlatform> m_platform;
-    std::unique_ptr<WindowClient> m_client;
 };
 
 } // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(KWin, BackendContract, ::testing::Types<KWinTestDesktop>);
 
 TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     auto* notes = open("Notes");
@@ -119,7 +124,7 @@ TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     ASSERT_TRUE(notes && terminal);
     EXPECT_EQ(m_platform->apiVersion(), 5);
     // Only the two test windows wait on the focus; the last one has it.
-    ASSERT_TRUE(holdsWithin([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         const auto desktop = windows().readDesktop(2s);
         return desktop && desktop->activeWindow == idOf("Terminal");
     }));
@@ -155,8 +160,8 @@ TEST_F(KWinBackend, SplitsTwoThenThreeWindowsExactlyWithDecorationsAndUndoPutsTh
     auto* b = open("Beta");
     auto* c = open("Gamma");
     ASSERT_TRUE(a && b && c);
-    const auto alphaBefore = kwinFrame("Alpha");
-    const auto betaBefore = kwinFrame("Beta");
+    const auto alphaBefore = frameOf("Alpha");
+    const auto betaBefore = frameOf("Beta");
     const QList<QUuid> ids = uuidsOf({"Alpha", "Beta", "Gamma"});
     ASSERT_EQ(ids.size(), 3);
 
@@ -171,8 +176,8 @@ TEST_F(KWinBackend, SplitsTwoThenThreeWindowsExactlyWithDecorationsAndUndoPutsTh
     const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
     ASSERT_TRUE(undone);
     EXPECT_EQ(undone->arrangedCount, 2) << undone->failures.join("; ").toStdString();
-    EXPECT_EQ(kwinFrame("Alpha"), alphaBefore);
-    EXPECT_EQ(kwinFrame("Beta"), betaBefore);
+    EXPECT_EQ(frameOf("Alpha"), alphaBefore);
+    EXPECT_EQ(frameOf("Beta"), betaBefore);
 
     const auto three = runTask(
         m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
@@ -227,7 +232,7 @@ TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
     // Maximized in height only: a window as large as the screen is taken
     // for the desktop's own and not offered.
     ASSERT_EQ(windows().restoreState(found->id, {true, false}), std::nullopt);
-    ASSERT_TRUE(holdsWithin(
+    ASSERT_TRUE(eventuallyTrue(
         [&] { return m_desktop->windowInfo(found->uuid).value("maximizeVertical").toInt() != 0; }));
     const auto placement = windows().readPlacement(found->id, 1s);
     ASSERT_TRUE(placement);
@@ -245,7 +250,7 @@ TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {
 
     const auto undone = runTask(m_client->restoreLastArrangement(), 30s);
     ASSERT_TRUE(undone);
-    EXPECT_TRUE(holdsWithin([&] {
+    EXPECT_TRUE(eventuallyTrue([&] {
         const QVariantMap info = m_desktop->windowInfo(found->uuid);
         return info.value("maximizeVertical").toInt() != 0 &&
                info.value("maximizeHorizontal").toInt() == 0;
@@ -261,7 +266,7 @@ TEST_F(KWinBackend, ActivatesRaisesHidesAndShowsExactlyTheNamedWindows) {
 
     EXPECT_EQ(windows().activate(first, 2s), std::nullopt);
     EXPECT_EQ(windows().readDesktop(1s)->activeWindow, first);
-    ASSERT_TRUE(holdsWithin([&] {
+    ASSERT_TRUE(eventuallyTrue([&] {
         QCoreApplication::processEvents();
         return !activations.isEmpty() &&
                activations.last().front().value<WindowActivation>().window == first;
@@ -292,25 +297,6 @@ TEST_F(KWinBackend, ActivatesRaisesHidesAndShowsExactlyTheNamedWindows) {
     EXPECT_EQ(windows().iconify({WindowId(999999)}), QList<WindowOutcome>{WindowFailure::closed});
 }
 
-TEST_F(KWinBackend, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
-    auto* stays = open("Stays");
-    auto* goes = open("Goes");
-    ASSERT_TRUE(stays && goes);
-    const QList<QUuid> ids = uuidsOf({"Stays", "Goes"});
-    ASSERT_EQ(ids.size(), 2);
-    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
-    const WindowId gone = idOf("Goes");
-    m_desktop->stop(goes->process);
-    const auto report = runTask(
-        m_client->arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->arrangedCount, 1);
-    EXPECT_EQ(report->failures.size(), 1);
-    expectExactly(stays, {8, 8, 628, 784});
-    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
-    EXPECT_EQ(closed.front().front().value<QList<WindowId>>(), QList<WindowId>{gone});
-}
-
 TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
     if (QStandardPaths::findExecutable("trayer").isEmpty())
         GTEST_SKIP() << "trayer";
@@ -319,7 +305,7 @@ TEST_F(KWinBackend, APanelShrinksTheUsableAreaAndTheChangeIsAnnounced) {
     ASSERT_TRUE(m_desktop->startClient(
         "trayer", {"--edge", "bottom", "--height", "32", "--SetDockType", "true",
                    "--SetPartialStrut", "true", "--widthtype", "percent", "--width", "100"}));
-    ASSERT_TRUE(holdsWithin(
+    ASSERT_TRUE(eventuallyTrue(
         [&] {
             QCoreApplication::processEvents();
             const auto screens = m_platform->screens().screens();
@@ -358,7 +344,7 @@ TEST_F(KWinBackend, DiagnoseNamesTheBackendFirstThenKWinItsOutputAndItsWindows) 
     const QStringList window = out[3].split(u'\t');
     ASSERT_EQ(window.size(), 7) << out[3].toStdString();
     EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
-    EXPECT_EQ(window[4], toString(*kwinFrame("Notes")));
+    EXPECT_EQ(window[4], toString(*frameOf("Notes")));
     EXPECT_EQ(window[6], "Notes");
 }
 
@@ -386,7 +372,7 @@ TEST_F(KWinBackend, LeavesNoScriptBehindAndAStrangerCannotAnswerForKWin) {
 
     m_client.reset();
     m_platform.reset();
-    EXPECT_TRUE(holdsWithin([&] { return !loaded(); }));
+    EXPECT_TRUE(eventuallyTrue([&] { return !loaded(); }));
     bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus("stranger");
 }

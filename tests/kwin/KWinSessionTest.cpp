@@ -95,7 +95,7 @@ TEST_F(KWinSession, ThePanelIsKeptAboveTheOthersCentredAndOutOfTheTaskBar) {
     m_quadrel.start(QUADREL_EXECUTABLE, {});
     ASSERT_TRUE(m_quadrel.waitForStarted());
     std::optional<KWinWindow> panel;
-    ASSERT_TRUE(holdsWithin(
+    ASSERT_TRUE(eventuallyTrue(
         [&] {
             panel = find("2 windows — Quadrel");
             return panel.has_value();
@@ -104,7 +104,7 @@ TEST_F(KWinSession, ThePanelIsKeptAboveTheOthersCentredAndOutOfTheTaskBar) {
         << log().toStdString();
     EXPECT_EQ(panel->processIdentifier, m_quadrel.processId());
     // KWin's own word on it: above the others, in no task bar or pager.
-    EXPECT_TRUE(holdsWithin([&] {
+    EXPECT_TRUE(eventuallyTrue([&] {
         const QVariantMap info = m_desktop->windowInfo(panel->uuid);
         return info.value("keepAbove").toBool() && info.value("skipTaskbar").toBool() &&
                info.value("skipPager").toBool();
@@ -133,7 +133,7 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     m_quadrel.start(QUADREL_EXECUTABLE, {});
     ASSERT_TRUE(m_quadrel.waitForStarted());
     auto panelIsActive = [&] {
-        return holdsWithin(
+        return eventuallyTrue(
             [&] {
                 const auto all = m_platform->windowSystem().readWindows(2s);
                 if (!all || !all->active)
@@ -157,19 +157,23 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
     // third is chosen from the list (Down twice from the first row, Space),
     // then the first by its number; Return splits.
     ASSERT_TRUE(type({"1", "2", "Down", "Down", "space", "1", "Return"}));
-    ASSERT_TRUE(holdsWithin([&] { return log().contains("Arranged 2 windows"); }, 20s))
-        << log().toStdString();
+    // Two of the three stand at the two tiles.
     const QList<Rect> tiles{{8, 8, 628, 784}, {644, 8, 628, 784}};
-    int placed = 0;
-    for (const QString& title : titles)
-        placed += tiles.contains(frameOf(title).value_or(Rect{})) ? 1 : 0;
-    EXPECT_EQ(placed, 2) << log().toStdString();
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            int placed = 0;
+            for (const QString& title : titles)
+                placed += tiles.contains(frameOf(title).value_or(Rect{})) ? 1 : 0;
+            return placed == 2;
+        },
+        20s))
+        << log().toStdString();
 
     // Undo, from the panel opened again.
     ASSERT_EQ(runQuadrel({"--open-picker"}), 0);
     ASSERT_TRUE(panelIsActive()) << log().toStdString();
     ASSERT_TRUE(type({"ctrl+z"}));
-    EXPECT_TRUE(holdsWithin(
+    EXPECT_TRUE(eventuallyTrue(
         [&] {
             for (qsizetype i = 0; i < titles.size(); ++i)
                 if (frameOf(titles[i]) != before[i])

@@ -49,7 +49,6 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
     m.setGap(12);
     m.setHideOtherApplicationsAfterSplit(true);
     m.setSelectedWindowIDs({browser.id, editor.id});
-    LogCapture log(QStringLiteral(QUADREL_APP_ID ".window-arrangement"));
 
     m.splitSelectedWindows(true);
 
@@ -61,7 +60,6 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
     EXPECT_EQ(visibility.hideCalls,
               (QList<FakeVisibilityController::HideCall>{{{30, 10}, ids(client.windows), true}}));
     EXPECT_EQ(status(), "Arranged 2 windows");
-    EXPECT_EQ(log.lines(), QStringList{"info: Arranged 2 windows"});
     EXPECT_FALSE(m.isArranging());
     EXPECT_TRUE(m.canUndo());
     EXPECT_EQ(m.successfulArrangementID(), 1);

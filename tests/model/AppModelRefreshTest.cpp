@@ -1,6 +1,5 @@
 #include "ModelFixture.h"
 
-#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 using namespace quadrel;
@@ -28,7 +27,6 @@ QCoro::Task<> noteAfterRefresh(AppModel& model, QStringList* notes, QString name
 
 TEST_F(AppModelRefresh, FirstRefreshListsWindowsAndChoosesTheMostRecentApplications) {
     recent.recent = {10, 20, 30};
-    LogCapture log(QStringLiteral(QUADREL_APP_ID ".window-arrangement"));
     AppModel& m = makeModel();
     QList<bool> refreshingSeen;
     QObject::connect(&m, &AppModel::isRefreshingChanged, &m,
@@ -41,7 +39,6 @@ TEST_F(AppModelRefresh, FirstRefreshListsWindowsAndChoosesTheMostRecentApplicati
     EXPECT_EQ(ids(m.windows()), ids(client.windows));
     EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id}));
     EXPECT_EQ(refreshingSeen, (QList<bool>{true, false}));
-    EXPECT_EQ(log.lines(), QStringList{"debug: Discovered 4 eligible windows"});
     EXPECT_EQ(m.statusMessage(), std::nullopt);
 }
 

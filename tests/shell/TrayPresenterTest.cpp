@@ -65,9 +65,11 @@ TEST_F(TrayPresenterTest, AClickTogglesAFreshPickerAndTheClosingClickDoesNotReop
     tray.togglePicker();
     EXPECT_FALSE(tray.isPickerOpen());
 
-    QTest::qWait(350);
-    tray.togglePicker();
-    ASSERT_TRUE(tray.isPickerOpen());
+    // A later click opens a fresh one.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        tray.togglePicker();
+        return tray.isPickerOpen();
+    }));
     EXPECT_EQ(built.size(), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(built.front().isNull());

@@ -6,6 +6,7 @@
 #include "platform/x11/X11Platform.h"
 #include "support/RunTask.h"
 #include "window_control/ApplicationVisibilityController.h"
+#include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,39 @@ TEST_F(WindowClientOverX11, MaximizedWindowIsArrangedAndUndoneToMaximized) {
         const auto state = m_platform->windowSystem().readPlacement(big, 1s);
         return state && state->state.maximizedHorizontally && state->frame == maximized;
     }));
+}
+
+TEST_F(WindowClientOverX11, TwoActivationsInQuickSuccessionAreTheTwoMostRecentApplications) {
+    const pid_t older = m_desktop.startTestClient({"class=Older,title=Older"});
+    const pid_t first = m_desktop.startTestClient({"class=First,title=First"});
+    const pid_t second = m_desktop.startTestClient({"class=Second,title=Second"});
+    discoverAll({"Older", "First", "Second"});
+    WindowSystem& windows = m_platform->windowSystem();
+    auto windowOf = [&](const QString& title) {
+        const auto desktop = windows.readDesktop(2s);
+        for (const WindowInfo& window : desktop ? desktop->windows : QList<WindowInfo>{})
+            if (window.title == title)
+                return window.id;
+        return WindowId{};
+    };
+    const WindowId olderWindow = windowOf("Older"), firstWindow = windowOf("First"),
+                   secondWindow = windowOf("Second");
+    ASSERT_TRUE(olderWindow && firstWindow && secondWindow);
+    RecentApplicationTracker tracker(windows, ownProcess());
+    ASSERT_EQ(windows.activate(olderWindow, 2s), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return tracker.processIdentifiers().value(0) == older; }, 5s));
+
+    // Both before this thread hears of either.
+    ASSERT_EQ(windows.activate(firstWindow, 2s), std::nullopt);
+    ASSERT_EQ(windows.activate(secondWindow, 2s), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return tracker.processIdentifiers().value(0) == second; }, 5s));
+    EXPECT_EQ(tracker.processIdentifiers().mid(0, 3), (QList<std::int32_t>{second, first, older}));
+
+    // A quick split takes the first two applications listed.
+    const auto ordered = runTask(m_client->discoverWindows(tracker.processIdentifiers()), 10s);
+    ASSERT_TRUE(ordered && ordered->size() >= 2);
+    EXPECT_EQ(ordered->at(0).title.toStdString(), "Second");
+    EXPECT_EQ(ordered->at(1).title.toStdString(), "First");
 }
 
 TEST_F(WindowClientOverX11, WaitsOnAHeldServerLeaveThisThreadFree) {

@@ -356,7 +356,7 @@ TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
     EXPECT_EQ(m_windows->activate(0x7fffff, 1s), WindowFailure::closed);
 }
 
-TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnlyThatWindow) {
+TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedInOrderFromOneBatchOfReads) {
     QStringList many;
     for (int i = 0; i < 20; ++i)
         many << QStringLiteral("class=Many,title=W%1").arg(i);
@@ -386,18 +386,29 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedOnceForTheLastAndReadsOnly
     ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a, b}; }, 3s));
 
     // A burst: the watcher notes three changes before this thread looks at
-    // any of them. They are answered with one read, for the last: reading at
-    // every notice would read three times.
+    // any of them. They are announced in order, ending with the last, from
+    // one batch of reads: reading at every notice would read three times.
+    // (Which of them the watcher saw depends on the window manager, which may
+    // write the property too.)
     X11EventWatcher& watcher = *m_platform->events();
-    const std::uint64_t seen = watcher.activeWindowChanges();
-    for (WindowId window : {a, b, c})
+    for (WindowId window : {a, b, c}) {
+        const std::uint64_t seen = watcher.activeWindowChanges();
         setActiveWindow(*other, window);
-    ASSERT_TRUE(eventually([&] { return watcher.activeWindowChanges() >= seen + 3; }));
+        ASSERT_NE(watcher.waitForActiveWindowChange(seen, deadlineIn(3s)), seen);
+    }
     announced.clear();
     const std::uint64_t tripsBefore = roundTrips();
     ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }, 3s));
     QCoreApplication::processEvents();
-    EXPECT_EQ(announced, QList<WindowId>{c});
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_EQ(announced.last(), c);
+    // Each one after the one before it, none twice.
+    const QList<WindowId> burst{a, b, c};
+    qsizetype position = -1;
+    for (WindowId window : std::as_const(announced)) {
+        EXPECT_GT(burst.indexOf(window), position) << "announced out of order";
+        position = burst.indexOf(window);
+    }
     EXPECT_LE(roundTrips() - tripsBefore, 3u);
 }
 
@@ -658,6 +669,15 @@ TEST_F(X11PlatformTest, PlacesWindowsTogetherEachWithItsOwnAnswer) {
 TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
     const pid_t pid = m_desktop.startTestClient(
         {"class=Hostile,title=Honest,icon=32", "class=Hostile,title=x,huge-title,lying-icon"});
+    // openbox takes in 32 MB of titles at its own pace, many seconds on a
+    // busy machine: Quadrel's read counts from when it lists the window.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto clients =
+                m_platform->reader().readClientList(std::chrono::steady_clock::now() + 1s);
+            return clients && clients->topFirst.size() >= 2;
+        },
+        90s));
     std::optional<WindowInfo> hostile;
     ASSERT_TRUE(eventually(
         [&] {
@@ -669,10 +689,16 @@ TEST_F(X11PlatformTest, HostileClientIsReadWithinBounds) {
         10s));
     EXPECT_EQ(hostile->title.size(), maximumTitleLength);
     EXPECT_EQ(hostile->processIdentifier, pid);
-    // The lying icon is refused, whichever window of the application is asked first.
+    // The lying icon is refused, whichever window of the application is asked
+    // first: the application has the honest window's icon, or the 48 px one
+    // openbox puts on a window whose icon it refused too, or none.
     const auto icon = hostile->applicationIcon;
-    EXPECT_TRUE(!icon ||
-                (icon->sizes.size() == 1 && icon->sizes[0].width == 32 && icon->hasPixels()));
+    ASSERT_TRUE(!icon || icon->sizes.size() == 1) << icon->sizes.size() << " sizes";
+    if (icon) {
+        EXPECT_TRUE(icon->sizes[0].width == 32 || icon->sizes[0].width == 48)
+            << icon->sizes[0].width;
+        EXPECT_TRUE(icon->hasPixels());
+    }
 }
 
 TEST_F(X11PlatformTest, ASmallIconAfterOneTooLargeToReadIsFound) {

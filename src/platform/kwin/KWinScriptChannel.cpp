@@ -1,12 +1,10 @@
 #include "platform/kwin/KWinScriptChannel.h"
 
 #include <QBasicTimer>
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>

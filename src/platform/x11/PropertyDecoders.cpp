@@ -1,7 +1,6 @@
 #include "platform/x11/PropertyDecoders.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 namespace quadrel {

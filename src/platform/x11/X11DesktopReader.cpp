@@ -6,7 +6,6 @@
 
 #include <xcb/res.h>
 
-#include <algorithm>
 #include <array>
 #include <iterator>
 

@@ -1,5 +1,7 @@
 #include "platform/x11/X11EventWatcher.h"
 
+#include "platform/x11/PropertyDecoders.h"
+
 #include <xcb/randr.h>
 
 #include <cstdlib>
@@ -154,6 +156,37 @@ std::size_t X11EventWatcher::watchedWindowCount() {
     return m_frameChanges.size();
 }
 
+void X11EventWatcher::noteActivation() {
+    // Read now, before the next change can replace the value: activations in
+    // quick succession each count. The reply is waited for here, as events
+    // are: XcbConnection's waits would drop the events queued meanwhile.
+    const XcbConnection& c = *m_connection;
+    const XcbReply<xcb_get_property_reply_t> active(xcb_get_property_reply(
+        c.get(), requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1), nullptr));
+    const std::optional<std::uint32_t> window =
+        active ? decodeCardinal(propertyValues(active.get())) : std::nullopt;
+    {
+        std::lock_guard lock(m_mutex);
+        // The same window again (a window manager writing the value once
+        // more) is no activation.
+        if (window && *window != XCB_WINDOW_NONE && *window != m_lastActivated) {
+            m_lastActivated = *window;
+            m_activations.append(*window);
+            if (m_activations.size() > keptActivations)
+                m_activations.remove(0, m_activations.size() - keptActivations);
+        }
+        ++m_activeChanges;
+        m_changes.desktop = true;
+        m_activeChanged.notify_all();
+    }
+    emit activeWindowChanged();
+}
+
+QList<xcb_window_t> X11EventWatcher::takeActivations() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_activations, {});
+}
+
 std::uint64_t X11EventWatcher::activeWindowChanges() {
     std::lock_guard lock(m_mutex);
     return m_activeChanges;
@@ -242,13 +275,7 @@ void X11EventWatcher::run() {
                 }
             }
         } else if (notify->atom == c.atom(X11Atom::_NET_ACTIVE_WINDOW)) {
-            {
-                std::lock_guard lock(m_mutex);
-                ++m_activeChanges;
-                m_changes.desktop = true;
-                m_activeChanged.notify_all();
-            }
-            emit activeWindowChanged();
+            noteActivation();
         } else if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST) ||
                    notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST_STACKING)) {
             {

@@ -65,7 +65,13 @@ public:
     std::vector<std::uint64_t> waitForFrameChanges(const QList<xcb_window_t>& windows,
                                                    const std::vector<std::uint64_t>& seen,
                                                    Deadline deadline);
-    /// How many times the active window changed so far.
+    /// The windows that became active since the last call, oldest first,
+    /// each read as its notice arrived (a notice alone does not say which
+    /// window it was); at most the last `keptActivations`.
+    QList<xcb_window_t> takeActivations();
+    static constexpr qsizetype keptActivations = 32;
+    /// How many times the active window changed so far; a change counts once
+    /// the window it made active is read.
     std::uint64_t activeWindowChanges();
     /// Waits until that count differs from `seen` or `deadline` passes; the count then.
     std::uint64_t waitForActiveWindowChange(std::uint64_t seen, Deadline deadline);
@@ -87,6 +93,7 @@ signals:
 private:
     void run();
     void noteScreensChanged();
+    void noteActivation();
 
     std::shared_ptr<XcbConnection> m_connection;
     xcb_window_t m_helper = XCB_WINDOW_NONE;
@@ -101,6 +108,8 @@ private:
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
     std::uint64_t m_activeChanges = 0;
+    QList<xcb_window_t> m_activations;
+    xcb_window_t m_lastActivated = XCB_WINDOW_NONE;
     std::uint64_t m_screenChanges = 0;
     Changes m_changes;
     std::condition_variable m_activeChanged;

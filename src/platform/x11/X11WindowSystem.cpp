@@ -24,9 +24,6 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
     // The reads for the activation, the client list and the window manager
     // may run side by side.
     m_noticeReads.setMaxThreadCount(3);
-    m_activationNotices.setSingleShot(true);
-    m_activationNotices.setInterval(noticeCoalescing);
-    connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
     m_clientNotices.setSingleShot(true);
     m_clientNotices.setInterval(noticeCoalescing);
     connect(&m_clientNotices, &QTimer::timeout, this, [this] { noticeClients(); });
@@ -40,11 +37,12 @@ X11WindowSystem::X11WindowSystem(std::shared_ptr<const X11DesktopReader> reader,
         refreshWindowManager();
     if (!m_events)
         return;
-    // A burst of notices (focus passing through several windows) is read once.
-    connect(m_events.get(), &X11EventWatcher::activeWindowChanged, this, [this] {
-        if (!m_activationNotices.isActive())
-            m_activationNotices.start();
-    });
+    // Activations are read at once, without waiting for more to come: a
+    // command right after them must find them. Those that come while a read
+    // is under way are read together after it.
+    connect(m_events.get(), &X11EventWatcher::activeWindowChanged, this,
+            [this] { noticeActivation(); });
+    // A burst of notices (windows mapped one after the other) is read once.
     connect(m_events.get(), &X11EventWatcher::clientsChanged, this, [this] {
         if (!m_clientNotices.isActive())
             m_clientNotices.start();
@@ -65,23 +63,27 @@ void X11WindowSystem::noticeActivation() {
         return;
     }
     m_readingActivation = true;
+    // Every window the watcher saw become active, in order, read in one batch.
     m_noticeReads.start([this] {
-        const auto active = readActiveWindow(requestTimeout);
-        const std::optional<WindowActivation> activation =
-            active ? active.value() : std::optional<WindowActivation>();
+        const QList<xcb_window_t> windows = m_events->takeActivations();
+        QList<std::optional<WindowActivation>> activations;
+        if (!windows.isEmpty())
+            activations = readActivations(windows, deadlineIn(requestTimeout));
         QMetaObject::invokeMethod(
-            this, [this, activation] { activationRead(activation); }, Qt::QueuedConnection);
+            this, [this, activations] { activationsRead(activations); }, Qt::QueuedConnection);
     });
 }
 
-void X11WindowSystem::activationRead(std::optional<WindowActivation> activation) {
+void X11WindowSystem::activationsRead(const QList<std::optional<WindowActivation>>& activations) {
     m_readingActivation = false;
     if (std::exchange(m_activationAgain, false))
-        m_activationNotices.start();
-    if (!activation || activation == m_lastActivation)
-        return;
-    m_lastActivation = activation;
-    emit activeWindowChanged(*m_lastActivation);
+        noticeActivation();
+    for (const std::optional<WindowActivation>& activation : activations) {
+        if (!activation || activation == m_lastActivation)
+            continue;
+        m_lastActivation = activation;
+        emit activeWindowChanged(*m_lastActivation);
+    }
 }
 
 void X11WindowSystem::noticeClients() {

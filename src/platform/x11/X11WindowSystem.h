@@ -88,6 +88,9 @@ private:
     /// Which of the windows still exist: one batch.
     QList<WindowOutcome> checkExist(const QList<WindowId>& windows, Deadline deadline) const;
     std::optional<xcb_window_t> readActive(Deadline deadline) const;
+    /// Who owns each of these windows, in one batch; none for a window that is gone.
+    QList<std::optional<WindowActivation>> readActivations(const QList<xcb_window_t>& windows,
+                                                           Deadline deadline) const;
     bool supports(X11Atom atom) const;
     /// Keeps the answer unless it timed out. Called with m_mutex held.
     void noteWindowManager(const WindowResult<X11WindowManager>& manager) const;
@@ -110,7 +113,7 @@ private:
     /// wait on the server; the answer comes back to it.
     void noticeActivation();
     void noticeClients();
-    void activationRead(std::optional<WindowActivation> activation);
+    void activationsRead(const QList<std::optional<WindowActivation>>& activations);
     void clientListRead(std::optional<QList<xcb_window_t>> clients);
 
     std::shared_ptr<const XcbConnection> m_connection;
@@ -136,7 +139,6 @@ private:
     QSet<xcb_window_t> m_unconfirmed;
 
     // Main thread only.
-    QTimer m_activationNotices;
     QTimer m_clientNotices;
     QTimer m_windowManagerNotices;
     std::optional<WindowActivation> m_lastActivation;

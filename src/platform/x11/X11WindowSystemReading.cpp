@@ -162,24 +162,43 @@ X11WindowSystem::readActiveWindow(std::chrono::milliseconds timeout) {
         return WindowFailure::timedOut;
     if (*active == XCB_WINDOW_NONE)
         return std::optional<WindowActivation>();
-    // The active window, and its parent when it is a dialog: their owner is the application.
+    return readActivations({*active}, deadline).front();
+}
+
+QList<std::optional<WindowActivation>>
+X11WindowSystem::readActivations(const QList<xcb_window_t>& windows, Deadline deadline) const {
+    // Each window, and its parent when it is a dialog: their owner is the application.
     const auto creators = m_reader->requestCreators();
-    auto reads = m_reader->readClients({*active}, Detail::full, deadline);
+    const auto reads = m_reader->readClients(windows, Detail::full, deadline);
     const auto owners = m_reader->readCreators(creators, deadline);
-    if (!reads.front().state)
-        return std::optional<WindowActivation>();
-    X11ClientState window = *reads.front().state;
-    if (window.transientFor != XCB_WINDOW_NONE && window.transientFor != window.window) {
-        auto parent = m_reader->readClients({window.transientFor}, Detail::full, deadline);
-        if (parent.front().state)
-            window = *parent.front().state;
+    QList<xcb_window_t> parents;
+    for (const auto& read : reads)
+        if (read.state && read.state->transientFor != XCB_WINDOW_NONE &&
+            read.state->transientFor != read.state->window)
+            parents.append(read.state->transientFor);
+    const auto parentReads = parents.isEmpty()
+                                 ? decltype(reads){}
+                                 : m_reader->readClients(parents, Detail::full, deadline);
+    QList<std::optional<WindowActivation>> activations;
+    std::size_t parent = 0;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        if (!reads[i].state) {
+            activations.append(std::nullopt);
+            continue;
+        }
+        X11ClientState window = *reads[i].state;
+        if (window.transientFor != XCB_WINDOW_NONE && window.transientFor != window.window)
+            if (const auto& read = parentReads[parent++]; read.state)
+                window = *read.state;
+        std::optional<std::int32_t> owner =
+            owners ? owners->processOf(window.window) : std::nullopt;
+        if (!owner)
+            owner = window.declaredProcessIdentifier;
+        activations.append(WindowActivation{reads[i].state->window, owner.value_or(0),
+                                            window.windowKind() == WindowKind::normal &&
+                                                !(window.states & skipTaskbarState)});
     }
-    std::optional<std::int32_t> owner = owners ? owners->processOf(window.window) : std::nullopt;
-    if (!owner)
-        owner = window.declaredProcessIdentifier;
-    return std::optional(WindowActivation{*active, owner.value_or(0),
-                                          window.windowKind() == WindowKind::normal &&
-                                              !(window.states & skipTaskbarState)});
+    return activations;
 }
 
 WindowResult<X11ClientState> X11WindowSystem::readClient(xcb_window_t window, Detail detail,
