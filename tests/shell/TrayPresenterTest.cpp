@@ -4,6 +4,7 @@
 #include "ui/CommandActions.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -21,11 +22,9 @@ protected:
     FakePanelWindowing windowing;
     FakeScreens screens;
     QList<QPointer<QWidget>> built;
-    std::function<void()> dismiss;
     ui::CommandActions commands;
     TrayPresenter tray{windowing, screens, QIcon(),
-                       [this](std::function<void()> close) {
-                           dismiss = std::move(close);
+                       [this] {
                            auto* content = new QWidget;
                            content->setFixedSize(420, 560);
                            built.append(content);
@@ -58,8 +57,8 @@ TEST_F(TrayPresenterTest, AClickTogglesAFreshPickerAndTheClosingClickDoesNotReop
     ASSERT_TRUE(tray.isPickerOpen());
     EXPECT_EQ(tray.popup()->content(), built.back().data());
 
-    // The picker closes itself after a split.
-    dismiss();
+    // The shell closes it after a split.
+    tray.closePicker();
     EXPECT_FALSE(tray.isPickerOpen());
     // The click on the icon that closed the popup arrives right after: it must not reopen it.
     tray.togglePicker();
@@ -85,4 +84,17 @@ TEST_F(TrayPresenterTest, ThePopupStaysInsideTheUsableAreaOfItsScreen) {
                             popup.right() < area.right() && popup.bottom() < area.bottom());
     }
     EXPECT_TRUE(inside) << popup.x() << "," << popup.y();
+}
+
+TEST_F(TrayPresenterTest, EscapeClosesThePopupWhicheverControlHasTheFocus) {
+    tray.openPicker();
+    TrayPopup* popup = tray.popup();
+    auto* list = new QComboBox(popup->content());
+    list->addItems({"50 / 50", "60 / 40"});
+    list->show();
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(tray.isPickerOpen());
 }
