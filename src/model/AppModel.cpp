@@ -215,8 +215,8 @@ bool AppModel::canFillScreen() const {
 }
 
 bool AppModel::canPerformSplit() const {
-    return canSplitSelection() ||
-           (m_values.fullScreenForSingleWindow && m_selectedWindowIDs.size() == 1 && canFillScreen());
+    return canSplitSelection() || (m_values.fullScreenForSingleWindow &&
+                                   m_selectedWindowIDs.size() == 1 && canFillScreen());
 }
 
 bool AppModel::canRepeatLastSplit() const {

@@ -23,9 +23,9 @@ const WindowDescriptor* findWindow(const QList<WindowDescriptor>& windows, const
 
 void AppModel::splitSelectedWindows(Source source) {
     if (!canSplitSelection())
-        return refuseToStart(
-            QStringLiteral("Choose exactly %1 windows.").arg(requiredWindowCount(m_values.selectedLayout)),
-            source);
+        return refuseToStart(QStringLiteral("Choose exactly %1 windows.")
+                                 .arg(requiredWindowCount(m_values.selectedLayout)),
+                             source);
     ArrangementRequest request;
     request.windowIDs = m_selectedWindowIDs;
     request.layout = m_values.selectedLayout;
@@ -77,8 +77,8 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     const QStringList shownMessages = shown.failures;
     ArrangementReport report;
     if (request.fullScreen) {
-        report = co_await client.arrangeFullScreen(request.windowIDs.first(),
-                                                   m_values.bringArrangedWindowsForward, request.gap);
+        report = co_await client.arrangeFullScreen(
+            request.windowIDs.first(), m_values.bringArrangedWindowsForward, request.gap);
     } else {
         report = co_await client.arrangeWindows(request.windowIDs, request.layout, request.ratio,
                                                 m_values.bringArrangedWindowsForward, request.gap);

@@ -60,8 +60,7 @@ public:
                       true},
         Setting<bool>{"hideOtherApplicationsAfterSplit",
                       &SettingValues::hideOtherApplicationsAfterSplit, false},
-        Setting<bool>{"fullScreenForSingleWindow", &SettingValues::fullScreenForSingleWindow,
-                      true},
+        Setting<bool>{"fullScreenForSingleWindow", &SettingValues::fullScreenForSingleWindow, true},
         Setting<bool>{"suggestionsEnabled", &SettingValues::suggestionsEnabled, true},
     };
 

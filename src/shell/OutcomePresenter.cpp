@@ -31,8 +31,7 @@ OutcomePresenter::OutcomePresenter(AppModel& model, PickerPanelCoordinator& pane
 
 void OutcomePresenter::arrangingChanged() {
     if (m_model.isArranging())
-        m_startedInShowing =
-            m_panel.isVisible() ? std::optional(m_panel.showings()) : std::nullopt;
+        m_startedInShowing = m_panel.isVisible() ? std::optional(m_panel.showings()) : std::nullopt;
 }
 
 void OutcomePresenter::present(const ArrangementOutcome& outcome) {

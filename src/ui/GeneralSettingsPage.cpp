@@ -154,9 +154,9 @@ QWidget* GeneralSettingsPage::gapSlider() {
 QWidget* GeneralSettingsPage::buildArrangement() {
     QGroupBox* box = nullptr;
     QFormLayout* form = m_arrangement = section(tr("Arrangement"), this, &box);
-    form->addRow(tr("Default layout"), choice("default-layout", allSplitLayouts, &layoutTitle,
-                                              &AppModel::selectedLayout,
-                                              &AppModel::setSelectedLayout));
+    form->addRow(tr("Default layout"),
+                 choice("default-layout", allSplitLayouts, &layoutTitle, &AppModel::selectedLayout,
+                        &AppModel::setSelectedLayout));
     m_ratio = choice("default-ratio", allSplitRatios, &ratioLabel, &AppModel::selectedRatio,
                      &AppModel::setSelectedRatio);
     form->addRow(tr("Default ratio"), m_ratio);

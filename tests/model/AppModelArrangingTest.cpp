@@ -76,10 +76,7 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersAndRecords) {
     EXPECT_EQ(last.slotList, (QList<SplitRecipe::Slot>{{"org.example.Browser", "Browser"},
                                                        {"org.example.Editor", "Editor"}}));
     EXPECT_EQ(last.spacing, (ArrangementSpacing{false, 12}));
-    EXPECT_EQ(
-        decodeRecipe(
-            settingsFile.reopened()->value("lastArrangement").toByteArray()),
-        last);
+    EXPECT_EQ(decodeRecipe(settingsFile.reopened()->value("lastArrangement").toByteArray()), last);
 
     ASSERT_EQ(history.events().size(), 1);
     const ArrangementEvent event = history.events().first();
@@ -197,10 +194,9 @@ TEST_F(AppModelArranging, FullScreenTakesOneWindowAndIsNeitherRememberedNorRecor
               (QList<FakeWindowControl::FullScreenCall>{{browser.id, false, 0}}));
     EXPECT_EQ(visibility.showCalls, (QList<QSet<std::int32_t>>{{30}}));
     EXPECT_EQ(status(), "Arranged 1 window");
-    EXPECT_EQ(outcomes,
-              (QList<ArrangementOutcome>{
-                  {Result::notStarted, Source::manual, "Choose exactly one window."},
-                  arranged(Source::manual)}));
+    EXPECT_EQ(outcomes, (QList<ArrangementOutcome>{
+                            {Result::notStarted, Source::manual, "Choose exactly one window."},
+                            arranged(Source::manual)}));
     EXPECT_FALSE(m.lastArrangement());
     EXPECT_TRUE(history.events().isEmpty());
     // A single choice survives for full screen.
@@ -233,9 +229,9 @@ TEST_F(AppModelArranging, QuickSplitWithOneWindowSaysWhyItCannotStart) {
     AppModel& m = makeModel();
     m.quickSplit();
     EXPECT_EQ(status(), "error: Open two resizable application windows first.");
-    EXPECT_EQ(outcomes, (QList<ArrangementOutcome>{
-                            {Result::notStarted, Source::quickSplit,
-                             "Open two resizable application windows first."}}));
+    EXPECT_EQ(outcomes,
+              (QList<ArrangementOutcome>{{Result::notStarted, Source::quickSplit,
+                                          "Open two resizable application windows first."}}));
     EXPECT_TRUE(client.arrangeCalls.isEmpty());
     EXPECT_FALSE(m.isPreparing());
 }

@@ -79,6 +79,21 @@ TEST_F(PickerView, WithoutAWindowManagerThePickerSaysSoAndOffersCheckAgainAndHel
     EXPECT_FALSE(visible("permission-view"));
 }
 
+TEST_F(PickerView, WithoutAWindowManagerTheExplanationKeepsTheViewsSpacingAboveCheckAgain) {
+    client.available = false;
+    showPicker(PickerPresentation::panel);
+    model->checkWindowControlAgain(); // the status line below the buttons comes and goes
+    QApplication::processEvents();
+    auto* explanation = find<QLabel>(*pickerView, "permission-explanation");
+    QWidget* button = find(*pickerView, "check-again");
+    // Every line of the text fits in the label, and the button keeps the
+    // column's distance from it.
+    EXPECT_GE(explanation->height(), explanation->heightForWidth(explanation->width()));
+    const int below = button->mapTo(pickerView.get(), QPoint()).y() -
+                      explanation->mapTo(pickerView.get(), QPoint(0, explanation->height())).y();
+    EXPECT_EQ(below, 16);
+}
+
 /// Timers the widget and everything in it hold: each one wakes the program.
 int timersIn(const QWidget& root) {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
