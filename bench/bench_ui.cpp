@@ -75,7 +75,7 @@ void BM_BuildPicker(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
-                         desktop.commands);
+                             desktop.commands);
         benchmark::DoNotOptimize(view.windowList()->rows().size());
         // Drawn once, as when it first appears.
         view.grab();

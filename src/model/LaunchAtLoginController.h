@@ -14,10 +14,6 @@ namespace quadrel {
 /// only on real changes.
 class LaunchAtLoginController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int status READ status NOTIFY statusChanged)
-    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool hasLoadedStatus READ hasLoadedStatus NOTIFY hasLoadedStatusChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
     /// `service` must outlive the controller.

@@ -4,7 +4,6 @@
 #include "shell/OutcomePresenter.h"
 #include "shell/PickerPanelCoordinator.h"
 
-#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 
@@ -113,16 +112,8 @@ TEST_F(PickerPanelTest, DrawsOpaqueAndMaskedWithoutACompositor) {
 
 TEST_F(PickerPanelTest, EscapeHidesItWhicheverControlHasTheFocus) {
     coordinator.show(model);
-    PickerPanel* panel = coordinator.panel();
-    // A closed list takes the keys it can search with; Escape is not one of them.
-    auto* list = new QComboBox(panel->content());
-    list->addItems({"50 / 50", "60 / 40"});
-    list->show();
-    panel->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(pressEscapeInAList(*coordinator.panel(), *coordinator.panel()->content()));
+    EXPECT_FALSE(coordinator.isVisible());
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include "ui/CommandActions.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -88,13 +87,6 @@ TEST_F(TrayPresenterTest, ThePopupStaysInsideTheUsableAreaOfItsScreen) {
 
 TEST_F(TrayPresenterTest, EscapeClosesThePopupWhicheverControlHasTheFocus) {
     tray.openPicker();
-    TrayPopup* popup = tray.popup();
-    auto* list = new QComboBox(popup->content());
-    list->addItems({"50 / 50", "60 / 40"});
-    list->show();
-    popup->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(pressEscapeInAList(*tray.popup(), *tray.popup()->content()));
     EXPECT_FALSE(tray.isPickerOpen());
 }
