@@ -1,10 +1,7 @@
 // The picker's cost with 100 windows, on the offscreen platform: building it,
 // and a refresh that changes nothing or adds one window.
 #include "model/AppModel.h"
-#include "model/LaunchAtLoginController.h"
 #include "persistence/RecipeStore.h"
-#include "support/FakeLaunchAtLoginService.h"
-#include "support/FakePickerPresenter.h"
 #include "support/FakeRecentApplications.h"
 #include "support/FakeVisibilityController.h"
 #include "support/FakeWindowControl.h"
@@ -37,10 +34,8 @@ struct Desktop {
             .applicationVisibilityController = visibility,
             .recentApplicationTracker = recent,
             .historyStore = history,
-            .pickerPanelCoordinator = picker,
             .defaults = settings,
             .recipeStore = recipes,
-            .launchAtLogin = launchAtLogin,
         });
         model->refreshWindows();
     }
@@ -72,9 +67,6 @@ struct Desktop {
     FakeVisibilityController visibility;
     FakeRecentApplications recent;
     InMemoryHistoryStore history{[] { return QDateTime::currentDateTimeUtc(); }};
-    FakePickerPresenter picker;
-    FakeLaunchAtLoginService loginService;
-    LaunchAtLoginController launchAtLogin{loginService};
     std::unique_ptr<AppModel> model;
     ui::CommandActions commands;
 };
@@ -82,7 +74,8 @@ struct Desktop {
 void BM_BuildPicker(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
+        SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
+                             desktop.commands);
         benchmark::DoNotOptimize(view.windowList()->rows().size());
         // Drawn once, as when it first appears.
         view.grab();
@@ -92,7 +85,8 @@ BENCHMARK(BM_BuildPicker)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshNothingChanged(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
+    SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
+                         desktop.commands);
     for (auto _ : state) {
         desktop.model->refreshWindows();
         QApplication::processEvents();
@@ -102,7 +96,8 @@ BENCHMARK(BM_RefreshNothingChanged)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshOneWindowAdded(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
+    SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
+                         desktop.commands);
     const QList<WindowDescriptor> listed = desktop.client.windows;
     for (auto _ : state) {
         state.PauseTiming();

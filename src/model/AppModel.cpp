@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <cmath>
 #include <utility>
 
 namespace quadrel {
@@ -43,17 +42,9 @@ AppModel::AppModel(AppModelServices services, QObject* parent)
     , m_services(std::move(services))
     , m_settings(m_services.defaults)
     , m_applicationDisplayName(displayNameFor(m_services.applicationDisplayName)) {
-    const ModelSettings::Values stored = m_settings.read();
-    m_selectedLayout = stored.selectedLayout;
-    m_selectedRatio = stored.selectedRatio;
-    m_gap = stored.gap;
-    m_edgeToEdgeWindows = stored.edgeToEdgeWindows;
-    m_bringArrangedWindowsForward = stored.bringArrangedWindowsForward;
-    m_hideOtherApplicationsAfterSplit = stored.hideOtherApplicationsAfterSplit;
-    m_fullScreenForSingleWindow = stored.fullScreenForSingleWindow;
-    m_suggestionsEnabled = stored.suggestionsEnabled;
-    if (stored.lastArrangementData)
-        m_lastArrangement = decodeRecipe(*stored.lastArrangementData);
+    m_values = m_settings.read();
+    if (const std::optional<QByteArray> last = m_settings.readLastArrangement())
+        m_lastArrangement = decodeRecipe(*last);
     // The stores also change when another Quadrel (on another display) writes
     // their files; the suggestion follows them.
     connect(&m_services.recipeStore, &RecipeStore::recipesChanged, this,
@@ -85,7 +76,13 @@ bool AppModel::assign(T& field, T value, void (AppModel::*changed)()) {
     return true;
 }
 
-// Settings: every assignment writes its key, also when the value is unchanged.
+template <typename T>
+void AppModel::assignSetting(T SettingValues::*field, T value) {
+    // Every assignment writes its key, also when the value is unchanged.
+    value = ModelSettings::limited(field, value);
+    m_settings.write(field, value);
+    assign(m_values.*field, value, &AppModel::settingsChanged);
+}
 
 void AppModel::setSelectedWindowIDs(QList<QUuid> ids) {
     QList<QUuid> distinct;
@@ -97,51 +94,36 @@ void AppModel::setSelectedWindowIDs(QList<QUuid> ids) {
 }
 
 void AppModel::setSelectedLayout(SplitLayout layout) {
-    assign(m_selectedLayout, layout, &AppModel::selectedLayoutChanged);
-    m_settings.writeSelectedLayout(layout);
+    assignSetting(&SettingValues::selectedLayout, layout);
     normalizeSelection(true);
 }
 
 void AppModel::setSelectedRatio(SplitRatio ratio) {
-    assign(m_selectedRatio, ratio, &AppModel::selectedRatioChanged);
-    m_settings.writeSelectedRatio(ratio);
+    assignSetting(&SettingValues::selectedRatio, ratio);
 }
 
 void AppModel::setGap(double gap) {
-    // Only a hand-edited file can hold a gap that is not a number.
-    if (std::isnan(gap))
-        return setGap(ModelSettings::defaultGap);
-    const double limited = ArrangementSpacing::limitedGap(gap);
-    if (limited != gap)
-        return setGap(limited);
-    assign(m_gap, gap, &AppModel::gapChanged);
-    m_settings.writeGap(gap);
+    assignSetting(&SettingValues::gap, gap);
 }
 
 void AppModel::setEdgeToEdgeWindows(bool on) {
-    assign(m_edgeToEdgeWindows, on, &AppModel::edgeToEdgeWindowsChanged);
-    m_settings.writeFlag(ModelSettings::Key::edgeToEdgeWindows, on);
+    assignSetting(&SettingValues::edgeToEdgeWindows, on);
 }
 
 void AppModel::setBringArrangedWindowsForward(bool on) {
-    assign(m_bringArrangedWindowsForward, on, &AppModel::bringArrangedWindowsForwardChanged);
-    m_settings.writeFlag(ModelSettings::Key::bringArrangedWindowsForward, on);
+    assignSetting(&SettingValues::bringArrangedWindowsForward, on);
 }
 
 void AppModel::setHideOtherApplicationsAfterSplit(bool on) {
-    assign(m_hideOtherApplicationsAfterSplit, on,
-           &AppModel::hideOtherApplicationsAfterSplitChanged);
-    m_settings.writeFlag(ModelSettings::Key::hideOtherApplicationsAfterSplit, on);
+    assignSetting(&SettingValues::hideOtherApplicationsAfterSplit, on);
 }
 
 void AppModel::setFullScreenForSingleWindow(bool on) {
-    assign(m_fullScreenForSingleWindow, on, &AppModel::fullScreenForSingleWindowChanged);
-    m_settings.writeFlag(ModelSettings::Key::fullScreenForSingleWindow, on);
+    assignSetting(&SettingValues::fullScreenForSingleWindow, on);
 }
 
 void AppModel::setSuggestionsEnabled(bool on) {
-    assign(m_suggestionsEnabled, on, &AppModel::suggestionsEnabledChanged);
-    m_settings.writeFlag(ModelSettings::Key::suggestionsEnabled, on);
+    assignSetting(&SettingValues::suggestionsEnabled, on);
     updateSuggestion();
 }
 
@@ -207,29 +189,24 @@ void AppModel::setLastArrangement(std::optional<SplitRecipe> recipe) {
     assign(m_lastArrangement, std::move(recipe), &AppModel::lastArrangementChanged);
 }
 
-void AppModel::incrementSuccessfulArrangementID() {
-    assign(m_successfulArrangementID, m_successfulArrangementID + 1,
-           &AppModel::successfulArrangementIDChanged);
-}
-
 void AppModel::updateCanUndo() {
     setCanUndo(m_services.windowControl.hasUndoRecords() ||
                m_services.applicationVisibilityController.hasChangesToRestore());
 }
 
 ArrangementSpacing AppModel::fallbackSpacing() const {
-    return ArrangementSpacing::fromSettings(m_edgeToEdgeWindows, m_gap);
+    return ArrangementSpacing::fromSettings(m_values.edgeToEdgeWindows, m_values.gap);
 }
 
 double AppModel::arrangementGap() const {
-    return m_edgeToEdgeWindows ? 0 : m_gap;
+    return m_values.edgeToEdgeWindows ? 0 : m_values.gap;
 }
 
 // Derived flags.
 
 bool AppModel::canSplitSelection() const {
     return m_permissionGranted && !m_isArranging && !m_isRefreshing &&
-           m_selectedWindowIDs.size() == requiredWindowCount(m_selectedLayout);
+           m_selectedWindowIDs.size() == requiredWindowCount(m_values.selectedLayout);
 }
 
 bool AppModel::canFillScreen() const {
@@ -238,8 +215,8 @@ bool AppModel::canFillScreen() const {
 }
 
 bool AppModel::canPerformSplit() const {
-    return canSplitSelection() ||
-           (m_fullScreenForSingleWindow && m_selectedWindowIDs.size() == 1 && canFillScreen());
+    return canSplitSelection() || (m_values.fullScreenForSingleWindow &&
+                                   m_selectedWindowIDs.size() == 1 && canFillScreen());
 }
 
 bool AppModel::canRepeatLastSplit() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModelServices.h"
+#include "model/ArrangementOutcome.h"
 #include "model/ArrangementSummary.h"
 #include "model/ModelSettings.h"
 #include "model/RefreshWaiter.h"
@@ -31,53 +32,17 @@ namespace quadrel {
 /// the suggested split. Main thread only. Long operations return at once and
 /// finish in main-thread coroutines that hold the model weakly.
 ///
-/// Every field notifies through its own signal when its value changes (an
-/// equal value notifies nobody, but the settings are still written back), and
-/// `stateChanged` follows every change, for the derived flags.
+/// Every field of state notifies through its own signal when its value
+/// changes, the settings through `settingsChanged` (an equal value notifies
+/// nobody, but the settings are still written back), and `stateChanged`
+/// follows every change, for the derived flags.
 class AppModel : public QObject {
     Q_OBJECT
 
-    Q_PROPERTY(QList<quadrel::WindowDescriptor> windows READ windows NOTIFY windowsChanged)
-    Q_PROPERTY(QList<QUuid> selectedWindowIDs READ selectedWindowIDs WRITE setSelectedWindowIDs
-                   NOTIFY selectedWindowIDsChanged)
-    Q_PROPERTY(bool permissionGranted READ permissionGranted NOTIFY permissionGrantedChanged)
-    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
-    Q_PROPERTY(bool isArranging READ isArranging NOTIFY isArrangingChanged)
-    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
-    Q_PROPERTY(std::optional<QString> statusMessage READ statusMessage NOTIFY statusMessageChanged)
-    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY statusIsErrorChanged)
-    Q_PROPERTY(
-        std::optional<quadrel::SplitSuggestion> suggestion READ suggestion NOTIFY suggestionChanged)
-    Q_PROPERTY(int successfulArrangementID READ successfulArrangementID NOTIFY
-                   successfulArrangementIDChanged)
-    Q_PROPERTY(std::optional<quadrel::SplitRecipe> lastArrangement READ lastArrangement NOTIFY
-                   lastArrangementChanged)
-
+    // For views and scripts that set a setting by its name.
     Q_PROPERTY(quadrel::SplitLayout selectedLayout READ selectedLayout WRITE setSelectedLayout
-                   NOTIFY selectedLayoutChanged)
-    Q_PROPERTY(quadrel::SplitRatio selectedRatio READ selectedRatio WRITE setSelectedRatio NOTIFY
-                   selectedRatioChanged)
-    Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY gapChanged)
-    Q_PROPERTY(bool edgeToEdgeWindows READ edgeToEdgeWindows WRITE setEdgeToEdgeWindows NOTIFY
-                   edgeToEdgeWindowsChanged)
-    Q_PROPERTY(bool bringArrangedWindowsForward READ bringArrangedWindowsForward WRITE
-                   setBringArrangedWindowsForward NOTIFY bringArrangedWindowsForwardChanged)
-    Q_PROPERTY(bool hideOtherApplicationsAfterSplit READ hideOtherApplicationsAfterSplit WRITE
-                   setHideOtherApplicationsAfterSplit NOTIFY hideOtherApplicationsAfterSplitChanged)
-    Q_PROPERTY(bool fullScreenForSingleWindow READ fullScreenForSingleWindow WRITE
-                   setFullScreenForSingleWindow NOTIFY fullScreenForSingleWindowChanged)
-    Q_PROPERTY(bool suggestionsEnabled READ suggestionsEnabled WRITE setSuggestionsEnabled NOTIFY
-                   suggestionsEnabledChanged)
-
-    Q_PROPERTY(bool canSplitSelection READ canSplitSelection NOTIFY stateChanged)
-    Q_PROPERTY(bool canFillScreen READ canFillScreen NOTIFY stateChanged)
-    Q_PROPERTY(bool canPerformSplit READ canPerformSplit NOTIFY stateChanged)
-    Q_PROPERTY(bool canRepeatLastSplit READ canRepeatLastSplit NOTIFY stateChanged)
-    Q_PROPERTY(bool canApplySuggestion READ canApplySuggestion NOTIFY stateChanged)
-    Q_PROPERTY(QList<quadrel::WindowDescriptor> suggestionWindows READ suggestionWindows NOTIFY
-                   stateChanged)
-    Q_PROPERTY(QString applicationDisplayName READ applicationDisplayName CONSTANT)
+                   NOTIFY settingsChanged)
+    Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY settingsChanged)
 
 public:
     using Source = ArrangementEvent::Source;
@@ -99,18 +64,19 @@ public:
     const std::optional<QString>& statusMessage() const { return m_statusMessage; }
     bool statusIsError() const { return m_statusIsError; }
     const std::optional<SplitSuggestion>& suggestion() const { return m_suggestion; }
-    int successfulArrangementID() const { return m_successfulArrangementID; }
     const std::optional<SplitRecipe>& lastArrangement() const { return m_lastArrangement; }
 
-    // Settings.
-    SplitLayout selectedLayout() const { return m_selectedLayout; }
-    SplitRatio selectedRatio() const { return m_selectedRatio; }
-    double gap() const { return m_gap; }
-    bool edgeToEdgeWindows() const { return m_edgeToEdgeWindows; }
-    bool bringArrangedWindowsForward() const { return m_bringArrangedWindowsForward; }
-    bool hideOtherApplicationsAfterSplit() const { return m_hideOtherApplicationsAfterSplit; }
-    bool fullScreenForSingleWindow() const { return m_fullScreenForSingleWindow; }
-    bool suggestionsEnabled() const { return m_suggestionsEnabled; }
+    // Settings, stored by ModelSettings' table.
+    SplitLayout selectedLayout() const { return m_values.selectedLayout; }
+    SplitRatio selectedRatio() const { return m_values.selectedRatio; }
+    double gap() const { return m_values.gap; }
+    bool edgeToEdgeWindows() const { return m_values.edgeToEdgeWindows; }
+    bool bringArrangedWindowsForward() const { return m_values.bringArrangedWindowsForward; }
+    bool hideOtherApplicationsAfterSplit() const {
+        return m_values.hideOtherApplicationsAfterSplit;
+    }
+    bool fullScreenForSingleWindow() const { return m_values.fullScreenForSingleWindow; }
+    bool suggestionsEnabled() const { return m_values.suggestionsEnabled; }
 
     void setSelectedWindowIDs(QList<QUuid> ids);
     /// Stores the layout, then trims or fills the selection to its window count.
@@ -134,13 +100,6 @@ public:
     /// The listed windows of the suggestion, in its order.
     QList<WindowDescriptor> suggestionWindows() const;
     QString applicationDisplayName() const { return m_applicationDisplayName; }
-    LaunchAtLoginController& launchAtLogin() const { return m_services.launchAtLogin; }
-    /// The saved recipes, which the picker lists.
-    RecipeStore& recipeStore() const { return m_services.recipeStore; }
-    /// The picker panel, which the settings window hides when it opens.
-    PickerPresenting& pickerPresenter() const { return m_services.pickerPanelCoordinator; }
-    /// Window control, for what the views ask of it directly (its help page).
-    WindowControl& windowControl() const { return m_services.windowControl; }
     /// Why windows can never be controlled on this desktop; empty when they
     /// can, or when no window manager answered.
     QString unavailableReason() const;
@@ -168,11 +127,12 @@ public:
     QList<QUuid> defaultWindowIDs(int count) const;
 
     // Arranging.
-    void splitSelectedWindows(bool hidePickerOnSuccess, Source source = Source::manual);
-    void fillScreen(bool hidePickerOnSuccess);
+    // Each arranging action ends in one `finished` report.
+    void splitSelectedWindows(Source source = Source::manual);
+    void fillScreen();
     void quickSplit();
     void repeatLastSplit();
-    void applyArrangement(const SplitRecipe& recipe, bool hidePickerOnSuccess, Source source);
+    void applyArrangement(const SplitRecipe& recipe, Source source);
     /// The windows that would fill the recipe's slots, or none when one is missing.
     QList<QUuid> windowsMatching(const SplitRecipe& recipe) const;
     /// The chosen windows as a recipe, when they fill the layout and all have
@@ -184,7 +144,7 @@ public:
     void saveRecipe(const QString& name);
     void deleteRecipe(const QUuid& id);
     void updateSuggestion();
-    void applySuggestion(bool hidePickerOnSuccess);
+    void applySuggestion();
     void suppressSuggestion();
     void resetLearnedSuggestions();
 
@@ -199,18 +159,14 @@ signals:
     void statusMessageChanged();
     void statusIsErrorChanged();
     void suggestionChanged();
-    void successfulArrangementIDChanged();
     void lastArrangementChanged();
-    void selectedLayoutChanged();
-    void selectedRatioChanged();
-    void gapChanged();
-    void edgeToEdgeWindowsChanged();
-    void bringArrangedWindowsForwardChanged();
-    void hideOtherApplicationsAfterSplitChanged();
-    void fullScreenForSingleWindowChanged();
-    void suggestionsEnabledChanged();
+    /// A setting changed.
+    void settingsChanged();
     /// After any change above.
     void stateChanged();
+    /// An arranging action is over: what became of it. Its status sentence is
+    /// set before.
+    void finished(const quadrel::ArrangementOutcome& outcome);
 
 private:
     /// What an arrangement captured when it was accepted.
@@ -223,14 +179,14 @@ private:
         std::optional<SplitRecipe> recipe;
         QSet<std::int32_t> processIdentifiers;
         bool fullScreen = false;
-        bool hidePickerOnSuccess = false;
-        /// The panel's showing when the split was accepted.
-        std::uint64_t pickerShowing = 0;
         Source source = Source::manual;
     };
 
     template <typename T>
     bool assign(T& field, T value, void (AppModel::*changed)());
+    /// Limits the value by the setting's rule, stores it and notifies when it changed.
+    template <typename T>
+    void assignSetting(T SettingValues::*field, T value);
 
     void setWindows(QList<WindowDescriptor> windows);
     void setPermissionGranted(bool granted);
@@ -242,7 +198,6 @@ private:
     void clearStatus();
     void setSuggestion(std::optional<SplitSuggestion> suggestion);
     void setLastArrangement(std::optional<SplitRecipe> recipe);
-    void incrementSuccessfulArrangementID();
     void updateCanUndo();
     /// The spacing recipes and suggestions fall back on: the current settings, gap limited.
     ArrangementSpacing fallbackSpacing() const;
@@ -254,13 +209,15 @@ private:
     QCoro::Task<> runArrangement(ArrangementRequest request);
     QCoro::Task<> runUndo();
     QCoro::Task<> runQuickSplit();
-    QCoro::Task<> runApplyArrangement(SplitRecipe recipe, bool hidePickerOnSuccess, Source source);
+    QCoro::Task<> runApplyArrangement(SplitRecipe recipe, Source source);
     void startArrangement(ArrangementRequest request);
     /// Window control will try the request: it is available and every chosen
     /// window is still listed.
     bool willBeAttempted(const ArrangementRequest& request) const;
     void reportOutcome(const ArrangementReport& report, const QStringList& followUps,
                        ArrangementKind kind);
+    /// Says in the status line why an arranging action cannot start, and reports it.
+    void refuseToStart(const QString& reason, Source source);
     void rememberLastArrangement(const SplitRecipe& recipe);
     void recordArrangement(const SplitRecipe& recipe, Source source);
 
@@ -286,16 +243,7 @@ private:
     std::optional<QString> m_statusMessage;
     bool m_statusIsError = false;
     std::optional<SplitSuggestion> m_suggestion;
-    int m_successfulArrangementID = 0;
-
-    SplitLayout m_selectedLayout = SplitLayout::twoColumns;
-    SplitRatio m_selectedRatio = SplitRatio::equal;
-    double m_gap = ModelSettings::defaultGap;
-    bool m_edgeToEdgeWindows = false;
-    bool m_bringArrangedWindowsForward = true;
-    bool m_hideOtherApplicationsAfterSplit = false;
-    bool m_fullScreenForSingleWindow = true;
-    bool m_suggestionsEnabled = true;
+    SettingValues m_values;
 };
 
 } // namespace quadrel

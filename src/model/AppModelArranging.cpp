@@ -1,7 +1,6 @@
 #include "model/AppModel.h"
 
 #include "model/ApplicationVisibilityControlling.h"
-#include "model/PickerPresenting.h"
 #include "persistence/RecipeJson.h"
 #include "split/WindowControl.h"
 
@@ -22,16 +21,15 @@ const WindowDescriptor* findWindow(const QList<WindowDescriptor>& windows, const
 
 } // namespace
 
-void AppModel::splitSelectedWindows(bool hidePickerOnSuccess, Source source) {
-    if (!canSplitSelection()) {
-        setStatus(tr("Choose exactly %1 windows.").arg(requiredWindowCount(m_selectedLayout)),
-                  true);
-        return;
-    }
+void AppModel::splitSelectedWindows(Source source) {
+    if (!canSplitSelection())
+        return refuseToStart(tr("Choose exactly %1 windows.")
+                                 .arg(requiredWindowCount(m_values.selectedLayout)),
+                             source);
     ArrangementRequest request;
     request.windowIDs = m_selectedWindowIDs;
-    request.layout = m_selectedLayout;
-    request.ratio = m_selectedRatio;
+    request.layout = m_values.selectedLayout;
+    request.ratio = m_values.selectedRatio;
     request.gap = arrangementGap();
     request.windows = m_windows;
     request.recipe = makeRecipe(QStringLiteral("Last Split"), request.windowIDs);
@@ -39,16 +37,13 @@ void AppModel::splitSelectedWindows(bool hidePickerOnSuccess, Source source) {
         if (const WindowDescriptor* window = findWindow(m_windows, id))
             request.processIdentifiers.insert(window->processIdentifier);
     }
-    request.hidePickerOnSuccess = hidePickerOnSuccess;
     request.source = source;
     startArrangement(std::move(request));
 }
 
-void AppModel::fillScreen(bool hidePickerOnSuccess) {
-    if (!canFillScreen() || m_selectedWindowIDs.isEmpty()) {
-        setStatus(tr("Choose exactly one window."), true);
-        return;
-    }
+void AppModel::fillScreen() {
+    if (!canFillScreen() || m_selectedWindowIDs.isEmpty())
+        return refuseToStart(tr("Choose exactly one window."), Source::manual);
     ArrangementRequest request;
     request.windowIDs = {m_selectedWindowIDs.first()};
     request.gap = arrangementGap();
@@ -56,12 +51,10 @@ void AppModel::fillScreen(bool hidePickerOnSuccess) {
     if (const WindowDescriptor* window = findWindow(m_windows, request.windowIDs.first()))
         request.processIdentifiers.insert(window->processIdentifier);
     request.fullScreen = true;
-    request.hidePickerOnSuccess = hidePickerOnSuccess;
     startArrangement(std::move(request));
 }
 
 void AppModel::startArrangement(ArrangementRequest request) {
-    request.pickerShowing = m_services.pickerPanelCoordinator.showings();
     setIsArranging(true);
     runArrangement(std::move(request));
 }
@@ -84,11 +77,11 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     const QStringList shownMessages = shown.failures;
     ArrangementReport report;
     if (request.fullScreen) {
-        report = co_await client.arrangeFullScreen(request.windowIDs.first(),
-                                                   m_bringArrangedWindowsForward, request.gap);
+        report = co_await client.arrangeFullScreen(
+            request.windowIDs.first(), m_values.bringArrangedWindowsForward, request.gap);
     } else {
         report = co_await client.arrangeWindows(request.windowIDs, request.layout, request.ratio,
-                                                m_bringArrangedWindowsForward, request.gap);
+                                                m_values.bringArrangedWindowsForward, request.gap);
     }
     if (!self)
         co_return;
@@ -99,7 +92,7 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     VisibilityChange visibilityChange;
     if (succeeded)
         visibilityChange = co_await visibility.hideOtherApplications(
-            request.processIdentifiers, request.windows, m_hideOtherApplicationsAfterSplit);
+            request.processIdentifiers, request.windows, m_values.hideOtherApplicationsAfterSplit);
     else if (underWay)
         visibilityChange = co_await visibility.abandonShownApplications();
     if (!self)
@@ -110,18 +103,18 @@ QCoro::Task<> AppModel::runArrangement(ArrangementRequest request) {
     updateCanUndo();
     reportOutcome(report, report.warnings + shownMessages + visibilityMessages,
                   ArrangementKind::arrangement);
-    if (!succeeded)
-        co_return;
-    incrementSuccessfulArrangementID();
-    if (!request.fullScreen && request.recipe) {
+    if (succeeded && !request.fullScreen && request.recipe) {
         rememberLastArrangement(*request.recipe);
         recordArrangement(*request.recipe, request.source);
     }
-    // Bringing the windows forward takes the focus from the panel, which
-    // hides it; one the user opened again since then stays.
-    if (request.hidePickerOnSuccess &&
-        m_services.pickerPanelCoordinator.showings() == request.pickerShowing)
-        m_services.pickerPanelCoordinator.hide();
+    using Result = ArrangementOutcome::Result;
+    emit finished({succeeded ? Result::arranged : Result::failed, request.source,
+                   succeeded ? QString() : m_statusMessage.value_or(QString())});
+}
+
+void AppModel::refuseToStart(const QString& reason, Source source) {
+    setStatus(reason, true);
+    emit finished({ArrangementOutcome::Result::notStarted, source, reason});
 }
 
 bool AppModel::willBeAttempted(const ArrangementRequest& request) const {
@@ -156,13 +149,13 @@ std::optional<SplitRecipe> AppModel::makeRecipe(const QString& name,
             return std::nullopt;
         recipeSlots.append({*window->applicationId, window->applicationName});
     }
-    if (recipeSlots.size() != requiredWindowCount(m_selectedLayout))
+    if (recipeSlots.size() != requiredWindowCount(m_values.selectedLayout))
         return std::nullopt;
     SplitRecipe recipe;
     recipe.id = QUuid::createUuid();
     recipe.name = name;
-    recipe.layout = m_selectedLayout;
-    recipe.ratio = m_selectedRatio;
+    recipe.layout = m_values.selectedLayout;
+    recipe.ratio = m_values.selectedRatio;
     recipe.slotList = std::move(recipeSlots);
     recipe.spacing = fallbackSpacing();
     return recipe;
@@ -203,43 +196,37 @@ QCoro::Task<> AppModel::runQuickSplit() {
     if (candidates.size() == 2) {
         setSelectedLayout(SplitLayout::twoColumns);
         setSelectedWindowIDs(candidates);
-        splitSelectedWindows(false, Source::quickSplit);
+        splitSelectedWindows(Source::quickSplit);
     } else {
-        setStatus(tr("Open two resizable application windows first."), true);
-        m_services.pickerPanelCoordinator.show(*this);
+        refuseToStart(tr("Open two resizable application windows first."),
+                      Source::quickSplit);
     }
     if (self)
         setIsPreparing(false);
 }
 
 void AppModel::repeatLastSplit() {
-    if (!m_lastArrangement) {
-        setStatus(tr("There is no previous split to repeat."), true);
-        m_services.pickerPanelCoordinator.show(*this);
-        return;
-    }
-    applyArrangement(*m_lastArrangement, false, Source::repeatLast);
+    if (!m_lastArrangement)
+        return refuseToStart(tr("There is no previous split to repeat."),
+                             Source::repeatLast);
+    applyArrangement(*m_lastArrangement, Source::repeatLast);
 }
 
-void AppModel::applyArrangement(const SplitRecipe& recipe, bool hidePickerOnSuccess,
-                                Source source) {
+void AppModel::applyArrangement(const SplitRecipe& recipe, Source source) {
     if (m_isPreparing || m_isArranging)
         return;
     setIsPreparing(true);
-    runApplyArrangement(recipe, hidePickerOnSuccess, source);
+    runApplyArrangement(recipe, source);
 }
 
-QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerOnSuccess,
-                                            Source source) {
+QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, Source source) {
     QPointer<AppModel> self(this);
     co_await refreshWindowsForAction();
     if (!self)
         co_return;
     const QList<QUuid> ids = windowsMatching(recipe);
     if (!m_permissionGranted) {
-        setStatus(tr("Window control is unavailable."), true);
-        if (source == Source::repeatLast) // started by a shortcut: show why nothing moved
-            m_services.pickerPanelCoordinator.show(*this);
+        refuseToStart(tr("Window control is unavailable."), source);
     } else if (ids.size() == recipe.slotList.size()) {
         setSelectedLayout(recipe.layout);
         setSelectedRatio(recipe.ratio);
@@ -248,9 +235,10 @@ QCoro::Task<> AppModel::runApplyArrangement(SplitRecipe recipe, bool hidePickerO
             setGap(recipe.spacing->gap);
         }
         setSelectedWindowIDs(ids);
-        splitSelectedWindows(hidePickerOnSuccess, source);
+        splitSelectedWindows(source);
     } else {
-        setStatus(tr("Open every application in “%1” first.").arg(recipe.name), true);
+        refuseToStart(tr("Open every application in “%1” first.").arg(recipe.name),
+                      source);
     }
     if (self)
         setIsPreparing(false);

@@ -74,7 +74,7 @@ QCoro::Task<> AppModel::performRefresh() {
 }
 
 void AppModel::normalizeSelection(bool fillMissing) {
-    const int required = requiredWindowCount(m_selectedLayout);
+    const int required = requiredWindowCount(m_values.selectedLayout);
     QList<QUuid> kept;
     for (const QUuid& id : m_selectedWindowIDs) {
         const bool listed = std::any_of(m_windows.begin(), m_windows.end(),
@@ -86,7 +86,7 @@ void AppModel::normalizeSelection(bool fillMissing) {
         kept.resize(required);
 
     // A partial choice may be meant for full screen: leave it alone then.
-    const bool keepPartialChoice = m_fullScreenForSingleWindow && !kept.isEmpty();
+    const bool keepPartialChoice = m_values.fullScreenForSingleWindow && !kept.isEmpty();
     if (fillMissing && kept.size() < required && !keepPartialChoice) {
         for (const QUuid& candidate : defaultWindowIDs(required)) {
             if (kept.size() >= required)
@@ -122,7 +122,7 @@ void AppModel::toggleSelection(const QUuid& id) {
     QList<QUuid> ids = m_selectedWindowIDs;
     if (ids.removeOne(id))
         return setSelectedWindowIDs(std::move(ids));
-    if (!ids.isEmpty() && ids.size() >= requiredWindowCount(m_selectedLayout))
+    if (!ids.isEmpty() && ids.size() >= requiredWindowCount(m_values.selectedLayout))
         ids.removeLast();
     ids.append(id);
     setSelectedWindowIDs(std::move(ids));

@@ -11,8 +11,6 @@ namespace quadrel {
 
 class ApplicationVisibilityControlling;
 class ArrangementHistoryStoring;
-class LaunchAtLoginController;
-class PickerPresenting;
 class RecentApplicationsProviding;
 class RecipeStore;
 class WindowControl;
@@ -24,12 +22,9 @@ struct AppModelServices {
     ApplicationVisibilityControlling& applicationVisibilityController;
     RecentApplicationsProviding& recentApplicationTracker;
     ArrangementHistoryStoring& historyStore;
-    PickerPresenting& pickerPanelCoordinator;
     /// The user's settings (INI); read once at construction, written on every assignment.
     QSettings& defaults;
     RecipeStore& recipeStore;
-    /// Held for the settings window; the model itself calls nothing on it.
-    LaunchAtLoginController& launchAtLogin;
     /// The only source of dates for history events and suggestions.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     /// The program's name in messages; empty means the application's display

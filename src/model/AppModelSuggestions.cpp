@@ -35,7 +35,7 @@ void AppModel::deleteRecipe(const QUuid& id) {
 }
 
 void AppModel::recordArrangement(const SplitRecipe& recipe, Source source) {
-    if (!m_suggestionsEnabled)
+    if (!m_values.suggestionsEnabled)
         return; // nothing is learned while learning is off
     ArrangementEvent event;
     event.id = QUuid::createUuid();
@@ -49,7 +49,7 @@ void AppModel::recordArrangement(const SplitRecipe& recipe, Source source) {
 }
 
 void AppModel::updateSuggestion() {
-    if (!m_suggestionsEnabled) {
+    if (!m_values.suggestionsEnabled) {
         setSuggestion(std::nullopt);
         return;
     }
@@ -68,7 +68,7 @@ void AppModel::updateSuggestion() {
     setSuggestion(m_suggestionRanker.suggest(context));
 }
 
-void AppModel::applySuggestion(bool hidePickerOnSuccess) {
+void AppModel::applySuggestion() {
     if (!canApplySuggestion())
         return;
     const SplitSuggestion suggestion = *m_suggestion;
@@ -77,7 +77,7 @@ void AppModel::applySuggestion(bool hidePickerOnSuccess) {
     setEdgeToEdgeWindows(suggestion.signature.spacing.edgeToEdge);
     setGap(suggestion.signature.spacing.gap);
     setSelectedWindowIDs(suggestion.windowIDs);
-    splitSelectedWindows(hidePickerOnSuccess, Source::suggestion);
+    splitSelectedWindows(Source::suggestion);
 }
 
 void AppModel::suppressSuggestion() {

@@ -14,8 +14,6 @@ QString LaunchAtLoginController::statusText() const {
         return tr("Off");
     case LoginItemStatus::enabled:
         return tr("On");
-    case LoginItemStatus::requiresApproval:
-        return tr("Needs approval");
     case LoginItemStatus::notFound:
         return tr("Unavailable");
     default:
@@ -24,7 +22,7 @@ QString LaunchAtLoginController::statusText() const {
 }
 
 bool LaunchAtLoginController::isOn() const {
-    return m_status == LoginItemStatus::enabled || m_status == LoginItemStatus::requiresApproval;
+    return m_status == LoginItemStatus::enabled;
 }
 
 void LaunchAtLoginController::refreshStatus() {
@@ -49,10 +47,6 @@ void LaunchAtLoginController::setEnabled(bool on) {
     if (failure)
         setErrorMessage(failure);
     refreshStatus();
-}
-
-void LaunchAtLoginController::openLoginItemsSettings() {
-    m_service.openLoginItemsSettings();
 }
 
 void LaunchAtLoginController::setErrorMessage(std::optional<QString> message) {

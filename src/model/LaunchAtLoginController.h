@@ -14,10 +14,6 @@ namespace quadrel {
 /// only on real changes.
 class LaunchAtLoginController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int status READ status NOTIFY statusChanged)
-    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool hasLoadedStatus READ hasLoadedStatus NOTIFY hasLoadedStatusChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
     /// `service` must outlive the controller.
@@ -26,16 +22,15 @@ public:
     int status() const { return m_status; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     bool hasLoadedStatus() const { return m_hasLoadedStatus; }
-    /// "Checking…" until the status was read, then "Off", "On", "Needs
-    /// approval", "Unavailable" or "Unknown".
+    /// "Checking…" until the status was read, then "Off", "On", "Unavailable"
+    /// or "Unknown".
     QString statusText() const;
-    /// The toggle shows on: enabled, or waiting for the user's approval.
+    /// The toggle shows on.
     bool isOn() const;
 
     void refreshStatus();
     /// Registers or unregisters, keeps the failure's reason, then re-reads the status.
     void setEnabled(bool on);
-    void openLoginItemsSettings();
 
 signals:
     void statusChanged();

@@ -11,7 +11,6 @@ namespace quadrel {
 namespace LoginItemStatus {
 inline constexpr int notRegistered = 0;
 inline constexpr int enabled = 1;
-inline constexpr int requiresApproval = 2;
 inline constexpr int notFound = 3;
 } // namespace LoginItemStatus
 

@@ -1,28 +1,20 @@
 #include "model/ModelSettings.h"
 
+#include "split/ArrangementSpacing.h"
+
 #include <QSettings>
-#include <QVariant>
+
+#include <cmath>
 
 namespace quadrel {
 
-const QString ModelSettings::Key::selectedLayout = QStringLiteral("selectedLayout");
-const QString ModelSettings::Key::selectedRatio = QStringLiteral("selectedRatio");
-const QString ModelSettings::Key::windowGap = QStringLiteral("windowGap");
-const QString ModelSettings::Key::edgeToEdgeWindows = QStringLiteral("edgeToEdgeWindows");
-const QString ModelSettings::Key::bringArrangedWindowsForward =
-    QStringLiteral("bringArrangedWindowsForward");
-const QString ModelSettings::Key::hideOtherApplicationsAfterSplit =
-    QStringLiteral("hideOtherApplicationsAfterSplit");
-const QString ModelSettings::Key::fullScreenForSingleWindow =
-    QStringLiteral("fullScreenForSingleWindow");
-const QString ModelSettings::Key::suggestionsEnabled = QStringLiteral("suggestionsEnabled");
-const QString ModelSettings::Key::lastArrangement = QStringLiteral("lastArrangement");
+const QString ModelSettings::lastArrangementKey = QStringLiteral("lastArrangement");
 
 namespace {
 
 // INI files hold text; a value written by this program reads back as "true" or
 // "false", and a hand-edited one may say 1 or 0. Anything else is unreadable.
-std::optional<bool> storedBool(const QVariant& value) {
+std::optional<bool> decoded(const QVariant& value, bool*) {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     const QString text = value.toString().trimmed().toLower();
@@ -33,7 +25,7 @@ std::optional<bool> storedBool(const QVariant& value) {
     return std::nullopt;
 }
 
-std::optional<double> storedDouble(const QVariant& value) {
+std::optional<double> decoded(const QVariant& value, double*) {
     if (value.typeId() == QMetaType::Double)
         return value.toDouble();
     bool ok = false;
@@ -41,56 +33,75 @@ std::optional<double> storedDouble(const QVariant& value) {
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
+std::optional<SplitLayout> decoded(const QVariant& value, SplitLayout*) {
+    return splitLayoutFromStoredText(value.toString());
+}
+
+std::optional<SplitRatio> decoded(const QVariant& value, SplitRatio*) {
+    return splitRatioFromStoredText(value.toString());
+}
+
 } // namespace
+
+QVariant storedValue(bool value) {
+    return value;
+}
+
+QVariant storedValue(double value) {
+    return value;
+}
+
+QVariant storedValue(SplitLayout value) {
+    return storedText(value);
+}
+
+QVariant storedValue(SplitRatio value) {
+    return storedText(value);
+}
+
+double ModelSettings::limitedGap(double gap) {
+    // Only a hand-edited file can hold a gap that is not a number.
+    if (std::isnan(gap))
+        return std::get<Setting<double>>(table).fallback;
+    return ArrangementSpacing::limitedGap(gap);
+}
 
 ModelSettings::ModelSettings(QSettings& settings)
     : m_settings(settings) {}
 
-ModelSettings::Values ModelSettings::read() const {
-    Values values;
-    const auto flag = [this](const QString& key, bool fallback) {
-        if (!m_settings.contains(key))
-            return fallback;
-        return storedBool(m_settings.value(key)).value_or(fallback);
-    };
-
-    if (const auto layout =
-            splitLayoutFromStoredText(m_settings.value(Key::selectedLayout).toString()))
-        values.selectedLayout = *layout;
-    if (m_settings.value(Key::selectedRatio).toString() == storedText(SplitRatio::leading))
-        values.selectedRatio = SplitRatio::leading;
-    if (m_settings.contains(Key::windowGap)) {
-        if (const auto gap = storedDouble(m_settings.value(Key::windowGap)))
-            values.gap = *gap;
-    }
-    values.edgeToEdgeWindows = flag(Key::edgeToEdgeWindows, false);
-    values.bringArrangedWindowsForward = flag(Key::bringArrangedWindowsForward, true);
-    values.hideOtherApplicationsAfterSplit = flag(Key::hideOtherApplicationsAfterSplit, false);
-    values.fullScreenForSingleWindow = flag(Key::fullScreenForSingleWindow, true);
-    values.suggestionsEnabled = flag(Key::suggestionsEnabled, true);
-    if (m_settings.contains(Key::lastArrangement))
-        values.lastArrangementData = m_settings.value(Key::lastArrangement).toByteArray();
+SettingValues ModelSettings::defaults() {
+    SettingValues values;
+    std::apply([&](const auto&... row) { ((values.*row.field = row.fallback), ...); }, table);
     return values;
 }
 
-void ModelSettings::writeSelectedLayout(SplitLayout layout) {
-    m_settings.setValue(Key::selectedLayout, storedText(layout));
+SettingValues ModelSettings::read() const {
+    SettingValues values = defaults();
+    const auto readRow = [&](const auto& row) {
+        const QString key = QString::fromLatin1(row.key);
+        if (!m_settings.contains(key))
+            return;
+        using Value = std::remove_reference_t<decltype(values.*row.field)>;
+        if (const std::optional<Value> stored =
+                decoded(m_settings.value(key), static_cast<Value*>(nullptr)))
+            values.*row.field = *stored;
+    };
+    std::apply([&](const auto&... row) { (readRow(row), ...); }, table);
+    return values;
 }
 
-void ModelSettings::writeSelectedRatio(SplitRatio ratio) {
-    m_settings.setValue(Key::selectedRatio, storedText(ratio));
+void ModelSettings::store(const char* key, const QVariant& value) {
+    m_settings.setValue(QString::fromLatin1(key), value);
 }
 
-void ModelSettings::writeGap(double gap) {
-    m_settings.setValue(Key::windowGap, gap);
-}
-
-void ModelSettings::writeFlag(const QString& key, bool value) {
-    m_settings.setValue(key, value);
+std::optional<QByteArray> ModelSettings::readLastArrangement() const {
+    if (!m_settings.contains(lastArrangementKey))
+        return std::nullopt;
+    return m_settings.value(lastArrangementKey).toByteArray();
 }
 
 void ModelSettings::writeLastArrangement(const QByteArray& data) {
-    m_settings.setValue(Key::lastArrangement, data);
+    m_settings.setValue(lastArrangementKey, data);
 }
 
 } // namespace quadrel

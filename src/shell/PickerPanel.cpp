@@ -1,6 +1,8 @@
 #include "shell/PickerPanel.h"
 
-#include <QKeyEvent>
+#include "shell/EscapeKey.h"
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -21,6 +23,7 @@ PickerPanel::PickerPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setTranslucent(false);
+    closeOnEscape(*this, [this] { emit escapePressed(); });
 }
 
 void PickerPanel::setContent(QWidget* content) {
@@ -67,7 +70,7 @@ void PickerPanel::paintEvent(QPaintEvent*) {
     outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
                            cornerRadius);
     if (m_translucent) {
-        backdrop.setAlphaF(0.92);
+        backdrop.setAlphaF(0.94);
         painter.fillPath(outline, backdrop);
     } else {
         // Without a compositor a partly transparent pixel shows dark: cover
@@ -83,15 +86,6 @@ void PickerPanel::paintEvent(QPaintEvent*) {
 void PickerPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     setContent(nullptr);
-}
-
-void PickerPanel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        emit escapePressed();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PickerPanel::mousePressEvent(QMouseEvent* event) {

@@ -8,8 +8,9 @@ namespace quadrel {
 /// The floating panel's window: frameless, kept above other windows, with
 /// rounded corners. Over a compositor its backdrop is translucent; without
 /// one it is drawn opaque and its corners are cut off by a window mask, so no
-/// black corners show. Dragging its background (a press that no control of
-/// the content takes) moves it. Holds one content widget at a time.
+/// black corners show: the one backdrop behind the picker, which draws none
+/// of its own. Dragging its background (a press that no control of the
+/// content takes) moves it. Holds one content widget at a time.
 class PickerPanel : public QWidget {
     Q_OBJECT
 
@@ -33,12 +34,11 @@ public:
     bool isTranslucent() const { return m_translucent; }
 
 signals:
-    /// Escape reached the panel itself (its content did not take it).
+    /// Escape was pressed in the panel.
     void escapePressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     /// The content goes with the panel: the next showing builds its own, and
     /// nothing of a hidden picker keeps working in the background.

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "model/PickerPresenting.h"
-
 #include "shell/DesktopPixels.h"
 #include "shell/HideOnFocusLoss.h"
 
 #include <QObject>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -15,6 +14,7 @@ class QWidget;
 
 namespace quadrel {
 
+class AppModel;
 class PanelWindowing;
 class PickerPanel;
 class Screens;
@@ -24,7 +24,7 @@ class Screens;
 /// content, centres it on the usable area of the screen under the pointer and
 /// gives it the keyboard focus; it hides on `hide`, on Escape and when another
 /// application takes the focus from it. Main thread only.
-class PickerPanelCoordinator : public QObject, public PickerPresenting {
+class PickerPanelCoordinator : public QObject {
     Q_OBJECT
 
 public:
@@ -40,9 +40,12 @@ public:
     /// How long after a showing a focus loss may still be one from before it.
     static constexpr std::chrono::milliseconds focusGrace = HideOnFocusLoss::focusGrace;
 
-    void show(AppModel& model) override;
-    void hide() override;
-    std::uint64_t showings() const override { return m_showings; }
+    /// Brings the panel up in front, creating it on first use; never a second panel.
+    void show(AppModel& model);
+    /// Takes the panel off the screen if it is shown; harmless otherwise.
+    void hide();
+    /// How many times the panel has come onto the screen.
+    std::uint64_t showings() const { return m_showings; }
 
     /// The panel, none before the first `show`.
     PickerPanel* panel() const { return m_panel.get(); }

@@ -10,6 +10,7 @@
 #include "shell/DesktopServices.h"
 #include "shell/HelpPage.h"
 #include "shell/HotKeyService.h"
+#include "shell/OutcomePresenter.h"
 #include "shell/PickerPanel.h"
 #include "shell/PickerPanelCoordinator.h"
 #include "shell/SettingsWindow.h"
@@ -66,6 +67,7 @@ struct QuadrelShell::Parts {
     std::unique_ptr<PickerPanelCoordinator> panel;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<AppPresentationController> presentation;
+    std::unique_ptr<OutcomePresenter> outcomes;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::unique_ptr<HotKeyService> hotKeys;
     std::unique_ptr<SettingsWindow> settingsWindow;
@@ -124,31 +126,30 @@ std::unique_ptr<QuadrelShell> QuadrelShell::build(std::unique_ptr<DesktopPlatfor
 
     p.commands = std::make_unique<ui::CommandActions>();
     p.panel = std::make_unique<PickerPanelCoordinator>(
-        *p.windowing, platform.screens(), [self](AppModel& model) {
-            return makePickerView(model, true, *self->m->commands,
-                                  self->pickerActions([self] { self->m->panel->hide(); }));
-        });
-    p.model = std::make_unique<AppModel>(
-        AppModelServices{*p.windowClient, *p.visibility, *p.tracker, *p.history, *p.panel,
-                         *p.defaults, *p.recipes, *p.launchAtLogin});
+        *p.windowing, platform.screens(), [self](AppModel&) { return self->makePicker(true); });
+    p.model = std::make_unique<AppModel>(AppModelServices{
+        *p.windowClient, *p.visibility, *p.tracker, *p.history, *p.defaults, *p.recipes});
     // Window control follows the desktop: a window manager that starts (or a
     // compositor that goes) is noticed without asking.
     QObject::connect(&platform.windowSystem(), &WindowSystem::availabilityChanged, p.model.get(),
                      &AppModel::windowControlAvailabilityChanged);
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
+    p.outcomes = std::make_unique<OutcomePresenter>(
+        *p.model, *p.panel, [self] { self->m->tray->closePicker(); },
+        [self] { self->showPicker(); });
     p.hotKeys = std::make_unique<HotKeyService>(*p.commands, *p.shortcuts);
     p.settingsWindow = std::make_unique<SettingsWindow>(*p.windowing, [self] {
-        return makeSettingsView(*self->m->model, *self->m->shortcuts, [self] { self->openHelp(); });
+        return makeSettingsView(*self->m->model, *self->m->launchAtLogin, *self->m->shortcuts,
+                                [self] { self->openHelp(); });
     });
     p.tray = std::make_unique<TrayPresenter>(
         *p.windowing, platform.screens(),
         QIcon::fromTheme(QStringLiteral(QUADREL_APP_ID), ui::applicationIcon()),
-        [self](std::function<void()> dismiss) {
+        [self] {
             // One picker at a time: the tray's takes the panel's place.
             self->m->panel->hide();
-            return makePickerView(*self->m->model, false, *self->m->commands,
-                                  self->pickerActions(std::move(dismiss)));
+            return self->makePicker(false);
         },
         *p.commands);
     shell->connectCommands();
@@ -160,6 +161,7 @@ QuadrelShell::QuadrelShell(std::unique_ptr<Parts> parts)
 
 QuadrelShell::~QuadrelShell() {
     // Views go before the model they show.
+    m->outcomes.reset();
     m->tray.reset();
     m->settingsWindow.reset();
     m->hotKeys.reset();
@@ -205,12 +207,10 @@ void QuadrelShell::showPicker() {
     });
 }
 
-PickerActions QuadrelShell::pickerActions(std::function<void()> dismiss) {
-    PickerActions actions;
-    actions.dismiss = std::move(dismiss);
-    actions.activateApplication = [this] { bringPickerForward(); };
-    actions.openHelp = [this] { openHelp(); };
-    return actions;
+QWidget* QuadrelShell::makePicker(bool inPanel) {
+    return makePickerView(*m->model, *m->recipes, inPanel, *m->commands,
+                          {.activateApplication = [this] { bringPickerForward(); },
+                           .openHelp = [this] { openHelp(); }});
 }
 
 void QuadrelShell::connectCommands() {

@@ -44,8 +44,8 @@ private:
                                                const BackendChoice& choice);
     explicit QuadrelShell(std::unique_ptr<Parts> parts);
 
-    /// What the picker asks of the window around it, in either presentation.
-    PickerActions pickerActions(std::function<void()> dismiss);
+    /// The picker, for the tray's popup or for the panel.
+    QWidget* makePicker(bool inPanel);
     /// Connects each shared command to what carries it out.
     void connectCommands();
     void showPicker();

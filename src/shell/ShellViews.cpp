@@ -5,16 +5,16 @@
 
 namespace quadrel {
 
-QWidget* makePickerView(AppModel& model, bool inPanel, const ui::CommandActions& commands,
-                        PickerActions actions) {
-    return new SplitPickerView(model,
+QWidget* makePickerView(AppModel& model, const RecipeStore& recipes, bool inPanel,
+                        const ui::CommandActions& commands, PickerActions actions) {
+    return new SplitPickerView(model, recipes,
                                inPanel ? PickerPresentation::panel : PickerPresentation::trayPopup,
                                commands, std::move(actions));
 }
 
-QWidget* makeSettingsView(AppModel& model, GlobalShortcuts& shortcuts,
-                          std::function<void()> openHelp) {
-    return new SettingsView(model, shortcuts, std::move(openHelp));
+QWidget* makeSettingsView(AppModel& model, LaunchAtLoginController& launchAtLogin,
+                          GlobalShortcuts& shortcuts, std::function<void()> openHelp) {
+    return new SettingsView(model, launchAtLogin, shortcuts, std::move(openHelp));
 }
 
 } // namespace quadrel

@@ -1,6 +1,7 @@
 #include "shell/TrayPopup.h"
 
-#include <QKeyEvent>
+#include "shell/EscapeKey.h"
+
 #include <QVBoxLayout>
 
 namespace quadrel {
@@ -14,6 +15,7 @@ TrayPopup::TrayPopup(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
+    closeOnEscape(*this, [this] { hide(); });
 }
 
 void TrayPopup::setContent(QWidget* content) {
@@ -28,15 +30,6 @@ void TrayPopup::setContent(QWidget* content) {
         content->show();
     }
     adjustSize();
-}
-
-void TrayPopup::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        hide();
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 void TrayPopup::hideEvent(QHideEvent* event) {

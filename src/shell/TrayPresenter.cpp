@@ -83,7 +83,7 @@ void TrayPresenter::createPopup() {
 void TrayPresenter::openPicker() {
     if (!m_popup)
         createPopup();
-    m_popup->setContent(m_makeContent ? m_makeContent([this] { closePicker(); }) : nullptr);
+    m_popup->setContent(m_makeContent ? m_makeContent() : nullptr);
     // Placed in the desktop's pixels, where the screens are measured; the
     // toolkit tells of the icon in its own.
     QRect anchor = m_icon->geometry();

@@ -33,8 +33,8 @@ class TrayPresenter : public QObject {
     Q_OBJECT
 
 public:
-    /// Builds the popup's picker; `dismiss` closes the popup.
-    using ContentFactory = std::function<QWidget*(std::function<void()> dismiss)>;
+    /// Builds the popup's picker.
+    using ContentFactory = std::function<QWidget*()>;
 
     /// `pixels` tells how the toolkit scales each screen (the toolkit's own screens by default).
     TrayPresenter(PanelWindowing& windowing, Screens& screens, const QIcon& icon,

@@ -2,7 +2,6 @@
 
 #include "model/AppModel.h"
 #include "model/LaunchAtLoginController.h"
-#include "split/WindowControl.h"
 #include "ui/LayoutLabels.h"
 #include "ui/Style.h"
 
@@ -26,41 +25,34 @@ namespace quadrel::ui {
 
 namespace {
 
-QGroupBox* section(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    auto* column = new QVBoxLayout(box);
-    column->setSpacing(6);
-    return box;
-}
-
-QVBoxLayout* columnOf(QWidget* box) {
-    return static_cast<QVBoxLayout*>(box->layout());
-}
-
-QHBoxLayout* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
-    auto* row = new QHBoxLayout;
-    auto* text = new QLabel(label, parent);
-    text->setBuddy(control);
-    row->addWidget(text);
-    row->addStretch();
-    row->addWidget(control);
-    return row;
+/// A titled section whose rows are a form: a label beside its control, or a
+/// control (a check box, a note) across the whole width.
+QFormLayout* section(const QString& title, QWidget* parent, QGroupBox** box) {
+    *box = new QGroupBox(title, parent);
+    auto* form = new QFormLayout(*box);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setVerticalSpacing(6);
+    return form;
 }
 
 } // namespace
 
 QString gapText(double gap, bool edgeToEdge) {
     if (edgeToEdge)
-        return QStringLiteral("None");
+        return GeneralSettingsPage::tr("None");
     if (!std::isfinite(gap))
         return QStringLiteral("–");
-    return QStringLiteral("%1 px").arg(static_cast<long long>(std::trunc(gap)));
+    //: A window gap in whole pixels.
+    return GeneralSettingsPage::tr("%1 px").arg(static_cast<long long>(std::trunc(gap)));
 }
 
-GeneralSettingsPage::GeneralSettingsPage(AppModel& model, std::function<void()> openHelp,
-                                         QWidget* parent)
+GeneralSettingsPage::GeneralSettingsPage(AppModel& model, LaunchAtLoginController& launchAtLogin,
+                                         std::function<void()> openHelp, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_launchAtLogin(launchAtLogin)
     , m_openHelp(std::move(openHelp)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -81,31 +73,50 @@ GeneralSettingsPage::GeneralSettingsPage(AppModel& model, std::function<void()> 
     scroll->setWidget(content);
     outer->addWidget(scroll);
 
-    connect(&m_model, &AppModel::stateChanged, this, [this] {
-        updateArrangement();
-        updateWindowControl();
-    });
-    LaunchAtLoginController& login = m_model.launchAtLogin();
+    connect(&m_model, &AppModel::settingsChanged, this, &GeneralSettingsPage::updateArrangement);
+    connect(&m_model, &AppModel::permissionGrantedChanged, this,
+            &GeneralSettingsPage::updateWindowControl);
     for (auto signal :
          {&LaunchAtLoginController::statusChanged, &LaunchAtLoginController::errorMessageChanged,
           &LaunchAtLoginController::statusTextChanged})
-        connect(&login, signal, this, &GeneralSettingsPage::updateStartup);
+        connect(&m_launchAtLogin, signal, this, &GeneralSettingsPage::updateStartup);
     updateArrangement();
     updateStartup();
     updateWindowControl();
 }
 
-QCheckBox* GeneralSettingsPage::toggle(const QString& text, const QString& name,
-                                       bool (AppModel::*read)() const,
-                                       void (AppModel::*write)(bool), void (AppModel::*changed)()) {
+QCheckBox* GeneralSettingsPage::check(const QString& text, const char* name,
+                                      bool (AppModel::*read)() const,
+                                      void (AppModel::*write)(bool)) {
     auto* box = new QCheckBox(text, this);
-    box->setObjectName(name);
-    box->setChecked((m_model.*read)());
-    connect(box, &QCheckBox::toggled, this, [this, write](bool on) { (m_model.*write)(on); });
-    connect(&m_model, changed, box, [this, box, read] {
+    box->setObjectName(QLatin1String(name));
+    const auto show = [this, box, read] {
         const QSignalBlocker blocker(box);
         box->setChecked((m_model.*read)());
+    };
+    show();
+    connect(box, &QCheckBox::toggled, this, [this, write](bool on) { (m_model.*write)(on); });
+    connect(&m_model, &AppModel::settingsChanged, box, show);
+    return box;
+}
+
+template <typename T, typename Options>
+QComboBox* GeneralSettingsPage::choice(const char* name, const Options& options,
+                                       QString (*label)(T), T (AppModel::*read)() const,
+                                       void (AppModel::*write)(T)) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QLatin1String(name));
+    for (const T option : options)
+        box->addItem(label(option), static_cast<int>(option));
+    const auto show = [this, box, read] {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(box->findData(static_cast<int>((m_model.*read)())));
+    };
+    show();
+    connect(box, &QComboBox::activated, this, [this, box, write](int index) {
+        (m_model.*write)(static_cast<T>(box->itemData(index).toInt()));
     });
+    connect(&m_model, &AppModel::settingsChanged, box, show);
     return box;
 }
 
@@ -118,139 +129,98 @@ QLabel* GeneralSettingsPage::note(const QString& text) {
     return label;
 }
 
-QWidget* GeneralSettingsPage::buildArrangement() {
-    QGroupBox* box = section(QStringLiteral("Arrangement"), this);
-    QVBoxLayout* column = columnOf(box);
-
-    m_layout = new QComboBox(box);
-    m_layout->setObjectName(QStringLiteral("default-layout"));
-    for (const SplitLayout layout : allSplitLayouts)
-        m_layout->addItem(layoutTitle(layout), static_cast<int>(layout));
-    connect(m_layout, &QComboBox::activated, this, [this](int index) {
-        m_model.setSelectedLayout(static_cast<SplitLayout>(m_layout->itemData(index).toInt()));
-    });
-    column->addLayout(labelledRow(QStringLiteral("Default layout"), m_layout, box));
-
-    m_ratio = new QComboBox(box);
-    m_ratio->setObjectName(QStringLiteral("default-ratio"));
-    for (const SplitRatio ratio : allSplitRatios)
-        m_ratio->addItem(ratioLabel(ratio), static_cast<int>(ratio));
-    connect(m_ratio, &QComboBox::activated, this, [this](int index) {
-        m_model.setSelectedRatio(static_cast<SplitRatio>(m_ratio->itemData(index).toInt()));
-    });
-    column->addLayout(labelledRow(QStringLiteral("Default ratio"), m_ratio, box));
-
-    column->addWidget(toggle(QStringLiteral("Fill screen edge to edge"),
-                             QStringLiteral("edge-to-edge-windows"), &AppModel::edgeToEdgeWindows,
-                             &AppModel::setEdgeToEdgeWindows, &AppModel::edgeToEdgeWindowsChanged));
-    column->addWidget(
-        note(QStringLiteral("Removes space between windows and the usable screen edges.")));
-
-    m_gapRow = new QWidget(box);
+QWidget* GeneralSettingsPage::gapSlider() {
+    m_gapRow = new QWidget(this);
     m_gapRow->setObjectName(QStringLiteral("window-gap-row"));
-    auto* gapRow = new QHBoxLayout(m_gapRow);
-    gapRow->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout(m_gapRow);
+    row->setContentsMargins(0, 0, 0, 0);
     m_gap = new QSlider(Qt::Horizontal, m_gapRow);
     m_gap->setObjectName(QStringLiteral("window-gap"));
-    m_gap->setAccessibleName(QStringLiteral("Window gap"));
+    m_gap->setAccessibleName(tr("Window gap"));
     m_gap->setRange(0, 32);
     m_gap->setSingleStep(1);
     m_gap->setPageStep(4);
     connect(m_gap, &QSlider::valueChanged, this, [this](int value) { m_model.setGap(value); });
     m_gapValue = new QLabel(m_gapRow);
     m_gapValue->setObjectName(QStringLiteral("window-gap-value"));
-    m_gapValue->setFixedWidth(38);
+    m_gapValue->setMinimumWidth(m_gapValue->fontMetrics().horizontalAdvance(gapText(32, false)));
     m_gapValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     makeSecondary(m_gapValue);
-    auto* gapLabel = new QLabel(QStringLiteral("Window gap"), m_gapRow);
-    gapLabel->setBuddy(m_gap);
-    gapRow->addWidget(gapLabel);
-    gapRow->addWidget(m_gap, 1);
-    gapRow->addWidget(m_gapValue);
-    column->addWidget(m_gapRow);
+    row->addWidget(m_gap, 1);
+    row->addWidget(m_gapValue);
+    return m_gapRow;
+}
 
-    column->addWidget(toggle(
-        QStringLiteral("Bring split windows forward"),
-        QStringLiteral("bring-split-windows-forward"), &AppModel::bringArrangedWindowsForward,
-        &AppModel::setBringArrangedWindowsForward, &AppModel::bringArrangedWindowsForwardChanged));
-    column->addWidget(note(QStringLiteral("Raises the selected windows after every split. The "
-                                          "first selected window receives keyboard focus.")));
-    column->addWidget(toggle(
-        QStringLiteral("Full Screen button for a single window"),
-        QStringLiteral("full-screen-single-window"), &AppModel::fullScreenForSingleWindow,
-        &AppModel::setFullScreenForSingleWindow, &AppModel::fullScreenForSingleWindowChanged));
-    column->addWidget(note(QStringLiteral("When exactly one window is selected, the Split button "
-                                          "becomes Full Screen and fills the screen with that "
-                                          "window.")));
+QWidget* GeneralSettingsPage::buildArrangement() {
+    QGroupBox* box = nullptr;
+    QFormLayout* form = m_arrangement = section(tr("Arrangement"), this, &box);
+    form->addRow(tr("Default layout"),
+                 choice("default-layout", allSplitLayouts, &layoutTitle, &AppModel::selectedLayout,
+                        &AppModel::setSelectedLayout));
+    m_ratio = choice("default-ratio", allSplitRatios, &ratioLabel, &AppModel::selectedRatio,
+                     &AppModel::setSelectedRatio);
+    form->addRow(tr("Default ratio"), m_ratio);
+    form->addRow(check(tr("Fill screen edge to edge"), "edge-to-edge-windows",
+                       &AppModel::edgeToEdgeWindows, &AppModel::setEdgeToEdgeWindows));
+    form->addRow(note(tr("Removes space between windows and the usable screen edges.")));
+    form->addRow(tr("Window gap"), gapSlider());
+    form->addRow(check(tr("Bring split windows forward"), "bring-split-windows-forward",
+                       &AppModel::bringArrangedWindowsForward,
+                       &AppModel::setBringArrangedWindowsForward));
+    form->addRow(note(tr("Raises the selected windows after every split. The first selected "
+                         "window receives keyboard focus.")));
+    form->addRow(check(tr("Full Screen button for a single window"), "full-screen-single-window",
+                       &AppModel::fullScreenForSingleWindow,
+                       &AppModel::setFullScreenForSingleWindow));
+    form->addRow(note(tr("When exactly one window is selected, the Split button becomes Full "
+                         "Screen and fills the screen with that window.")));
     return box;
 }
 
 QWidget* GeneralSettingsPage::buildFocus() {
-    QGroupBox* box = section(QStringLiteral("Focus"), this);
-    QVBoxLayout* column = columnOf(box);
-    column->addWidget(toggle(QStringLiteral("Hide other apps after splitting"),
-                             QStringLiteral("hide-other-apps-after-splitting"),
-                             &AppModel::hideOtherApplicationsAfterSplit,
-                             &AppModel::setHideOtherApplicationsAfterSplit,
-                             &AppModel::hideOtherApplicationsAfterSplitChanged));
-    column->addWidget(note(QStringLiteral(
-        "Keeps the selected applications visible and hides other visible apps. Apps stay "
-        "running; Undo restores only the apps hidden by Quadrel. This applies across all "
-        "workspaces.")));
+    QGroupBox* box = nullptr;
+    QFormLayout* form = section(tr("Focus"), this, &box);
+    form->addRow(check(tr("Hide other apps after splitting"), "hide-other-apps-after-splitting",
+                       &AppModel::hideOtherApplicationsAfterSplit,
+                       &AppModel::setHideOtherApplicationsAfterSplit));
+    form->addRow(note(tr("Keeps the selected applications visible and hides other visible apps. "
+                         "Apps stay running; Undo restores only the apps hidden by Quadrel. This "
+                         "applies across all workspaces.")));
     return box;
 }
 
 QWidget* GeneralSettingsPage::buildSuggestions() {
-    QGroupBox* box = section(QStringLiteral("Suggestions"), this);
-    QVBoxLayout* column = columnOf(box);
-    column->addWidget(toggle(QStringLiteral("Suggest frequent splits"),
-                             QStringLiteral("suggest-frequent-splits"),
-                             &AppModel::suggestionsEnabled, &AppModel::setSuggestionsEnabled,
-                             &AppModel::suggestionsEnabledChanged));
-    column->addWidget(note(QStringLiteral("Learns only from successful Quadrel actions. "
-                                          "Application combinations stay on this computer; "
-                                          "window titles are never saved.")));
-    auto* reset = new QPushButton(QStringLiteral("Reset Learned Suggestions…"), box);
+    QGroupBox* box = nullptr;
+    QFormLayout* form = section(tr("Suggestions"), this, &box);
+    form->addRow(check(tr("Suggest frequent splits"), "suggest-frequent-splits",
+                       &AppModel::suggestionsEnabled, &AppModel::setSuggestionsEnabled));
+    form->addRow(note(tr("Learns only from successful Quadrel actions. Application combinations "
+                         "stay on this computer; window titles are never saved.")));
+    auto* reset = new QPushButton(tr("Reset Learned Suggestions…"), box);
     reset->setObjectName(QStringLiteral("reset-learned-suggestions"));
     connect(reset, &QPushButton::clicked, this, &GeneralSettingsPage::confirmReset);
-    column->addWidget(reset, 0, Qt::AlignLeft);
+    auto* resetRow = new QHBoxLayout;
+    resetRow->addWidget(reset);
+    resetRow->addStretch();
+    form->addRow(resetRow);
     return box;
 }
 
 QWidget* GeneralSettingsPage::buildStartup() {
-    QGroupBox* box = section(QStringLiteral("Startup"), this);
-    QVBoxLayout* column = columnOf(box);
-
-    m_launchAtLogin = new QCheckBox(QStringLiteral("Launch Quadrel at login"), box);
-    m_launchAtLogin->setObjectName(QStringLiteral("launch-at-login"));
-    connect(m_launchAtLogin, &QCheckBox::toggled, this, [this](bool on) {
-        m_model.launchAtLogin().setEnabled(on);
+    QGroupBox* box = nullptr;
+    QFormLayout* form = section(tr("Startup"), this, &box);
+    m_launchAtLoginBox = new QCheckBox(tr("Launch Quadrel at login"), box);
+    m_launchAtLoginBox->setObjectName(QStringLiteral("launch-at-login"));
+    connect(m_launchAtLoginBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_launchAtLogin.setEnabled(on);
         updateStartup(); // the system may not have done what was asked
     });
-    column->addWidget(m_launchAtLogin);
+    form->addRow(m_launchAtLoginBox);
 
     m_loginStatus = new QLabel(box);
     m_loginStatus->setObjectName(QStringLiteral("launch-at-login-status"));
     makeSecondary(m_loginStatus);
-    column->addLayout(labelledRow(QStringLiteral("Status"), m_loginStatus, box));
-
-    m_approval = new QWidget(box);
-    auto* approval = new QVBoxLayout(m_approval);
-    approval->setContentsMargins(0, 0, 0, 0);
-    approval->setSpacing(8);
-    auto* approvalNote = new QLabel(
-        QStringLiteral("Your desktop needs your approval before Quadrel can open at login."),
-        m_approval);
-    applyFont(approvalNote, TextStyle::detail);
-    makeSecondary(approvalNote);
-    approvalNote->setWordWrap(true);
-    auto* open = new QPushButton(QStringLiteral("Open Autostart Folder"), m_approval);
-    open->setObjectName(QStringLiteral("open-login-items"));
-    connect(open, &QPushButton::clicked, this,
-            [this] { m_model.launchAtLogin().openLoginItemsSettings(); });
-    approval->addWidget(approvalNote);
-    approval->addWidget(open, 0, Qt::AlignLeft);
-    column->addWidget(m_approval);
+    form->addRow(tr("Status"), m_loginStatus);
 
     m_loginError = new QLabel(box);
     m_loginError->setObjectName(QStringLiteral("launch-at-login-error"));
@@ -258,62 +228,60 @@ QWidget* GeneralSettingsPage::buildStartup() {
     setTextColor(m_loginError, errorRed(palette()));
     m_loginError->setWordWrap(true);
     m_loginError->setTextFormat(Qt::PlainText);
-    column->addWidget(m_loginError);
+    form->addRow(m_loginError);
     return box;
 }
 
 QWidget* GeneralSettingsPage::buildWindowControl() {
-    QGroupBox* box = section(QStringLiteral("Window Control"), this);
-    QVBoxLayout* column = columnOf(box);
+    QGroupBox* box = nullptr;
+    QFormLayout* form = section(tr("Window Control"), this, &box);
     m_windowControl = new QLabel(box);
     m_windowControl->setObjectName(QStringLiteral("window-control-status"));
-    column->addLayout(labelledRow(QStringLiteral("Window control"), m_windowControl, box));
-    auto* buttons = new QHBoxLayout;
-    auto* help = new QPushButton(QStringLiteral("Open Help"), box);
+    form->addRow(tr("Window control"), m_windowControl);
+    auto* help = new QPushButton(tr("Open Help"), box);
     help->setObjectName(QStringLiteral("open-help"));
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_openHelp)
             m_openHelp();
     });
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), box);
+    auto* refresh = new QPushButton(tr("Refresh"), box);
     refresh->setObjectName(QStringLiteral("refresh-permission"));
     connect(refresh, &QPushButton::clicked, this, [this] { m_model.refreshWindows(); });
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(help);
     buttons->addWidget(refresh);
     buttons->addStretch();
-    column->addLayout(buttons);
+    form->addRow(buttons);
     return box;
 }
 
 void GeneralSettingsPage::updateArrangement() {
-    const QSignalBlocker layoutBlocker(m_layout);
-    const QSignalBlocker ratioBlocker(m_ratio);
-    const QSignalBlocker gapBlocker(m_gap);
-    m_layout->setCurrentIndex(m_layout->findData(static_cast<int>(m_model.selectedLayout())));
-    m_ratio->setCurrentIndex(m_ratio->findData(static_cast<int>(m_model.selectedRatio())));
     m_ratio->setEnabled(m_model.selectedLayout() != SplitLayout::threeColumns);
     const double gap = m_model.gap();
-    if (std::isfinite(gap))
+    if (std::isfinite(gap)) {
+        const QSignalBlocker blocker(m_gap);
         m_gap->setValue(static_cast<int>(std::clamp(std::trunc(gap), 0.0, 32.0)));
+    }
     m_gapValue->setText(gapText(gap, m_model.edgeToEdgeWindows()));
-    m_gapRow->setEnabled(!m_model.edgeToEdgeWindows());
+    const bool spaced = !m_model.edgeToEdgeWindows();
+    m_gapRow->setEnabled(spaced);
+    if (QWidget* label = m_arrangement->labelForField(m_gapRow))
+        label->setEnabled(spaced);
 }
 
 void GeneralSettingsPage::updateStartup() {
-    const LaunchAtLoginController& login = m_model.launchAtLogin();
     {
-        const QSignalBlocker blocker(m_launchAtLogin);
-        m_launchAtLogin->setChecked(login.isOn());
+        const QSignalBlocker blocker(m_launchAtLoginBox);
+        m_launchAtLoginBox->setChecked(m_launchAtLogin.isOn());
     }
-    m_loginStatus->setText(login.statusText());
-    m_approval->setVisible(login.status() == LoginItemStatus::requiresApproval);
-    m_loginError->setVisible(login.errorMessage().has_value());
-    m_loginError->setText(login.errorMessage().value_or(QString()));
+    m_loginStatus->setText(m_launchAtLogin.statusText());
+    m_loginError->setVisible(m_launchAtLogin.errorMessage().has_value());
+    m_loginError->setText(m_launchAtLogin.errorMessage().value_or(QString()));
 }
 
 void GeneralSettingsPage::updateWindowControl() {
     const bool granted = m_model.permissionGranted();
-    m_windowControl->setText(granted ? QStringLiteral("Allowed") : QStringLiteral("Not allowed"));
+    m_windowControl->setText(granted ? tr("Allowed") : tr("Not allowed"));
     if (granted) {
         m_windowControl->setForegroundRole(QPalette::WindowText);
         setTextColor(m_windowControl, successGreen(palette()));
@@ -331,12 +299,12 @@ void GeneralSettingsPage::confirmReset() {
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_confirmation, &QDialog::finished, this, [this] { m_confirmation.clear(); });
     m_confirmation->setIcon(QMessageBox::Warning);
-    m_confirmation->setWindowTitle(QStringLiteral("Reset learned suggestions?"));
-    m_confirmation->setText(QStringLiteral("Reset learned suggestions?"));
-    m_confirmation->setInformativeText(QStringLiteral(
-        "Quadrel will forget frequently used combinations. Saved splits are not removed."));
-    QPushButton* reset = m_confirmation->addButton(QStringLiteral("Reset Learned Suggestions"),
-                                                   QMessageBox::DestructiveRole);
+    m_confirmation->setWindowTitle(tr("Reset learned suggestions?"));
+    m_confirmation->setText(tr("Reset learned suggestions?"));
+    m_confirmation->setInformativeText(
+        tr("Quadrel will forget frequently used combinations. Saved splits are not removed."));
+    QPushButton* reset =
+        m_confirmation->addButton(tr("Reset Learned Suggestions"), QMessageBox::DestructiveRole);
     reset->setObjectName(QStringLiteral("confirm-reset-learned-suggestions"));
     QPushButton* cancel = m_confirmation->addButton(QMessageBox::Cancel);
     cancel->setObjectName(QStringLiteral("cancel-reset-learned-suggestions"));

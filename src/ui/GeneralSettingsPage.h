@@ -8,14 +8,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
-class QPushButton;
 class QSlider;
-class QVBoxLayout;
 
 namespace quadrel {
 class AppModel;
-}
+class LaunchAtLoginController;
+} // namespace quadrel
 
 namespace quadrel::ui {
 
@@ -23,15 +23,16 @@ namespace quadrel::ui {
 QString gapText(double gap, bool edgeToEdge);
 
 /// The "General" tab: arrangement defaults, hiding other applications,
-/// suggestions, launch at login and window control. Every control is bound
-/// both ways to the model.
+/// suggestions, launch at login and window control, each section a form with
+/// one line per option. Every control is bound both ways to the model's
+/// setting (or to launching at login).
 class GeneralSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
     /// `openHelp` opens the help page.
-    explicit GeneralSettingsPage(AppModel& model, std::function<void()> openHelp = {},
-                                 QWidget* parent = nullptr);
+    GeneralSettingsPage(AppModel& model, LaunchAtLoginController& launchAtLogin,
+                        std::function<void()> openHelp = {}, QWidget* parent = nullptr);
 
     bool showingResetSuggestionsConfirmation() const { return m_confirmation != nullptr; }
     QMessageBox* resetConfirmation() const { return m_confirmation; }
@@ -42,8 +43,14 @@ private:
     QWidget* buildSuggestions();
     QWidget* buildStartup();
     QWidget* buildWindowControl();
-    QCheckBox* toggle(const QString& text, const QString& name, bool (AppModel::*read)() const,
-                      void (AppModel::*write)(bool), void (AppModel::*changed)());
+    /// A check box that shows and sets one of the model's settings.
+    QCheckBox* check(const QString& text, const char* name, bool (AppModel::*read)() const,
+                     void (AppModel::*write)(bool));
+    /// A choice among `options` that shows and sets one of the model's settings.
+    template <typename T, typename Options>
+    QComboBox* choice(const char* name, const Options& options, QString (*label)(T),
+                      T (AppModel::*read)() const, void (AppModel::*write)(T));
+    QWidget* gapSlider();
     QLabel* note(const QString& text);
 
     void updateArrangement();
@@ -52,15 +59,15 @@ private:
     void confirmReset();
 
     AppModel& m_model;
+    LaunchAtLoginController& m_launchAtLogin;
     std::function<void()> m_openHelp;
-    QComboBox* m_layout = nullptr;
+    QFormLayout* m_arrangement = nullptr;
     QComboBox* m_ratio = nullptr;
     QWidget* m_gapRow = nullptr;
     QSlider* m_gap = nullptr;
     QLabel* m_gapValue = nullptr;
-    QCheckBox* m_launchAtLogin = nullptr;
+    QCheckBox* m_launchAtLoginBox = nullptr;
     QLabel* m_loginStatus = nullptr;
-    QWidget* m_approval = nullptr;
     QLabel* m_loginError = nullptr;
     QLabel* m_windowControl = nullptr;
     QPointer<QMessageBox> m_confirmation;

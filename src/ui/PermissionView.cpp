@@ -114,15 +114,25 @@ void PermissionView::setState(const QString& unavailableReason,
         m_title->setText(tr("Window Control Is Unavailable"));
         m_explanation->setText(unavailableReason);
     }
-    // A box layout gives a wrapped label the height of its first text; this
-    // one changes, so it asks for the height it needs at the column's width.
-    m_explanation->setMinimumHeight(m_explanation->heightForWidth(contentWidth));
+    fitExplanation();
     // The reason is said once, above.
     const bool showsStatus = statusMessage && *statusMessage != unavailableReason;
     m_status->setVisible(showsStatus);
     m_status->setText(showsStatus ? *statusMessage : QString());
     m_statusIsError = statusIsError;
     updateColors();
+}
+
+void PermissionView::fitExplanation() {
+    // A box layout gives a wrapped label the height of its first text; this
+    // one changes, so it asks for the height it needs at the column's width,
+    // and the layouts around it, which keep the heights they computed, are
+    // told to compute again.
+    m_explanation->setMinimumHeight(m_explanation->heightForWidth(contentWidth));
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    for (QWidget* widget = m_explanation; widget && widget != this; widget = widget->parentWidget())
+        widget->updateGeometry();
 }
 
 void PermissionView::updateColors() {
@@ -143,6 +153,8 @@ void PermissionView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateColors();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitExplanation();
 }
 
 } // namespace quadrel::ui

@@ -33,6 +33,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitExplanation();
     void updateColors();
 
     QString m_applicationName;

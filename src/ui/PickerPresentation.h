@@ -11,8 +11,6 @@ enum class PickerPresentation { trayPopup, panel };
 /// What the picker asks of the window around it, beside the shared commands.
 /// Every hook may be empty; an empty hook does nothing.
 struct PickerActions {
-    /// Closes the tray popup (tray presentation).
-    std::function<void()> dismiss = {};
     /// Brings Quadrel forward: the picker's window takes the keyboard focus.
     /// Called before the settings and About open, and when a dialog the
     /// picker opened closes, so that the focus comes back to the picker.

@@ -2,7 +2,6 @@
 
 #include "model/AppModel.h"
 #include "model/LaunchAtLoginController.h"
-#include "model/PickerPresenting.h"
 #include "ui/GeneralSettingsPage.h"
 #include "ui/ShortcutsSettingsPage.h"
 #include "ui/Style.h"
@@ -15,12 +14,14 @@ namespace quadrel {
 
 using namespace ui;
 
-SettingsView::SettingsView(AppModel& model, GlobalShortcuts& shortcuts,
-                           std::function<void()> openHelp, QWidget* parent)
+SettingsView::SettingsView(AppModel& model, LaunchAtLoginController& launchAtLogin,
+                           GlobalShortcuts& shortcuts, std::function<void()> openHelp,
+                           QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_launchAtLogin(launchAtLogin)
     , m_tabs(new QTabWidget(this))
-    , m_general(new GeneralSettingsPage(model, std::move(openHelp), m_tabs)) {
+    , m_general(new GeneralSettingsPage(model, launchAtLogin, std::move(openHelp), m_tabs)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(tr("Quadrel Settings"));
     setFixedSize(520, 430);
@@ -40,9 +41,8 @@ bool SettingsView::showingResetSuggestionsConfirmation() const {
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_model.pickerPresenter().hide();
     m_model.recheckPermission();
-    m_model.launchAtLogin().refreshStatus();
+    m_launchAtLogin.refreshStatus();
 }
 
 } // namespace quadrel

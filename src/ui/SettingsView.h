@@ -10,20 +10,22 @@ namespace quadrel {
 
 class AppModel;
 class GlobalShortcuts;
+class LaunchAtLoginController;
 
 namespace ui {
 class GeneralSettingsPage;
 }
 
 /// The settings window's content: a "General" and a "Shortcuts" tab, fixed at
-/// 520 × 430. Each time it is shown it hides the picker panel, re-reads
-/// whether windows can be controlled and refreshes the launch-at-login status.
+/// 520 × 430. Each time it is shown it re-reads whether windows can be
+/// controlled and refreshes the launch-at-login status.
 class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
     /// `openHelp` opens the help page.
-    SettingsView(AppModel& model, GlobalShortcuts& shortcuts, std::function<void()> openHelp = {},
+    SettingsView(AppModel& model, LaunchAtLoginController& launchAtLogin,
+                 GlobalShortcuts& shortcuts, std::function<void()> openHelp = {},
                  QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
@@ -35,6 +37,7 @@ protected:
 
 private:
     AppModel& m_model;
+    LaunchAtLoginController& m_launchAtLogin;
     QTabWidget* m_tabs;
     ui::GeneralSettingsPage* m_general;
 };

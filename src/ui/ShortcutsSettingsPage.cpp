@@ -15,11 +15,11 @@ namespace {
 
 QString shortcutTitle(const QString& identifier) {
     if (identifier == QLatin1String("openPicker"))
-        return QStringLiteral("Open picker");
+        return ShortcutsSettingsPage::tr("Open picker");
     if (identifier == QLatin1String("quickSplit"))
-        return QStringLiteral("Quick split");
+        return ShortcutsSettingsPage::tr("Quick split");
     if (identifier == QLatin1String("repeatLastSplit"))
-        return QStringLiteral("Repeat last split");
+        return ShortcutsSettingsPage::tr("Repeat last split");
     return identifier;
 }
 
@@ -31,7 +31,7 @@ ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(14);
 
-    auto* box = new QGroupBox(QStringLiteral("Global Shortcuts"), this);
+    auto* box = new QGroupBox(tr("Global Shortcuts"), this);
     if (const QString desktopNote = shortcuts.desktopBindingNote(); !desktopNote.isEmpty()) {
         // The desktop binds the keys: how to bind Quadrel's commands there,
         // in text one can copy.
@@ -56,9 +56,8 @@ ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget
     }
     column->addWidget(box);
 
-    auto* note = new QLabel(QStringLiteral("Shortcuts are intentionally unset until you choose "
-                                           "them, so Quadrel never takes over an existing system "
-                                           "shortcut."),
+    auto* note = new QLabel(tr("Shortcuts are intentionally unset until you choose them, so "
+                               "Quadrel never takes over an existing system shortcut."),
                             this);
     applyFont(note, TextStyle::detail);
     makeSecondary(note);

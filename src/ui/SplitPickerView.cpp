@@ -1,7 +1,6 @@
 #include "ui/SplitPickerView.h"
 
 #include "model/AppModel.h"
-#include "model/PickerPresenting.h"
 #include "persistence/RecipeStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/ApplicationIconCache.h"
@@ -26,8 +25,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -40,7 +37,6 @@ using namespace ui;
 namespace {
 
 constexpr QSize pickerSize(420, 560);
-constexpr qreal panelCornerRadius = 16;
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -59,11 +55,12 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 
 } // namespace
 
-SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentation,
-                                 const CommandActions& commands, PickerActions actions,
-                                 QWidget* parent)
+SplitPickerView::SplitPickerView(AppModel& model, const RecipeStore& recipes,
+                                 PickerPresentation presentation, const CommandActions& commands,
+                                 PickerActions actions, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_recipes(recipes)
     , m_presentation(presentation)
     , m_commands(commands)
     , m_actions(std::move(actions))
@@ -71,6 +68,7 @@ SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentatio
     setObjectName(QStringLiteral("split-picker"));
     setWindowTitle(QStringLiteral("Quadrel"));
     setFixedSize(pickerSize);
+    // The panel draws the rounded backdrop behind the picker.
     if (presentation == PickerPresentation::panel)
         setAttribute(Qt::WA_TranslucentBackground);
     else
@@ -148,7 +146,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
 
     m_suggestion = new SuggestedSplitCard(*m_icons, content);
     connect(m_suggestion, &SuggestedSplitCard::applyRequested, this,
-            [this] { m_model.applySuggestion(hidePickerOnSuccess()); });
+            [this] { m_model.applySuggestion(); });
     connect(m_suggestion, &SuggestedSplitCard::suppressRequested, this,
             [this] { m_model.suppressSuggestion(); });
     sections->addWidget(m_suggestion);
@@ -246,16 +244,11 @@ void SplitPickerView::connectModel() {
         updateRecipeAvailability();
     });
     connect(model, &AppModel::selectedWindowIDsChanged, this, &SplitPickerView::updateWindows);
-    connect(model, &AppModel::selectedLayoutChanged, this, [this] {
+    connect(model, &AppModel::settingsChanged, this, [this] {
         updateLayoutPicker();
         updateWindows();
     });
-    connect(&m_model.recipeStore(), &RecipeStore::recipesChanged, this,
-            &SplitPickerView::updateRecipes);
-    connect(model, &AppModel::successfulArrangementIDChanged, this, [this] {
-        if (m_presentation == PickerPresentation::trayPopup && m_actions.dismiss)
-            m_actions.dismiss();
-    });
+    connect(&m_recipes, &RecipeStore::recipesChanged, this, &SplitPickerView::updateRecipes);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && isVisible())
@@ -284,18 +277,13 @@ void SplitPickerView::installKeys() {
             m_model.toggleSelection(windows[digit - 1].id);
         });
     }
-    if (m_presentation == PickerPresentation::panel) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        escape->setContext(Qt::WindowShortcut);
-        connect(escape, &QShortcut::activated, this, [this] { m_model.pickerPresenter().hide(); });
-    }
 }
 
 void SplitPickerView::split() {
     if (m_model.fullScreenForSingleWindow() && m_model.selectedWindowIDs().size() == 1)
-        m_model.fillScreen(hidePickerOnSuccess());
+        m_model.fillScreen();
     else
-        m_model.splitSelectedWindows(hidePickerOnSuccess(), AppModel::Source::manual);
+        m_model.splitSelectedWindows(AppModel::Source::manual);
 }
 
 void SplitPickerView::openSaveSheet() {
@@ -332,28 +320,12 @@ void SplitPickerView::returnFocusAfter(QDialog* dialog) {
     });
 }
 
-bool SplitPickerView::hidePickerOnSuccess() const {
-    return m_presentation == PickerPresentation::panel;
-}
-
 void SplitPickerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_hasRefreshedOnShow) {
         m_hasRefreshedOnShow = true;
         m_model.refreshWindows();
     }
-}
-
-void SplitPickerView::paintEvent(QPaintEvent*) {
-    if (m_presentation != PickerPresentation::panel)
-        return;
-    // A translucent surface with rounded corners.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withAlpha(palette().color(QPalette::Mid), 0.6), 1));
-    painter.setBrush(withAlpha(palette().color(QPalette::Window), 0.94));
-    painter.drawRoundedRect(shape, panelCornerRadius, panelCornerRadius);
 }
 
 } // namespace quadrel

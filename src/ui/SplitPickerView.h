@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace quadrel {
 
 class AppModel;
+class RecipeStore;
 
 namespace ui {
 class ApplicationIconCache;
@@ -34,12 +35,13 @@ class WindowList;
 
 /// The picker: the windows to choose, the layout and ratio, the suggested
 /// split, the saved splits, the status line and Split. Reads everything from
-/// the model and calls the model's operations; of its own it keeps only
-/// whether the save sheet is open. Fixed at 420 × 560.
+/// the model and the saved splits, and calls the model's operations; of its
+/// own it keeps only whether the save sheet is open. Whatever window holds
+/// it decides when it goes (after a split, on Escape). Fixed at 420 × 560.
 ///
 /// Keyboard: Up/Down move between window rows, Space toggles the focused row,
 /// 1–9 toggle the n-th listed window, Return splits, Ctrl+S opens the save
-/// sheet, Ctrl+Z undoes, Escape hides the panel (panel presentation).
+/// sheet, Ctrl+Z undoes.
 ///
 /// The dialogs it opens (the save sheet, About) are its own, over its window:
 /// they never take the picker down, and when they close the picker's window
@@ -50,7 +52,7 @@ class SplitPickerView : public QWidget {
 public:
     /// `commands` are the application's shared actions: the picker's menus,
     /// buttons and keys run them.
-    SplitPickerView(AppModel& model, PickerPresentation presentation,
+    SplitPickerView(AppModel& model, const RecipeStore& recipes, PickerPresentation presentation,
                     const ui::CommandActions& commands, PickerActions actions = {},
                     QWidget* parent = nullptr);
     ~SplitPickerView() override;
@@ -64,7 +66,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -90,9 +91,9 @@ private:
     void showAbout();
     /// When `dialog` closes, the focus goes back to the picker.
     void returnFocusAfter(QDialog* dialog);
-    bool hidePickerOnSuccess() const;
 
     AppModel& m_model;
+    const RecipeStore& m_recipes;
     PickerPresentation m_presentation;
     const ui::CommandActions& m_commands;
     PickerActions m_actions;

@@ -100,7 +100,7 @@ void SplitPickerView::changeEvent(QEvent* event) {
 }
 
 void SplitPickerView::updateRecipes() {
-    const QList<SplitRecipe>& recipes = m_model.recipeStore().recipes();
+    const QList<SplitRecipe>& recipes = m_recipes.recipes();
     m_savedSection->setVisible(!recipes.isEmpty());
     if (recipes == m_shownRecipes)
         return updateRecipeAvailability();
@@ -111,10 +111,9 @@ void SplitPickerView::updateRecipes() {
         auto* row = new RecipeRow(recipe, m_savedSection);
         const QUuid id = recipe.id;
         connect(row, &RecipeRow::applyRequested, this, [this, id] {
-            for (const SplitRecipe& candidate : m_model.recipeStore().recipes()) {
+            for (const SplitRecipe& candidate : m_recipes.recipes()) {
                 if (candidate.id == id)
-                    return m_model.applyArrangement(candidate, hidePickerOnSuccess(),
-                                                    AppModel::Source::savedRecipe);
+                    return m_model.applyArrangement(candidate, AppModel::Source::savedRecipe);
             }
         });
         connect(row, &RecipeRow::deleteRequested, this, [this, id] { m_model.deleteRecipe(id); });

@@ -30,18 +30,22 @@ protected:
 TEST_F(AppModelArranging, ASplitNeedsExactlyTheLayoutsWindowCount) {
     AppModel& m = refreshedModel();
     m.setSelectedWindowIDs({editor.id, terminal.id, browser.id});
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_EQ(status(), "error: Choose exactly 2 windows.");
 
     m.setSelectedLayout(SplitLayout::threeColumns);
     m.setSelectedWindowIDs({editor.id});
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows(Source::suggestion);
     EXPECT_EQ(status(), "error: Choose exactly 3 windows.");
+    EXPECT_EQ(outcomes,
+              (QList<ArrangementOutcome>{
+                  {Result::notStarted, Source::manual, "Choose exactly 2 windows."},
+                  {Result::notStarted, Source::suggestion, "Choose exactly 3 windows."}}));
     EXPECT_TRUE(client.arrangeCalls.isEmpty());
     EXPECT_TRUE(visibility.showCalls.isEmpty());
 }
 
-TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePanel) {
+TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersAndRecords) {
     recent.recent = {10, 30};
     visibility.hidden = {30};
     AppModel& m = refreshedModel();
@@ -50,7 +54,7 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
     m.setHideOtherApplicationsAfterSplit(true);
     m.setSelectedWindowIDs({browser.id, editor.id});
 
-    m.splitSelectedWindows(true);
+    m.splitSelectedWindows();
 
     EXPECT_EQ(
         client.arrangeCalls,
@@ -62,8 +66,7 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
     EXPECT_EQ(status(), "Arranged 2 windows");
     EXPECT_FALSE(m.isArranging());
     EXPECT_TRUE(m.canUndo());
-    EXPECT_EQ(m.successfulArrangementID(), 1);
-    EXPECT_EQ(picker.hideCalls, 1);
+    EXPECT_EQ(outcomes, QList{arranged(Source::manual)});
 
     ASSERT_TRUE(m.lastArrangement());
     const SplitRecipe& last = *m.lastArrangement();
@@ -71,10 +74,7 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
     EXPECT_EQ(last.slotList, (QList<SplitRecipe::Slot>{{"org.example.Browser", "Browser"},
                                                        {"org.example.Editor", "Editor"}}));
     EXPECT_EQ(last.spacing, (ArrangementSpacing{false, 12}));
-    EXPECT_EQ(
-        decodeRecipe(
-            settingsFile.reopened()->value(ModelSettings::Key::lastArrangement).toByteArray()),
-        last);
+    EXPECT_EQ(decodeRecipe(settingsFile.reopened()->value("lastArrangement").toByteArray()), last);
 
     ASSERT_EQ(history.events().size(), 1);
     const ArrangementEvent event = history.events().first();
@@ -86,9 +86,9 @@ TEST_F(AppModelArranging, ASuccessfulSplitReportsRemembersRecordsAndHidesThePane
 TEST_F(AppModelArranging, FollowUpsNameTheWarningsThenWhatCouldNotBeShownOrHidden) {
     AppModel& m = refreshedModel();
     client.arrangeReports = {{2, {}, {"Editor: could not be brought forward"}}};
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_EQ(status(), "Arranged 2 windows; Editor: could not be brought forward");
-    EXPECT_EQ(m.successfulArrangementID(), 1);
+    EXPECT_EQ(outcomes, QList{arranged(Source::manual)});
     EXPECT_TRUE(m.lastArrangement());
 
     LogCapture log(QStringLiteral(QUADREL_APP_ID ".window-arrangement"));
@@ -96,7 +96,7 @@ TEST_F(AppModelArranging, FollowUpsNameTheWarningsThenWhatCouldNotBeShownOrHidde
     visibility.showFailures = {"Terminal could not be shown"};
     visibility.hideFailures = {"Browser could not be hidden"};
     m.setHideOtherApplicationsAfterSplit(true);
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_EQ(status(), "Arranged 2 windows; 3 follow-up actions need attention");
     EXPECT_EQ(log.lines(),
               (QStringList{"error: Arrangement warning: Editor: could not be brought forward",
@@ -109,79 +109,57 @@ TEST_F(AppModelArranging, AFailedSplitHidesAgainWhatItShowedAndRemembersNothing)
     visibility.hidden = {20};
     AppModel& m = refreshedModel();
     m.setHideOtherApplicationsAfterSplit(true);
-    m.splitSelectedWindows(true);
+    m.splitSelectedWindows();
     const std::optional<SplitRecipe> before = m.lastArrangement();
     const int eventsBefore = static_cast<int>(history.events().size());
 
     const struct {
         const char* name;
         ArrangementReport report;
-        QString status;
+        QString reason;
     } cases[] = {
         {"one of two failed",
          {1, {"Terminal: the window is no longer available"}, {}},
-         "error: Arranged 1; 1 could not be moved"},
+         "Arranged 1; 1 could not be moved"},
         {"display gone", ArrangementReport::refused("The target display is unavailable"),
-         "error: The target display is unavailable"},
+         "The target display is unavailable"},
     };
     for (const auto& c : cases) {
         visibility.hidden = {20};
         client.arrangeReports = {c.report};
         m.setSelectedWindowIDs({terminal.id, browser.id});
-        m.splitSelectedWindows(true);
+        m.splitSelectedWindows();
 
-        EXPECT_EQ(status(), c.status) << c.name;
+        EXPECT_EQ(status(), "error: " + c.reason) << c.name;
         EXPECT_EQ(visibility.hidden, (QSet<std::int32_t>{20})) << c.name;
         EXPECT_EQ(visibility.abandonCalls, &c - cases + 1) << c.name;
         EXPECT_EQ(visibility.hideCalls.size(), 1) << c.name; // only the first success's
-        EXPECT_EQ(m.successfulArrangementID(), 1) << c.name;
+        EXPECT_EQ(outcomes.last(), (ArrangementOutcome{Result::failed, Source::manual, c.reason}))
+            << c.name;
         EXPECT_EQ(m.lastArrangement(), before) << c.name;
         EXPECT_EQ(history.events().size(), eventsBefore) << c.name;
-        EXPECT_EQ(picker.hideCalls, 1) << c.name;
     }
     // The refusal left the frames saved by the partial split before it.
     EXPECT_TRUE(m.canUndo());
     client.arrangeReports = {{1, {"Terminal: the window is no longer available"}, {}}};
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_TRUE(m.canUndo());
 }
 
 TEST_F(AppModelArranging, AWindowWithoutIdentifierIsArrangedButNotRemembered) {
     client.windows = {legacy, editor};
     AppModel& m = refreshedModel();
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_EQ(status(), "Arranged 2 windows");
-    EXPECT_EQ(m.successfulArrangementID(), 1);
+    EXPECT_EQ(outcomes, QList{arranged(Source::manual)});
     EXPECT_FALSE(m.lastArrangement());
     EXPECT_TRUE(history.events().isEmpty());
-}
-
-TEST_F(AppModelArranging, ASplitHidesOnlyThePanelItStartedFrom) {
-    AppModel& m = refreshedModel();
-    picker.show(m);
-    client.arrangeGate.close();
-    m.splitSelectedWindows(true);
-    // The arranged windows take the focus, which hides the panel; the user
-    // opens it again before the split has finished.
-    picker.hide();
-    picker.show(m);
-    const int hidesBefore = picker.hideCalls;
-    client.arrangeGate.open();
-
-    EXPECT_EQ(m.successfulArrangementID(), 1);
-    EXPECT_EQ(picker.hideCalls, hidesBefore);
-    EXPECT_TRUE(picker.visible);
-
-    // Left alone, the panel a split started from is hidden on success.
-    m.splitSelectedWindows(true);
-    EXPECT_EQ(m.successfulArrangementID(), 2);
-    EXPECT_FALSE(picker.visible);
 }
 
 TEST_F(AppModelArranging, InputsAreCapturedWhenTheSplitIsAccepted) {
     AppModel& m = refreshedModel();
     client.arrangeGate.close();
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_TRUE(m.isArranging());
     EXPECT_FALSE(m.canSplitSelection());
     EXPECT_FALSE(m.canRepeatLastSplit());
@@ -202,20 +180,21 @@ TEST_F(AppModelArranging, InputsAreCapturedWhenTheSplitIsAccepted) {
 TEST_F(AppModelArranging, FullScreenTakesOneWindowAndIsNeitherRememberedNorRecorded) {
     AppModel& m = refreshedModel();
     m.setSelectedWindowIDs({editor.id, browser.id});
-    m.fillScreen(false);
+    m.fillScreen();
     EXPECT_EQ(status(), "error: Choose exactly one window.");
 
     m.setSelectedWindowIDs({browser.id});
     m.setEdgeToEdgeWindows(true);
     m.setBringArrangedWindowsForward(false);
-    m.fillScreen(true);
+    m.fillScreen();
 
     EXPECT_EQ(client.fullScreenCalls,
               (QList<FakeWindowControl::FullScreenCall>{{browser.id, false, 0}}));
     EXPECT_EQ(visibility.showCalls, (QList<QSet<std::int32_t>>{{30}}));
     EXPECT_EQ(status(), "Arranged 1 window");
-    EXPECT_EQ(m.successfulArrangementID(), 1);
-    EXPECT_EQ(picker.hideCalls, 1);
+    EXPECT_EQ(outcomes, (QList<ArrangementOutcome>{
+                            {Result::notStarted, Source::manual, "Choose exactly one window."},
+                            arranged(Source::manual)}));
     EXPECT_FALSE(m.lastArrangement());
     EXPECT_TRUE(history.events().isEmpty());
     // A single choice survives for full screen.
@@ -240,16 +219,17 @@ TEST_F(AppModelArranging, QuickSplitTakesTheTwoMostRecentApplications) {
     EXPECT_EQ(client.arrangeCalls.first().layout, SplitLayout::twoColumns);
     EXPECT_EQ(m.selectedLayout(), SplitLayout::twoColumns);
     EXPECT_EQ(history.events().first().source, Source::quickSplit);
-    EXPECT_EQ(picker.hideCalls, 0);
+    EXPECT_EQ(outcomes, QList{arranged(Source::quickSplit)});
 }
 
-TEST_F(AppModelArranging, QuickSplitWithOneWindowOpensThePickerToSayWhy) {
+TEST_F(AppModelArranging, QuickSplitWithOneWindowSaysWhyItCannotStart) {
     client.windows = {editor};
     AppModel& m = makeModel();
     m.quickSplit();
     EXPECT_EQ(status(), "error: Open two resizable application windows first.");
-    EXPECT_EQ(picker.showCalls, 1);
-    EXPECT_EQ(picker.shownModel, &m);
+    EXPECT_EQ(outcomes,
+              (QList<ArrangementOutcome>{{Result::notStarted, Source::quickSplit,
+                                          "Open two resizable application windows first."}}));
     EXPECT_TRUE(client.arrangeCalls.isEmpty());
     EXPECT_FALSE(m.isPreparing());
 }
@@ -258,9 +238,10 @@ TEST_F(AppModelArranging, RepeatReplaysTheLastSplitWithItsSpacing) {
     AppModel& m = makeModel();
     m.repeatLastSplit();
     EXPECT_EQ(status(), "error: There is no previous split to repeat.");
-    EXPECT_EQ(picker.showCalls, 1);
+    EXPECT_EQ(outcomes.last(), (ArrangementOutcome{Result::notStarted, Source::repeatLast,
+                                                   "There is no previous split to repeat."}));
 
-    settingsFile.settings().setValue(ModelSettings::Key::lastArrangement,
+    settingsFile.settings().setValue("lastArrangement",
                                      encodeRecipe(recipeFor({{"org.example.Browser", "Browser"},
                                                              {"org.example.Terminal", "Terminal"}},
                                                             "Last Split")));
@@ -278,19 +259,21 @@ TEST_F(AppModelArranging, RepeatReplaysTheLastSplitWithItsSpacing) {
     client.windows = {editor, terminal};
     next.repeatLastSplit();
     EXPECT_EQ(status(), "error: Open every application in “Last Split” first.");
+    EXPECT_EQ(outcomes.last().result, Result::notStarted);
     EXPECT_EQ(client.arrangeCalls.size(), 1);
 
     client.available = false;
     next.repeatLastSplit();
     EXPECT_EQ(status(), "error: Window control is unavailable.");
-    EXPECT_EQ(picker.showCalls, 2);
+    EXPECT_EQ(outcomes.last(), (ArrangementOutcome{Result::notStarted, Source::repeatLast,
+                                                   "Window control is unavailable."}));
     EXPECT_EQ(client.arrangeCalls.size(), 1);
 }
 
 TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
     AppModel& m = refreshedModel();
     m.setHideOtherApplicationsAfterSplit(true);
-    m.splitSelectedWindows(false); // editor and terminal; the browser is hidden
+    m.splitSelectedWindows(); // editor and terminal; the browser is hidden
     ASSERT_EQ(visibility.hidden, (QSet<std::int32_t>{30}));
 
     const struct {
@@ -300,7 +283,7 @@ TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
         {"window control gone",
          [&] {
              client.available = false;
-             m.splitSelectedWindows(false);
+             m.splitSelectedWindows();
              client.available = true;
          }},
         {"a chosen window closed",
@@ -311,21 +294,21 @@ TEST_F(AppModelArranging, ARefusedSplitKeepsTheEarlierUndoWhole) {
              m.refreshWindows();
              client.windows = {editor, terminal, terminal2, browser};
              m.setSelectedWindowIDs({editor.id, terminal.id});
-             m.splitSelectedWindows(false);
+             m.splitSelectedWindows();
              m.refreshWindows();
          }},
         // Refusals only window control can tell.
         {"no display to arrange on",
          [&] {
              client.refusal = RefusalSentence::targetDisplayUnavailable;
-             m.splitSelectedWindows(false);
+             m.splitSelectedWindows();
              client.refusal.reset();
          }},
         {"a display too small for the layout",
          [&] {
              client.refusal = RefusalSentence::invalidDimensions;
              m.setSelectedWindowIDs({editor.id});
-             m.fillScreen(false);
+             m.fillScreen();
              client.refusal.reset();
          }},
     };
@@ -362,13 +345,13 @@ TEST_F(AppModelArranging, ApplyingARecipeSplitsItsWindowsWithItsSettings) {
     AppModel& m = makeModel();
     const SplitRecipe recipe =
         recipeFor({{"org.example.Terminal", "Terminal"}, {"org.example.Terminal", "Terminal"}});
-    m.applyArrangement(recipe, true, Source::savedRecipe);
+    m.applyArrangement(recipe, Source::savedRecipe);
 
     ASSERT_EQ(client.arrangeCalls.size(), 1);
     EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{terminal.id, terminal2.id}));
     EXPECT_EQ(m.selectedLayout(), SplitLayout::twoRows);
     EXPECT_EQ(m.selectedRatio(), SplitRatio::leading);
-    EXPECT_EQ(picker.hideCalls, 1);
+    EXPECT_EQ(outcomes, QList{arranged(Source::savedRecipe)});
     EXPECT_EQ(history.events().first().source, Source::savedRecipe);
     EXPECT_EQ(m.lastArrangement()->name, "Last Split");
 }
@@ -377,9 +360,9 @@ TEST_F(AppModelArranging, UndoReportsWhatWentBackAndReversesVisibility) {
     visibility.hidden = {20};
     AppModel& m = refreshedModel();
     m.setHideOtherApplicationsAfterSplit(true);
-    m.splitSelectedWindows(false); // shows the terminal, hides the browser
+    m.splitSelectedWindows(); // shows the terminal, hides the browser
     ASSERT_EQ(visibility.hidden, (QSet<std::int32_t>{30}));
-    const int successes = m.successfulArrangementID();
+    const QList<ArrangementOutcome> before = outcomes;
 
     client.restoreReports = {{1, {"Terminal: the window is no longer available"}, {}}};
     m.undoLastArrangement();
@@ -394,14 +377,14 @@ TEST_F(AppModelArranging, UndoReportsWhatWentBackAndReversesVisibility) {
     m.undoLastArrangement();
     EXPECT_EQ(status(), "error: Nothing to undo");
     EXPECT_EQ(visibility.restoreCalls, 3);
-    EXPECT_EQ(m.successfulArrangementID(), successes);
+    EXPECT_EQ(outcomes, before); // undo is no arranging action
     EXPECT_EQ(history.events().size(), 1);
 }
 
 TEST_F(AppModelArranging, UndoWithNothingSavedStillShowsHiddenApplicationsAgain) {
     AppModel& m = refreshedModel();
     m.setHideOtherApplicationsAfterSplit(true);
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     client.undoRecords = false; // the frames are gone, the hidden browser is not
     ASSERT_TRUE(visibility.hidden.contains(30));
 
@@ -414,9 +397,9 @@ TEST_F(AppModelArranging, UndoWithNothingSavedStillShowsHiddenApplicationsAgain)
 TEST_F(AppModelArranging, AModelGoneDuringAnArrangementIsLeftAlone) {
     AppModel& m = refreshedModel();
     client.arrangeGate.close();
-    m.splitSelectedWindows(true);
+    m.splitSelectedWindows();
     model.reset();
     client.arrangeGate.open();
-    EXPECT_EQ(picker.hideCalls, 0);
+    EXPECT_TRUE(outcomes.isEmpty());
     EXPECT_TRUE(history.events().isEmpty());
 }

@@ -8,7 +8,6 @@
 
 using namespace quadrel;
 using namespace quadrel::test;
-using Key = ModelSettings::Key;
 
 namespace {
 
@@ -39,11 +38,11 @@ TEST_F(AppModelState, FreshModelStartsFromDefaultsWithoutTouchingAnything) {
 }
 
 TEST_F(AppModelState, GapIsLimitedWhenAssignedAndANumberThatIsNoneBecomesTheDefault) {
-    settingsFile.settings().setValue(Key::windowGap, 50);
+    settingsFile.settings().setValue("windowGap", 50);
     AppModel& m = makeModel();
     EXPECT_EQ(m.gap(), 50); // stored values are used unchanged until assigned
 
-    const auto changes = countEmissions(m, &AppModel::gapChanged);
+    const auto changes = countEmissions(m, &AppModel::settingsChanged);
     const struct {
         double assigned;
         double kept;
@@ -55,15 +54,15 @@ TEST_F(AppModelState, GapIsLimitedWhenAssignedAndANumberThatIsNoneBecomesTheDefa
     for (const auto& c : cases) {
         m.setGap(c.assigned);
         EXPECT_EQ(m.gap(), c.kept) << c.assigned;
-        EXPECT_EQ(settingsFile.reopened()->value(Key::windowGap).toDouble(), c.kept) << c.assigned;
+        EXPECT_EQ(settingsFile.reopened()->value("windowGap").toDouble(), c.kept) << c.assigned;
     }
     EXPECT_EQ(*changes, 5);
 
     // An equal value notifies nobody but is stored again.
-    settingsFile.settings().remove(Key::windowGap);
+    settingsFile.settings().remove("windowGap");
     m.setGap(32);
     EXPECT_EQ(*changes, 5);
-    EXPECT_EQ(settingsFile.reopened()->value(Key::windowGap).toDouble(), 32);
+    EXPECT_EQ(settingsFile.reopened()->value("windowGap").toDouble(), 32);
 }
 
 TEST_F(AppModelState, EverySettingIsWrittenBackOnAssignment) {
@@ -77,13 +76,13 @@ TEST_F(AppModelState, EverySettingIsWrittenBackOnAssignment) {
     m.setSelectedLayout(SplitLayout::twoRows);
 
     const auto file = settingsFile.reopened();
-    EXPECT_EQ(file->value(Key::selectedLayout).toString(), "twoRows");
-    EXPECT_EQ(file->value(Key::selectedRatio).toString(), "leading");
-    EXPECT_EQ(file->value(Key::edgeToEdgeWindows).toBool(), true);
-    EXPECT_EQ(file->value(Key::bringArrangedWindowsForward).toBool(), false);
-    EXPECT_EQ(file->value(Key::hideOtherApplicationsAfterSplit).toBool(), true);
-    EXPECT_EQ(file->value(Key::fullScreenForSingleWindow).toBool(), false);
-    EXPECT_EQ(file->value(Key::suggestionsEnabled).toBool(), false);
+    EXPECT_EQ(file->value("selectedLayout").toString(), "twoRows");
+    EXPECT_EQ(file->value("selectedRatio").toString(), "leading");
+    EXPECT_EQ(file->value("edgeToEdgeWindows").toBool(), true);
+    EXPECT_EQ(file->value("bringArrangedWindowsForward").toBool(), false);
+    EXPECT_EQ(file->value("hideOtherApplicationsAfterSplit").toBool(), true);
+    EXPECT_EQ(file->value("fullScreenForSingleWindow").toBool(), false);
+    EXPECT_EQ(file->value("suggestionsEnabled").toBool(), false);
 
     // The next start reads them back.
     model.reset();
@@ -100,14 +99,14 @@ TEST_F(AppModelState, EverySettingIsWrittenBackOnAssignment) {
 TEST_F(AppModelState, AssigningTheSameLayoutStoresAndNormalisesAgain) {
     AppModel& m = refreshedModel();
     ASSERT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id}));
-    settingsFile.settings().remove(Key::selectedLayout);
+    settingsFile.settings().remove("selectedLayout");
     m.setSelectedWindowIDs({browser.id, editor.id, terminal.id});
-    const auto layoutChanges = countEmissions(m, &AppModel::selectedLayoutChanged);
+    const auto layoutChanges = countEmissions(m, &AppModel::settingsChanged);
 
     m.setSelectedLayout(SplitLayout::twoColumns);
 
     EXPECT_EQ(*layoutChanges, 0);
-    EXPECT_EQ(settingsFile.reopened()->value(Key::selectedLayout).toString(), "twoColumns");
+    EXPECT_EQ(settingsFile.reopened()->value("selectedLayout").toString(), "twoColumns");
     EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{browser.id, editor.id}));
 }
 
@@ -127,7 +126,7 @@ TEST_F(AppModelState, LastArrangementIsReadFromItsJson) {
                  {"not a recipe", R"({"name":"Last Split"})", false},
                  {"array", "[]", false}};
     for (const auto& c : cases) {
-        settingsFile.settings().setValue(Key::lastArrangement, c.stored);
+        settingsFile.settings().setValue("lastArrangement", c.stored);
         AppModel& m = makeModel();
         EXPECT_EQ(m.lastArrangement().has_value(), c.present) << c.name;
         // Repeating needs no permission; splitting does.

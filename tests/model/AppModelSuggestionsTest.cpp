@@ -40,7 +40,7 @@ protected:
 } // namespace
 
 TEST_F(AppModelSuggestions, SavingTrimsTheNameAndKeepsTheCurrentSpacing) {
-    settingsFile.settings().setValue(ModelSettings::Key::windowGap, 50);
+    settingsFile.settings().setValue("windowGap", 50);
     AppModel& m = refreshedModel();
 
     m.saveRecipe(" \n\t ");
@@ -99,10 +99,10 @@ TEST_F(AppModelSuggestions, DeletingARecipeWithdrawsItsSuggestionWithoutAStatus)
 
 TEST_F(AppModelSuggestions, NothingIsLearnedOrSuggestedWhileSuggestionsAreOff) {
     learn(signature({"org.example.Editor", "org.example.Terminal"}), 2);
-    settingsFile.settings().setValue(ModelSettings::Key::suggestionsEnabled, false);
+    settingsFile.settings().setValue("suggestionsEnabled", false);
     AppModel& m = refreshedModel();
     EXPECT_FALSE(m.suggestion());
-    m.splitSelectedWindows(false);
+    m.splitSelectedWindows();
     EXPECT_EQ(history.events().size(), 2);
     EXPECT_TRUE(m.lastArrangement()); // the last split is remembered all the same
 
@@ -122,7 +122,7 @@ TEST_F(AppModelSuggestions, ApplyingTheSuggestionTakesOverItsLayoutRatioAndSpaci
     AppModel& m = refreshedModel();
     ASSERT_TRUE(m.canApplySuggestion());
 
-    m.applySuggestion(true);
+    m.applySuggestion();
 
     ASSERT_EQ(client.arrangeCalls.size(), 1);
     EXPECT_EQ(client.arrangeCalls.first(),
@@ -132,7 +132,7 @@ TEST_F(AppModelSuggestions, ApplyingTheSuggestionTakesOverItsLayoutRatioAndSpaci
     EXPECT_EQ(m.selectedRatio(), SplitRatio::leading);
     EXPECT_TRUE(m.edgeToEdgeWindows());
     EXPECT_EQ(m.gap(), 4);
-    EXPECT_EQ(picker.hideCalls, 1);
+    EXPECT_EQ(outcomes, QList{arranged(Source::suggestion)});
     ASSERT_EQ(history.events().size(), 3);
     EXPECT_EQ(history.events().last().source, Source::suggestion);
     EXPECT_EQ(history.events().last().signature,
@@ -147,7 +147,7 @@ TEST_F(AppModelSuggestions, NoSuggestionIsAppliedWithoutPermission) {
     m.checkWindowControlAgain();
     ASSERT_TRUE(m.suggestion());
     EXPECT_FALSE(m.canApplySuggestion());
-    m.applySuggestion(false);
+    m.applySuggestion();
     EXPECT_TRUE(client.arrangeCalls.isEmpty());
 }
 

@@ -24,7 +24,7 @@ TEST(LaunchAtLoginController, ReadsNothingUntilRefreshedThenNamesEveryStatus) {
         const char* text;
         bool on;
     } cases[] = {
-        {0, "Off", false},         {1, "On", true},       {2, "Needs approval", true},
+        {0, "Off", false},         {1, "On", true},       {2, "Unknown", false},
         {3, "Unavailable", false}, {7, "Unknown", false}, {-1, "Unknown", false},
     };
     for (const auto& c : cases) {
@@ -59,9 +59,9 @@ TEST(LaunchAtLoginController, TogglingShowsWhatTheSystemDidAndKeepsFailures) {
     FakeLaunchAtLoginService service;
     LaunchAtLoginController controller(service);
 
-    service.statusAfterRegister = LoginItemStatus::requiresApproval;
+    service.statusAfterRegister = LoginItemStatus::enabled;
     controller.setEnabled(true);
-    EXPECT_EQ(controller.statusText(), "Needs approval");
+    EXPECT_EQ(controller.statusText(), "On");
     EXPECT_TRUE(controller.isOn());
     EXPECT_FALSE(controller.errorMessage());
 

@@ -4,7 +4,6 @@
 #include "model/LaunchAtLoginController.h"
 #include "persistence/RecipeStore.h"
 #include "support/FakeLaunchAtLoginService.h"
-#include "support/FakePickerPresenter.h"
 #include "support/FakeRecentApplications.h"
 #include "support/FakeVisibilityController.h"
 #include "support/FakeWindowControl.h"
@@ -48,7 +47,6 @@ protected:
     FakeVisibilityController visibility;
     FakeRecentApplications recent;
     InMemoryHistoryStore history{clock.function()};
-    FakePickerPresenter picker;
     TemporarySettings settingsFile;
     QTemporaryDir dataFolder;
     std::unique_ptr<RecipeStore> recipes =
@@ -56,6 +54,8 @@ protected:
     FakeLaunchAtLoginService loginService;
     LaunchAtLoginController launchAtLogin{loginService};
     std::unique_ptr<AppModel> model;
+    /// What the model reported of every arranging action, in order.
+    QList<ArrangementOutcome> outcomes;
 
     ModelFixture() { client.windows = {editor, terminal, terminal2, browser}; }
 
@@ -65,12 +65,12 @@ protected:
             .applicationVisibilityController = visibility,
             .recentApplicationTracker = recent,
             .historyStore = history,
-            .pickerPanelCoordinator = picker,
             .defaults = settingsFile.settings(),
             .recipeStore = *recipes,
-            .launchAtLogin = launchAtLogin,
             .now = clock.function(),
         });
+        QObject::connect(model.get(), &AppModel::finished, model.get(),
+                         [this](const ArrangementOutcome& outcome) { outcomes.append(outcome); });
         return *model;
     }
 
@@ -85,6 +85,11 @@ protected:
         for (const WindowDescriptor& w : windows)
             result.append(w.id);
         return result;
+    }
+
+    using Result = ArrangementOutcome::Result;
+    static ArrangementOutcome arranged(ArrangementEvent::Source source) {
+        return {Result::arranged, source, {}};
     }
 
     /// The status as the footer shows it: the sentence, marked when it is an error.

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 
 using namespace quadrel;
-using Key = ModelSettings::Key;
 
 TEST(ModelSettings, FreshInstallationReadsDefaultsAndWritesNothing) {
     test::TemporarySettings file;
-    const ModelSettings::Values values = ModelSettings(file.settings()).read();
+    const SettingValues values = ModelSettings(file.settings()).read();
 
     EXPECT_EQ(values.selectedLayout, SplitLayout::twoColumns);
     EXPECT_EQ(values.selectedRatio, SplitRatio::equal);
@@ -21,7 +22,8 @@ TEST(ModelSettings, FreshInstallationReadsDefaultsAndWritesNothing) {
     EXPECT_FALSE(values.hideOtherApplicationsAfterSplit);
     EXPECT_TRUE(values.fullScreenForSingleWindow);
     EXPECT_TRUE(values.suggestionsEnabled);
-    EXPECT_FALSE(values.lastArrangementData.has_value());
+    EXPECT_EQ(values, ModelSettings::defaults());
+    EXPECT_FALSE(ModelSettings(file.settings()).readLastArrangement());
     EXPECT_TRUE(file.reopened()->allKeys().isEmpty());
 }
 
@@ -56,18 +58,18 @@ TEST(ModelSettings, GapIsUsedUnchangedWhenItIsANumber) {
     } cases[] = {{"50", 50}, {"-4", -4}, {"12.5", 12.5}, {"wide", 8}, {"", 8}};
     for (const auto& c : cases) {
         test::TemporarySettings file;
-        file.settings().setValue(Key::windowGap, QString::fromUtf8(c.stored));
+        file.settings().setValue("windowGap", QString::fromUtf8(c.stored));
         EXPECT_EQ(ModelSettings(*file.reopened()).read().gap, c.gap) << c.stored;
     }
 }
 
 TEST(ModelSettings, FlagsFallBackToTheirDefaultsWhenUnreadable) {
     test::TemporarySettings file;
-    file.settings().setValue(Key::edgeToEdgeWindows, "true");
-    file.settings().setValue(Key::bringArrangedWindowsForward, false);
-    file.settings().setValue(Key::hideOtherApplicationsAfterSplit, "yes please");
-    file.settings().setValue(Key::fullScreenForSingleWindow, "maybe");
-    file.settings().setValue(Key::suggestionsEnabled, 0);
+    file.settings().setValue("edgeToEdgeWindows", "true");
+    file.settings().setValue("bringArrangedWindowsForward", false);
+    file.settings().setValue("hideOtherApplicationsAfterSplit", "yes please");
+    file.settings().setValue("fullScreenForSingleWindow", "maybe");
+    file.settings().setValue("suggestionsEnabled", 0);
     const auto values = ModelSettings(*file.reopened()).read();
 
     EXPECT_TRUE(values.edgeToEdgeWindows);
@@ -77,23 +79,33 @@ TEST(ModelSettings, FlagsFallBackToTheirDefaultsWhenUnreadable) {
     EXPECT_FALSE(values.suggestionsEnabled);
 }
 
-TEST(ModelSettings, WritesRoundTripThroughTheFile) {
+TEST(ModelSettings, WritesKeepTheFilesKeysAndValuesAndReadBack) {
     test::TemporarySettings file;
     ModelSettings settings(file.settings());
-    settings.writeSelectedLayout(SplitLayout::leadingWithStack);
-    settings.writeSelectedRatio(SplitRatio::leading);
-    settings.writeGap(12.5);
-    settings.writeFlag(Key::edgeToEdgeWindows, true);
-    settings.writeFlag(Key::suggestionsEnabled, false);
+    settings.write(&SettingValues::selectedLayout, SplitLayout::leadingWithStack);
+    settings.write(&SettingValues::selectedRatio, SplitRatio::leading);
+    settings.write(&SettingValues::gap, 12.5);
+    settings.write(&SettingValues::edgeToEdgeWindows, true);
+    settings.write(&SettingValues::suggestionsEnabled, false);
     settings.writeLastArrangement(QByteArray("{\"name\":\"Last Split\"}"));
+    file.reopened();
+
+    // The file as earlier versions wrote it, and as a person may edit it.
+    QFile stored(file.path());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(stored.readAll());
+    for (const char* line :
+         {"selectedLayout=leadingWithStack", "selectedRatio=leading", "windowGap=12.5",
+          "edgeToEdgeWindows=true", "suggestionsEnabled=false"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
 
     const auto reopened = file.reopened();
-    EXPECT_EQ(reopened->value(Key::selectedLayout).toString(), "leadingWithStack");
-    const auto values = ModelSettings(*reopened).read();
+    const SettingValues values = ModelSettings(*reopened).read();
     EXPECT_EQ(values.selectedLayout, SplitLayout::leadingWithStack);
     EXPECT_EQ(values.selectedRatio, SplitRatio::leading);
     EXPECT_EQ(values.gap, 12.5);
     EXPECT_TRUE(values.edgeToEdgeWindows);
     EXPECT_FALSE(values.suggestionsEnabled);
-    EXPECT_EQ(values.lastArrangementData, QByteArray("{\"name\":\"Last Split\"}"));
+    EXPECT_EQ(ModelSettings(*reopened).readLastArrangement(),
+              QByteArray("{\"name\":\"Last Split\"}"));
 }

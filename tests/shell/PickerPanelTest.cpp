@@ -1,12 +1,15 @@
 #include "shell/PickerPanel.h"
 #include "ShellFakes.h"
 #include "model/ModelFixture.h"
+#include "shell/OutcomePresenter.h"
 #include "shell/PickerPanelCoordinator.h"
 
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quadrel;
 using namespace quadrel::test;
@@ -107,10 +110,88 @@ TEST_F(PickerPanelTest, DrawsOpaqueAndMaskedWithoutACompositor) {
     EXPECT_TRUE(panel->mask().isEmpty());
 }
 
-TEST_F(PickerPanelTest, EscapeHidesIt) {
+TEST_F(PickerPanelTest, EscapeHidesItWhicheverControlHasTheFocus) {
     coordinator.show(model);
-    QTest::keyClick(coordinator.panel(), Qt::Key_Escape);
-    EXPECT_FALSE(coordinator.panel()->isVisible());
+    ASSERT_TRUE(pressEscapeInAList(*coordinator.panel(), *coordinator.panel()->content()));
+    EXPECT_FALSE(coordinator.isVisible());
+}
+
+namespace {
+
+/// The panel and a model as the shell joins them: what the model reports
+/// decides what the pickers do.
+class OutcomePresenting : public PickerPanelTest {
+protected:
+    int popupCloses = 0;
+    int panelOpens = 0;
+    OutcomePresenter presenter{model, coordinator, [this] { ++popupCloses; },
+                               [this] {
+                                   ++panelOpens;
+                                   coordinator.show(model);
+                               }};
+
+    bool panelShown() const { return coordinator.isVisible(); }
+};
+
+} // namespace
+
+TEST_F(OutcomePresenting, ASplitFromThePanelHidesOnlyTheShowingItStartedIn) {
+    model.refreshWindows();
+    coordinator.show(model);
+    client.arrangeGate.close();
+    model.splitSelectedWindows();
+    // The arranged windows take the focus, which hides the panel; the user
+    // opens it again before the split has finished.
+    coordinator.hide();
+    coordinator.show(model);
+    client.arrangeGate.open();
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(popupCloses, 1) << "the tray's popup goes after every split";
+
+    // Left alone, the panel a split started from steps aside on success.
+    model.splitSelectedWindows();
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(popupCloses, 2);
+
+    // A split that fails, and one started by a shortcut, leave the panel up.
+    coordinator.show(model);
+    client.arrangeReports = {ArrangementReport::refused("The target display is unavailable")};
+    model.splitSelectedWindows();
+    EXPECT_TRUE(panelShown());
+    model.quickSplit();
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(popupCloses, 3);
+    EXPECT_EQ(panelOpens, 0);
+}
+
+TEST_F(OutcomePresenting, AShortcutsActionThatCannotStartOpensThePanelToSayWhy) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool opens;
+    } cases[] = {
+        {"quick split with one window",
+         [&] {
+             client.windows = {editor};
+             model.quickSplit();
+         },
+         true},
+        {"repeat with nothing to repeat", [&] { model.repeatLastSplit(); }, true},
+        {"the picker's split with too few windows",
+         [&] {
+             model.setSelectedWindowIDs({editor.id});
+             model.setFullScreenForSingleWindow(false);
+             model.splitSelectedWindows();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        coordinator.hide();
+        panelOpens = 0;
+        c.act();
+        EXPECT_EQ(panelOpens, c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(panelShown(), c.opens) << c.name;
+    }
 }
 
 TEST_F(PickerPanelTest, HidesWhenAnotherApplicationTakesTheFocusFromIt) {

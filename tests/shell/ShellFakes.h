@@ -3,7 +3,9 @@
 #include "platform/PanelWindowing.h"
 #include "platform/Screens.h"
 
+#include <QComboBox>
 #include <QList>
+#include <QTest>
 
 namespace quadrel::test {
 
@@ -40,6 +42,21 @@ public:
 inline QList<ScreenGeometry> twoMonitors() {
     return {{Rect{0, 0, 1920, 1080}, Rect{0, 30, 1920, 1050}},
             {Rect{1920, 0, 1280, 1024}, Rect{1920, 0, 1280, 984}}};
+}
+
+/// Presses Escape in a closed list inside one of Quadrel's floating windows,
+/// as a person does with the focus on the picker's ratio. A closed list takes
+/// the keys it can search with; Escape is not one of them.
+inline bool pressEscapeInAList(QWidget& window, QWidget& content) {
+    auto* list = new QComboBox(&content);
+    list->addItems({"50 / 50", "60 / 40"});
+    list->show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    return true;
 }
 
 } // namespace quadrel::test

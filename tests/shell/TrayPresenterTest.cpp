@@ -21,11 +21,9 @@ protected:
     FakePanelWindowing windowing;
     FakeScreens screens;
     QList<QPointer<QWidget>> built;
-    std::function<void()> dismiss;
     ui::CommandActions commands;
     TrayPresenter tray{windowing, screens, QIcon(),
-                       [this](std::function<void()> close) {
-                           dismiss = std::move(close);
+                       [this] {
                            auto* content = new QWidget;
                            content->setFixedSize(420, 560);
                            built.append(content);
@@ -58,8 +56,8 @@ TEST_F(TrayPresenterTest, AClickTogglesAFreshPickerAndTheClosingClickDoesNotReop
     ASSERT_TRUE(tray.isPickerOpen());
     EXPECT_EQ(tray.popup()->content(), built.back().data());
 
-    // The picker closes itself after a split.
-    dismiss();
+    // The shell closes it after a split.
+    tray.closePicker();
     EXPECT_FALSE(tray.isPickerOpen());
     // The click on the icon that closed the popup arrives right after: it must not reopen it.
     tray.togglePicker();
@@ -87,4 +85,10 @@ TEST_F(TrayPresenterTest, ThePopupStaysInsideTheUsableAreaOfItsScreen) {
                             popup.right() < area.right() && popup.bottom() < area.bottom());
     }
     EXPECT_TRUE(inside) << popup.x() << "," << popup.y();
+}
+
+TEST_F(TrayPresenterTest, EscapeClosesThePopupWhicheverControlHasTheFocus) {
+    tray.openPicker();
+    ASSERT_TRUE(pressEscapeInAList(*tray.popup(), *tray.popup()->content()));
+    EXPECT_FALSE(tray.isPickerOpen());
 }

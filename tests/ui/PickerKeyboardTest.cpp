@@ -72,7 +72,7 @@ TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
     const ui::CommandActions shared;
     for (const bool afterActivation : {false, true}) {
         QWidget window;
-        auto* view = new SplitPickerView(*model, PickerPresentation::panel, shared);
+        auto* view = new SplitPickerView(*model, *recipes, PickerPresentation::panel, shared);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(view);
         window.show();
@@ -85,19 +85,6 @@ TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
         QApplication::processEvents();
         EXPECT_EQ(focused(), find<WindowRow>(*view, rowName(editor_)))
             << (afterActivation ? "given after activation" : "given before activation");
-    }
-}
-
-TEST_F(PickerKeyboard, EscapeHidesOnlyThePanel) {
-    const struct {
-        PickerPresentation presentation;
-        int hides;
-    } cases[] = {{PickerPresentation::trayPopup, 0}, {PickerPresentation::panel, 1}};
-    for (const auto& c : cases) {
-        const int before = picker.hideCalls;
-        showPicker(c.presentation);
-        press(Qt::Key_Escape);
-        EXPECT_EQ(picker.hideCalls - before, c.hides);
     }
 }
 

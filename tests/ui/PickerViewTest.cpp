@@ -79,6 +79,21 @@ TEST_F(PickerView, WithoutAWindowManagerThePickerSaysSoAndOffersCheckAgainAndHel
     EXPECT_FALSE(visible("permission-view"));
 }
 
+TEST_F(PickerView, WithoutAWindowManagerTheExplanationKeepsTheViewsSpacingAboveCheckAgain) {
+    client.available = false;
+    showPicker(PickerPresentation::panel);
+    model->checkWindowControlAgain(); // the status line below the buttons comes and goes
+    QApplication::processEvents();
+    auto* explanation = find<QLabel>(*pickerView, "permission-explanation");
+    QWidget* button = find(*pickerView, "check-again");
+    // Every line of the text fits in the label, and the button keeps the
+    // column's distance from it.
+    EXPECT_GE(explanation->height(), explanation->heightForWidth(explanation->width()));
+    const int below = button->mapTo(pickerView.get(), QPoint()).y() -
+                      explanation->mapTo(pickerView.get(), QPoint(0, explanation->height())).y();
+    EXPECT_EQ(below, 16);
+}
+
 /// Timers the widget and everything in it hold: each one wakes the program.
 int timersIn(const QWidget& root) {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
@@ -161,20 +176,12 @@ TEST_F(PickerView, ChoosingLayoutAndRatioWritesTheModel) {
     EXPECT_EQ(ratio->currentText(), "50 / 50");
 }
 
-TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndSuccessClosesTheRightWay) {
-    const struct {
-        PickerPresentation presentation;
-        int dismissals;
-        int panelHides;
-    } cases[] = {
-        {PickerPresentation::trayPopup, 1, 0},
-        {PickerPresentation::panel, 0, 1},
-    };
-    for (const auto& c : cases) {
+TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndTheSplitIsReportedOnce) {
+    for (const PickerPresentation presentation :
+         {PickerPresentation::trayPopup, PickerPresentation::panel}) {
         pickerView.reset();
-        int dismissals = 0;
-        const int panelHidesBefore = picker.hideCalls;
-        showPicker(c.presentation, {.dismiss = [&] { ++dismissals; }});
+        outcomes.clear();
+        showPicker(presentation);
         client.arrangeGate.close();
         click(splitButton());
         EXPECT_FALSE(find<QScrollArea>(*pickerView, "picker-scroll-area")->isEnabled());
@@ -182,15 +189,15 @@ TEST_F(PickerView, WhileArrangingNothingCanBeStartedAndSuccessClosesTheRightWay)
         EXPECT_FALSE(splitButton()->isEnabled());
         EXPECT_FALSE(enabled("undo-arrangement"));
         QTest::keyClick(pickerView.get(), Qt::Key_Return);
-        EXPECT_EQ(client.arrangeCalls.size(), &c - cases + 1);
+        EXPECT_EQ(client.arrangeCalls.size(), presentation == PickerPresentation::panel ? 2 : 1);
 
         client.arrangeGate.open();
         EXPECT_TRUE(waitUntil([&] { return !model->isArranging(); }));
         EXPECT_FALSE(splitButton()->isBusy());
         EXPECT_EQ(text("status-message"), "Arranged 2 windows");
         EXPECT_TRUE(enabled("undo-arrangement"));
-        EXPECT_EQ(dismissals, c.dismissals);
-        EXPECT_EQ(picker.hideCalls - panelHidesBefore, c.panelHides);
+        // What goes then is the window's to decide.
+        EXPECT_EQ(outcomes, QList{arranged(ArrangementEvent::Source::manual)});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "persistence/RecipeStore.h"
 #include "platform/backend/DesktopKeyBindings.h"
+#include "shell/PickerPanel.h"
 #include "ui/GeneralSettingsPage.h"
 #include "ui/SaveRecipeView.h"
 #include "ui/Style.h"
@@ -86,6 +87,20 @@ protected:
         return image;
     }
 
+    /// The picker as the floating panel shows it: over the panel's backdrop.
+    QImage saveInPanel(QWidget& view, const QString& name) {
+        QApplication::processEvents();
+        PickerPanel panel;
+        panel.setTranslucent(true);
+        QImage image = panel.grab().toImage();
+        {
+            QPainter painter(&image);
+            painter.drawPixmap(0, 0, view.grab());
+        }
+        EXPECT_TRUE(image.save(file(name))) << file(name).toStdString();
+        return image;
+    }
+
     QColor pixelAt(const QImage& image, QWidget* root, QWidget* child, QPoint point) const {
         const QPoint at = child->mapTo(root, point) * image.devicePixelRatio();
         return image.pixelColor(at);
@@ -101,8 +116,8 @@ TEST_P(Pictures, PickerPanelWithWindowsSuggestionAndSavedSplits) {
     addSavedSplits();
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->setSelectedWindowIDs({editor_.id, terminal_.id});
-    model->splitSelectedWindows(false);
-    const QImage image = save(view, "picker-panel");
+    model->splitSelectedWindows();
+    const QImage image = saveInPanel(view, "picker-panel");
 
     // The selected row's badge is the accent; the unselected one's is not.
     const QColor accentColor = accent(view.palette());
@@ -131,7 +146,7 @@ TEST_P(Pictures, PickerWithoutWindowControl) {
     client.available = false;
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->checkWindowControlAgain();
-    save(view, "picker-unavailable");
+    saveInPanel(view, "picker-unavailable");
 }
 
 TEST_P(Pictures, PickerOnADesktopWithoutWindowControl) {
@@ -141,7 +156,7 @@ TEST_P(Pictures, PickerOnADesktopWithoutWindowControl) {
                          "or an X11 session.";
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->refreshWindows();
-    save(view, "picker-no-backend");
+    saveInPanel(view, "picker-no-backend");
 }
 
 TEST_P(Pictures, SettingsShortcutsWhereTheDesktopBindsKeys) {
@@ -160,7 +175,7 @@ TEST_P(Pictures, SaveSheet) {
 }
 
 TEST_P(Pictures, SettingsTabs) {
-    loginService.currentStatus = LoginItemStatus::requiresApproval;
+    loginService.currentStatus = LoginItemStatus::enabled;
     shortcuts.bindings["openPicker"] = "Ctrl+Alt+Space";
     shortcuts.bindings["repeatLastSplit"] = "Esc"; // stored by an earlier version
     shortcuts.heldElsewhere = {"Ctrl+Alt+T"};

@@ -97,14 +97,13 @@ TEST_F(Settings, TogglesWriteTheModel) {
     }
 }
 
-TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
+TEST_F(Settings, ShowingRereadsWindowControlAndLogin) {
     client.available = false;
     makeModel().refreshWindows();
     client.available = true;
     loginService.currentStatus = LoginItemStatus::enabled;
     EXPECT_EQ(launchAtLogin.statusText(), "Checking…");
     showSettings();
-    EXPECT_EQ(picker.hideCalls, 1);
     EXPECT_EQ(text("window-control-status"), "Allowed");
     EXPECT_EQ(textColor("window-control-status"), successGreen(settingsView->palette()));
     EXPECT_EQ(text("launch-at-login-status"), "On");
@@ -113,18 +112,13 @@ TEST_F(Settings, ShowingHidesThePanelAndRereadsWindowControlAndLogin) {
     EXPECT_EQ(helpPagesOpened, 1);
 }
 
-TEST_F(Settings, LaunchAtLoginShowsApprovalAndFailures) {
+TEST_F(Settings, LaunchAtLoginShowsWhatTheSystemDidAndFailures) {
     showSettings();
     EXPECT_EQ(text("launch-at-login-status"), "Off");
-    EXPECT_FALSE(get("open-login-items")->isVisible());
 
-    loginService.statusAfterRegister = LoginItemStatus::requiresApproval;
     click(get("launch-at-login"));
     EXPECT_TRUE(get<QCheckBox>("launch-at-login")->isChecked());
-    EXPECT_EQ(text("launch-at-login-status"), "Needs approval");
-    EXPECT_TRUE(get("open-login-items")->isVisible());
-    click(get("open-login-items"));
-    EXPECT_EQ(loginService.openSettingsCalls, 1);
+    EXPECT_EQ(text("launch-at-login-status"), "On");
 
     loginService.unregisterFailure = "Could not remove the entry: Permission denied";
     click(get("launch-at-login"));

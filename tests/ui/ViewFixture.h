@@ -84,8 +84,8 @@ protected:
         pickerView.reset();
         commands = std::make_unique<ui::CommandActions>();
         ui::carryOutModelCommands(*commands, *model);
-        pickerView =
-            std::make_unique<SplitPickerView>(*model, presentation, *commands, std::move(actions));
+        pickerView = std::make_unique<SplitPickerView>(*model, *recipes, presentation, *commands,
+                                                       std::move(actions));
         pickerView->show();
         pickerView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(pickerView.get()));
@@ -96,8 +96,8 @@ protected:
     SettingsView& showSettings() {
         if (!model)
             makeModel();
-        settingsView =
-            std::make_unique<SettingsView>(*model, shortcuts, [this] { ++helpPagesOpened; });
+        settingsView = std::make_unique<SettingsView>(*model, launchAtLogin, shortcuts,
+                                                      [this] { ++helpPagesOpened; });
         settingsView->show();
         settingsView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(settingsView.get()));
