@@ -292,7 +292,7 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     </message>
     <message>
         <source>Needs approval</source>
-        <translation>Benötigt Zustimmung</translation>
+        <translation type="vanished">Benötigt Zustimmung</translation>
     </message>
     <message>
         <source>Unavailable</source>
@@ -458,91 +458,92 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     <name>quadrel::ui::GeneralSettingsPage</name>
     <message>
         <source>None</source>
-        <translation type="vanished">Keine</translation>
+        <translation>Keine</translation>
     </message>
     <message>
         <source>%1 px</source>
-        <translation type="vanished">%1 px</translation>
+        <extracomment>A window gap in whole pixels.</extracomment>
+        <translation>%1 px</translation>
     </message>
     <message>
         <source>Arrangement</source>
-        <translation type="vanished">Anordnung</translation>
+        <translation>Anordnung</translation>
     </message>
     <message>
         <source>Default layout</source>
-        <translation type="vanished">Standardanordnung</translation>
+        <translation>Standardanordnung</translation>
     </message>
     <message>
         <source>Default ratio</source>
-        <translation type="vanished">Standardverhältnis</translation>
+        <translation>Standardverhältnis</translation>
     </message>
     <message>
         <source>Fill screen edge to edge</source>
-        <translation type="vanished">Bildschirm bis zum Rand füllen</translation>
+        <translation>Bildschirm bis zum Rand füllen</translation>
     </message>
     <message>
         <source>Removes space between windows and the usable screen edges.</source>
-        <translation type="vanished">Entfernt den Abstand zwischen den Fenstern und den nutzbaren Bildschirmrändern.</translation>
+        <translation>Entfernt den Abstand zwischen den Fenstern und den nutzbaren Bildschirmrändern.</translation>
     </message>
     <message>
         <source>Window gap</source>
-        <translation type="vanished">Fensterabstand</translation>
+        <translation>Fensterabstand</translation>
     </message>
     <message>
         <source>Bring split windows forward</source>
-        <translation type="vanished">Aufgeteilte Fenster in den Vordergrund holen</translation>
+        <translation>Aufgeteilte Fenster in den Vordergrund holen</translation>
     </message>
     <message>
         <source>Raises the selected windows after every split. The first selected window receives keyboard focus.</source>
-        <translation type="vanished">Hebt die ausgewählten Fenster nach jeder Aufteilung an. Das zuerst ausgewählte Fenster erhält den Tastaturfokus.</translation>
+        <translation>Hebt die ausgewählten Fenster nach jeder Aufteilung an. Das zuerst ausgewählte Fenster erhält den Tastaturfokus.</translation>
     </message>
     <message>
         <source>Full Screen button for a single window</source>
-        <translation type="vanished">Vollbild-Knopf für ein einzelnes Fenster</translation>
+        <translation>Vollbild-Knopf für ein einzelnes Fenster</translation>
     </message>
     <message>
         <source>When exactly one window is selected, the Split button becomes Full Screen and fills the screen with that window.</source>
-        <translation type="vanished">Ist genau ein Fenster ausgewählt, wird aus „Aufteilen“ „Vollbild“, und das Fenster füllt den Bildschirm.</translation>
+        <translation>Ist genau ein Fenster ausgewählt, wird aus „Aufteilen“ „Vollbild“, und das Fenster füllt den Bildschirm.</translation>
     </message>
     <message>
         <source>Focus</source>
-        <translation type="vanished">Fokus</translation>
+        <translation>Fokus</translation>
     </message>
     <message>
         <source>Hide other apps after splitting</source>
-        <translation type="vanished">Andere Anwendungen nach dem Aufteilen ausblenden</translation>
+        <translation>Andere Anwendungen nach dem Aufteilen ausblenden</translation>
     </message>
     <message>
         <source>Keeps the selected applications visible and hides other visible apps. Apps stay running; Undo restores only the apps hidden by Quadrel. This applies across all workspaces.</source>
-        <translation type="vanished">Lässt die ausgewählten Anwendungen sichtbar und blendet andere sichtbare Anwendungen aus. Die Anwendungen laufen weiter; „Rückgängig“ zeigt nur die von Quadrel ausgeblendeten wieder an. Dies gilt für alle Arbeitsflächen.</translation>
+        <translation>Lässt die ausgewählten Anwendungen sichtbar und blendet andere sichtbare Anwendungen aus. Die Anwendungen laufen weiter; „Rückgängig“ zeigt nur die von Quadrel ausgeblendeten wieder an. Dies gilt für alle Arbeitsflächen.</translation>
     </message>
     <message>
         <source>Suggestions</source>
-        <translation type="vanished">Vorschläge</translation>
+        <translation>Vorschläge</translation>
     </message>
     <message>
         <source>Suggest frequent splits</source>
-        <translation type="vanished">Häufige Aufteilungen vorschlagen</translation>
+        <translation>Häufige Aufteilungen vorschlagen</translation>
     </message>
     <message>
         <source>Learns only from successful Quadrel actions. Application combinations stay on this computer; window titles are never saved.</source>
-        <translation type="vanished">Lernt nur aus erfolgreichen Aktionen von Quadrel. Anwendungskombinationen bleiben auf diesem Rechner; Fenstertitel werden nie gespeichert.</translation>
+        <translation>Lernt nur aus erfolgreichen Aktionen von Quadrel. Anwendungskombinationen bleiben auf diesem Rechner; Fenstertitel werden nie gespeichert.</translation>
     </message>
     <message>
         <source>Reset Learned Suggestions…</source>
-        <translation type="vanished">Gelernte Vorschläge zurücksetzen …</translation>
+        <translation>Gelernte Vorschläge zurücksetzen …</translation>
     </message>
     <message>
         <source>Startup</source>
-        <translation type="vanished">Start</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>Launch Quadrel at login</source>
-        <translation type="vanished">Quadrel bei der Anmeldung starten</translation>
+        <translation>Quadrel bei der Anmeldung starten</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="vanished">Status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Your desktop needs your approval before Quadrel can open at login.</source>
@@ -554,39 +555,39 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     </message>
     <message>
         <source>Window Control</source>
-        <translation type="vanished">Fenstersteuerung</translation>
+        <translation>Fenstersteuerung</translation>
     </message>
     <message>
         <source>Window control</source>
-        <translation type="vanished">Fenstersteuerung</translation>
+        <translation>Fenstersteuerung</translation>
     </message>
     <message>
         <source>Open Help</source>
-        <translation type="vanished">Hilfe öffnen</translation>
+        <translation>Hilfe öffnen</translation>
     </message>
     <message>
         <source>Refresh</source>
-        <translation type="vanished">Aktualisieren</translation>
+        <translation>Aktualisieren</translation>
     </message>
     <message>
         <source>Allowed</source>
-        <translation type="vanished">Erlaubt</translation>
+        <translation>Erlaubt</translation>
     </message>
     <message>
         <source>Not allowed</source>
-        <translation type="vanished">Nicht erlaubt</translation>
+        <translation>Nicht erlaubt</translation>
     </message>
     <message>
         <source>Reset learned suggestions?</source>
-        <translation type="vanished">Gelernte Vorschläge zurücksetzen?</translation>
+        <translation>Gelernte Vorschläge zurücksetzen?</translation>
     </message>
     <message>
         <source>Quadrel will forget frequently used combinations. Saved splits are not removed.</source>
-        <translation type="vanished">Quadrel vergisst häufig verwendete Kombinationen. Gespeicherte Aufteilungen bleiben erhalten.</translation>
+        <translation>Quadrel vergisst häufig verwendete Kombinationen. Gespeicherte Aufteilungen bleiben erhalten.</translation>
     </message>
     <message>
         <source>Reset Learned Suggestions</source>
-        <translation type="vanished">Gelernte Vorschläge zurücksetzen</translation>
+        <translation>Gelernte Vorschläge zurücksetzen</translation>
     </message>
 </context>
 <context>
@@ -778,23 +779,23 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     <name>quadrel::ui::ShortcutsSettingsPage</name>
     <message>
         <source>Open picker</source>
-        <translation type="vanished">Auswahl öffnen</translation>
+        <translation>Auswahl öffnen</translation>
     </message>
     <message>
         <source>Quick split</source>
-        <translation type="vanished">Schnell aufteilen</translation>
+        <translation>Schnell aufteilen</translation>
     </message>
     <message>
         <source>Repeat last split</source>
-        <translation type="vanished">Letzte Aufteilung wiederholen</translation>
+        <translation>Letzte Aufteilung wiederholen</translation>
     </message>
     <message>
         <source>Global Shortcuts</source>
-        <translation type="vanished">Globale Tastenkürzel</translation>
+        <translation>Globale Tastenkürzel</translation>
     </message>
     <message>
         <source>Shortcuts are intentionally unset until you choose them, so Quadrel never takes over an existing system shortcut.</source>
-        <translation type="vanished">Tastenkürzel sind absichtlich nicht belegt, bis Sie sie wählen, damit Quadrel nie ein vorhandenes Tastenkürzel des Systems übernimmt.</translation>
+        <translation>Tastenkürzel sind absichtlich nicht belegt, bis Sie sie wählen, damit Quadrel nie ein vorhandenes Tastenkürzel des Systems übernimmt.</translation>
     </message>
 </context>
 <context>

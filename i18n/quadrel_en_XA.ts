@@ -292,7 +292,7 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
         </message>
         <message>
             <source>Needs approval</source>
-            <translation>[Ñééđš åppŕövåļ ŀöŕ]</translation>
+            <translation type="vanished">[Ñééđš åppŕövåļ ŀöŕ]</translation>
         </message>
         <message>
             <source>Unavailable</source>
@@ -452,6 +452,134 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
         <message>
             <source>Tiles the windows you choose.</source>
             <translation>[Ţîļéš ţĥé wîñđöwš ýöû çĥööšé. ŀöŕéɱ îþš]</translation>
+        </message>
+    </context>
+    <context>
+        <name>quadrel::ui::GeneralSettingsPage</name>
+        <message>
+            <source>None</source>
+            <translation>[Ñöñé ŀ]</translation>
+        </message>
+        <message>
+            <source>%1 px</source>
+            <extracomment>A window gap in whole pixels.</extracomment>
+            <translation>[%1 px ŀ]</translation>
+        </message>
+        <message>
+            <source>Window gap</source>
+            <translation>[Wîñđöw ĝåp ŀ]</translation>
+        </message>
+        <message>
+            <source>Arrangement</source>
+            <translation>[Åŕŕåñĝéméñţ ŀö]</translation>
+        </message>
+        <message>
+            <source>Default layout</source>
+            <translation>[Đéfåûļţ ļåýöûţ ŀöŕ]</translation>
+        </message>
+        <message>
+            <source>Default ratio</source>
+            <translation>[Đéfåûļţ ŕåţîö ŀöŕ]</translation>
+        </message>
+        <message>
+            <source>Fill screen edge to edge</source>
+            <translation>[Fîļļ šçŕééñ éđĝé ţö éđĝé ŀöŕéɱ î]</translation>
+        </message>
+        <message>
+            <source>Removes space between windows and the usable screen edges.</source>
+            <translation>[Ŕémövéš špåçé ƀéţwééñ wîñđöwš åñđ ţĥé ûšåƀļé šçŕééñ éđĝéš. ŀöŕéɱ îþšûɱ đöļöŕ šîţ]</translation>
+        </message>
+        <message>
+            <source>Bring split windows forward</source>
+            <translation>[Ɓŕîñĝ špļîţ wîñđöwš föŕwåŕđ ŀöŕéɱ îþ]</translation>
+        </message>
+        <message>
+            <source>Raises the selected windows after every split. The first selected window receives keyboard focus.</source>
+            <translation>[Ŕåîšéš ţĥé šéļéçţéđ wîñđöwš åfţéŕ évéŕý špļîţ. Ţĥé fîŕšţ šéļéçţéđ wîñđöw ŕéçéîvéš ķéýƀöåŕđ föçûš. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţ]</translation>
+        </message>
+        <message>
+            <source>Full Screen button for a single window</source>
+            <translation>[Fûļļ Šçŕééñ ƀûţţöñ föŕ å šîñĝļé wîñđöw ŀöŕéɱ îþšûɱ đ]</translation>
+        </message>
+        <message>
+            <source>When exactly one window is selected, the Split button becomes Full Screen and fills the screen with that window.</source>
+            <translation>[Wĥéñ éxåçţļý öñé wîñđöw îš šéļéçţéđ, ţĥé Špļîţ ƀûţţöñ ƀéçöméš Fûļļ Šçŕééñ åñđ fîļļš ţĥé šçŕééñ wîţĥ ţĥåţ wîñđöw. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕ]</translation>
+        </message>
+        <message>
+            <source>Focus</source>
+            <translation>[Föçûš ŀ]</translation>
+        </message>
+        <message>
+            <source>Hide other apps after splitting</source>
+            <translation>[Ĥîđé öţĥéŕ åppš åfţéŕ špļîţţîñĝ ŀöŕéɱ îþšû]</translation>
+        </message>
+        <message>
+            <source>Keeps the selected applications visible and hides other visible apps. Apps stay running; Undo restores only the apps hidden by Quadrel. This applies across all workspaces.</source>
+            <translation>[Ķéépš ţĥé šéļéçţéđ åppļîçåţîöñš vîšîƀļé åñđ ĥîđéš öţĥéŕ vîšîƀļé åppš. Åppš šţåý ŕûññîñĝ; Ûñđö ŕéšţöŕéš öñļý ţĥé åppš ĥîđđéñ ƀý Qûåđŕéļ. Ţĥîš åppļîéš åçŕöšš åļļ wöŕķšpåçéš. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ ]</translation>
+        </message>
+        <message>
+            <source>Suggestions</source>
+            <translation>[Šûĝĝéšţîöñš ŀö]</translation>
+        </message>
+        <message>
+            <source>Suggest frequent splits</source>
+            <translation>[Šûĝĝéšţ fŕéqûéñţ špļîţš ŀöŕéɱ î]</translation>
+        </message>
+        <message>
+            <source>Learns only from successful Quadrel actions. Application combinations stay on this computer; window titles are never saved.</source>
+            <translation>[Ļéåŕñš öñļý fŕöm šûççéššfûļ Qûåđŕéļ åçţîöñš. Åppļîçåţîöñ çömƀîñåţîöñš šţåý öñ ţĥîš çömpûţéŕ; wîñđöw ţîţļéš åŕé ñévéŕ šåvéđ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþ]</translation>
+        </message>
+        <message>
+            <source>Reset Learned Suggestions…</source>
+            <translation>[Ŕéšéţ Ļéåŕñéđ Šûĝĝéšţîöñš… ŀöŕéɱ îþ]</translation>
+        </message>
+        <message>
+            <source>Startup</source>
+            <translation>[Šţåŕţûp ŀ]</translation>
+        </message>
+        <message>
+            <source>Launch Quadrel at login</source>
+            <translation>[Ļåûñçĥ Qûåđŕéļ åţ ļöĝîñ ŀöŕéɱ î]</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>[Šţåţûš ŀ]</translation>
+        </message>
+        <message>
+            <source>Window Control</source>
+            <translation>[Wîñđöw Çöñţŕöļ ŀöŕ]</translation>
+        </message>
+        <message>
+            <source>Window control</source>
+            <translation>[Wîñđöw çöñţŕöļ ŀöŕ]</translation>
+        </message>
+        <message>
+            <source>Open Help</source>
+            <translation>[Öpéñ Ĥéļp ŀ]</translation>
+        </message>
+        <message>
+            <source>Refresh</source>
+            <translation>[Ŕéfŕéšĥ ŀ]</translation>
+        </message>
+        <message>
+            <source>Allowed</source>
+            <translation>[Åļļöwéđ ŀ]</translation>
+        </message>
+        <message>
+            <source>Not allowed</source>
+            <translation>[Ñöţ åļļöwéđ ŀö]</translation>
+        </message>
+        <message>
+            <source>Reset learned suggestions?</source>
+            <translation>[Ŕéšéţ ļéåŕñéđ šûĝĝéšţîöñš? ŀöŕéɱ îþ]</translation>
+        </message>
+        <message>
+            <source>Quadrel will forget frequently used combinations. Saved splits are not removed.</source>
+            <translation>[Qûåđŕéļ wîļļ föŕĝéţ fŕéqûéñţļý ûšéđ çömƀîñåţîöñš. Šåvéđ špļîţš åŕé ñöţ ŕémövéđ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çö]</translation>
+        </message>
+        <message>
+            <source>Reset Learned Suggestions</source>
+            <translation>[Ŕéšéţ Ļéåŕñéđ Šûĝĝéšţîöñš ŀöŕéɱ î]</translation>
         </message>
     </context>
     <context>
@@ -637,6 +765,29 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
         <message>
             <source>This shortcut is not in use. %1</source>
             <translation>[Ţĥîš šĥöŕţçûţ îš ñöţ îñ ûšé. %1 ŀöŕéɱ îþšû]</translation>
+        </message>
+    </context>
+    <context>
+        <name>quadrel::ui::ShortcutsSettingsPage</name>
+        <message>
+            <source>Open picker</source>
+            <translation>[Öpéñ pîçķéŕ ŀö]</translation>
+        </message>
+        <message>
+            <source>Quick split</source>
+            <translation>[Qûîçķ špļîţ ŀö]</translation>
+        </message>
+        <message>
+            <source>Repeat last split</source>
+            <translation>[Ŕépéåţ ļåšţ špļîţ ŀöŕé]</translation>
+        </message>
+        <message>
+            <source>Global Shortcuts</source>
+            <translation>[Ĝļöƀåļ Šĥöŕţçûţš ŀöŕé]</translation>
+        </message>
+        <message>
+            <source>Shortcuts are intentionally unset until you choose them, so Quadrel never takes over an existing system shortcut.</source>
+            <translation>[Šĥöŕţçûţš åŕé îñţéñţîöñåļļý ûñšéţ ûñţîļ ýöû çĥööšé ţĥém, šö Qûåđŕéļ ñévéŕ ţåķéš övéŕ åñ éxîšţîñĝ šýšţém šĥöŕţçûţ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕé]</translation>
         </message>
     </context>
     <context>

@@ -51,7 +51,7 @@ TEST_P(TranslatedViews, Picker) {
     addSavedSplits();
     SplitPickerView& view = showPicker(PickerPresentation::panel);
     model->setSelectedWindowIDs({editor_.id, terminal_.id});
-    model->splitSelectedWindows(false);
+    model->splitSelectedWindows();
     look(view, "picker-panel");
 
     model->setSelectedLayout(SplitLayout::threeColumns);

@@ -114,7 +114,8 @@ TEST_F(X11PlatformTest, AWindowManagerStartingLaterMakesWindowControlAvailableUn
     ASSERT_TRUE(bare.error().isEmpty());
     auto platform = X11Platform::open(bare.display());
     ASSERT_TRUE(platform);
-    ASSERT_FALSE(platform->windowSystem().isAvailable());
+    // Asked in the background: until the answer comes, control counts as there.
+    ASSERT_TRUE(eventually([&] { return !platform->windowSystem().isAvailable(); }));
     QList<bool> changes;
     QObject::connect(&platform->windowSystem(), &WindowSystem::availabilityChanged,
                      [&](bool available) { changes.append(available); });
