@@ -229,6 +229,10 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
     EXPECT_NE(GnomeShellDesktop::frameOf(*s_desktop->seen(titles[placed[0]])),
               GnomeShellDesktop::frameOf(*s_desktop->seen(titles[placed[1]])));
 
+    // The split is over once the panel it started in steps aside; the frames
+    // stand at their tiles a moment before.
+    ASSERT_TRUE(untilTrue([&] { return !s_desktop->seen("3 windows — Quadrel"); }, 20s)) << shown();
+
     // Undo, from the panel opened again.
     ASSERT_EQ(runQuadrel({"--open-picker"}), 0);
     ASSERT_TRUE(hasTheKeyboard("3 windows — Quadrel")) << shown() << log().toStdString();

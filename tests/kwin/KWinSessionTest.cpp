@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -165,6 +167,19 @@ TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThe
             for (const QString& title : titles)
                 placed += tiles.contains(frameOf(title).value_or(Rect{})) ? 1 : 0;
             return placed == 2;
+        },
+        20s))
+        << log().toStdString();
+
+    // The split is over once the panel it started in steps aside; the frames
+    // stand at their tiles a moment before.
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            const auto all = m_platform->windowSystem().readWindows(2s);
+            return all && std::none_of(all->windows.begin(), all->windows.end(),
+                                       [](const KWinWindow& window) {
+                                           return window.title == "3 windows — Quadrel";
+                                       });
         },
         20s))
         << log().toStdString();
