@@ -2,8 +2,11 @@
 
 #include <QDir>
 
+#include <xcb/xcb_keysyms.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace quadrel::test {
 
@@ -261,6 +264,26 @@ xcb_window_t DesktopProbe::windowUnderPointer() const {
         window = pointer.reply->child;
     }
     return window;
+}
+
+bool DesktopProbe::keyIsHeld(xcb_keysym_t keysym, std::uint16_t modifiers) const {
+    xcb_connection_t* c = m_connection->get();
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    const xcb_keycode_t keycode = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    const xcb_window_t root = m_connection->root();
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_grab_key_checked(c, 0, root, modifiers, keycode,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (error) {
+        std::free(error);
+        return true;
+    }
+    xcb_ungrab_key(c, keycode, root, modifiers);
+    xcb_flush(c);
+    return false;
 }
 
 } // namespace quadrel::test

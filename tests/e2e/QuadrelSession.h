@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -80,6 +81,9 @@ public:
     QString title(xcb_window_t window) const;
     /// Mapped, and so are its parents (an iconified client is not).
     bool isViewable(xcb_window_t window) const;
+    /// Whether another program grabs the key with exactly these modifiers on
+    /// the root: the probe's own grab of it is refused (one it gets is given back).
+    bool keyIsHeld(xcb_keysym_t keysym, std::uint16_t modifiers) const;
 
 private:
     QByteArray instanceOf(xcb_window_t window) const;

@@ -3,6 +3,8 @@
 
 #include <QSettings>
 
+#include <X11/keysym.h>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using namespace std::chrono_literals;
@@ -17,6 +19,11 @@ TEST_F(E2eTest, ARecordedShortcutRunsItsActionOnceEvenWhenHeldDown) {
     }
     ASSERT_TRUE(quadrel.start());
     ASSERT_TRUE(eventually([&] { return probe->trayIconGeometry("quadrel").has_value(); }, 15s));
+    // The keys are grabbed on a thread of their own: pressed before they are
+    // held, they would reach nobody.
+    constexpr std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    ASSERT_TRUE(eventually(
+        [&] { return probe->keyIsHeld(XK_s, ctrlAlt) && probe->keyIsHeld(XK_p, ctrlAlt); }, 15s));
     // The two applications used last: the clock, then the terminal (the only
     // two, so the split takes them whatever order Quadrel noticed).
     for (const QByteArray& instance : {QByteArray("xclock"), QByteArray("xterm")})
