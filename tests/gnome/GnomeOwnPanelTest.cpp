@@ -1,7 +1,7 @@
 // Keeping a window above the others and on every workspace, under headless
 // GNOME Shell: the extension does it for a window of the process that asks
 // (Quadrel's panel, opened by the real program) and for no other.
-#include "GnomeShellDesktop.h"
+#include "SharedShellTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GnomeOwnPanel : public ::testing::Test {
+class GnomeOwnPanel : public SharedShellTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!GnomeShellDesktop::missingPackage())
-            s_desktop = new GnomeShellDesktop;
-    }
-    static void TearDownTestSuite() {
-        delete s_desktop;
-        s_desktop = nullptr;
-    }
-
-    void SetUp() override {
-        if (const auto package = GnomeShellDesktop::missingPackage())
-            GTEST_SKIP() << package->toStdString();
-        ASSERT_TRUE(s_desktop);
-        ASSERT_TRUE(s_desktop->error().isEmpty()) << s_desktop->error().toStdString();
-    }
-
     void TearDown() override {
         if (m_quadrel.state() != QProcess::NotRunning) {
             m_quadrel.kill();
@@ -45,20 +29,8 @@ protected:
 
     /// What the Shell says of the window of process `pid`, if it shows one.
     static std::optional<QVariantMap> windowOfProcess(qint64 pid) {
-        const QDBusMessage reply = s_desktop->call("ListWindows");
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return std::nullopt;
-        const QDBusArgument windows = reply.arguments().front().value<QDBusArgument>();
-        std::optional<QVariantMap> found;
-        windows.beginArray();
-        while (!windows.atEnd()) {
-            QVariantMap window;
-            windows >> window;
-            if (window.value("pid").toLongLong() == pid)
-                found = window;
-        }
-        windows.endArray();
-        return found;
+        return s_desktop->seenWhere(
+            [pid](const QVariantMap& window) { return window.value("pid").toLongLong() == pid; });
     }
 
     static bool keptAboveOnEveryWorkspace(const QVariantMap& window) {
@@ -89,7 +61,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
 
-    static inline GnomeShellDesktop* s_desktop = nullptr;
     QTemporaryDir m_home;
     QProcess m_quadrel;
 };

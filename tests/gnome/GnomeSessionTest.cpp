@@ -3,7 +3,7 @@
 // extension centres the panel on the monitor with the focus, two windows
 // marked there are split exactly, and Undo puts them back. Keys come through
 // the Shell's remote-desktop interface (headless, it has no keyboard).
-#include "GnomeShellDesktop.h"
+#include "SharedShellTest.h"
 
 #include "split/LayoutEngine.h"
 
@@ -29,22 +29,12 @@ constexpr uint keyReturn = 0xff0d;
 constexpr uint keycodeControl = 29;
 constexpr uint keycodeZ = 44;
 
-class GnomeSession : public ::testing::Test {
+class GnomeSession : public SharedShellTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!GnomeShellDesktop::missingPackage())
-            s_desktop = new GnomeShellDesktop;
-    }
-    static void TearDownTestSuite() {
-        delete s_desktop;
-        s_desktop = nullptr;
-    }
-
     void SetUp() override {
-        if (const auto package = GnomeShellDesktop::missingPackage())
-            GTEST_SKIP() << package->toStdString();
-        ASSERT_TRUE(s_desktop);
-        ASSERT_TRUE(s_desktop->error().isEmpty()) << s_desktop->error().toStdString();
+        SharedShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(m_home.isValid());
         m_environment.insert("PATH", qEnvironmentVariable("PATH"));
         for (const QString& entry : s_desktop->clientEnvironment())
@@ -165,7 +155,6 @@ protected:
         return text;
     }
 
-    static inline GnomeShellDesktop* s_desktop = nullptr;
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
     QProcess m_quadrel;

@@ -167,6 +167,12 @@ QDBusMessage GnomeShellDesktop::call(const QString& method, const QVariantList& 
 }
 
 std::optional<QVariantMap> GnomeShellDesktop::seen(const QString& title) const {
+    return seenWhere(
+        [&](const QVariantMap& window) { return window.value("title").toString() == title; });
+}
+
+std::optional<QVariantMap>
+GnomeShellDesktop::seenWhere(const std::function<bool(const QVariantMap&)>& matches) const {
     const QDBusMessage reply = call("ListWindows");
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
@@ -176,7 +182,7 @@ std::optional<QVariantMap> GnomeShellDesktop::seen(const QString& title) const {
     while (!windows.atEnd()) {
         QVariantMap window;
         windows >> window;
-        if (window.value("title").toString() == title)
+        if (matches(window))
             found = window;
     }
     windows.endArray();

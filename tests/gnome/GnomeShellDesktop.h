@@ -57,6 +57,9 @@ public:
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
     /// What the Shell says of the window titled `title`, read without Quadrel's code.
     std::optional<QVariantMap> seen(const QString& title) const;
+    /// The same, of the last window the Shell lists that `matches`.
+    std::optional<QVariantMap>
+    seenWhere(const std::function<bool(const QVariantMap&)>& matches) const;
     static Rect frameOf(const QVariantMap& window);
     /// Runs `gnome-extensions` against this Shell; whether it succeeded.
     bool extensions(const QStringList& arguments);
