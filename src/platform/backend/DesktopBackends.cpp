@@ -316,71 +316,6 @@ const BackendRow* rowNamed(const QString& name) {
     return nullptr;
 }
 
-// Nothing to control.
-
-class NoWindowSystem : public WindowSystem {
-public:
-    explicit NoWindowSystem(QString reason)
-        : m_reason(std::move(reason)) {}
-    QString unavailableReason() const override { return m_reason; }
-    bool isAvailable() const override { return false; }
-    bool checkAvailability() override { return false; }
-    WindowResult<DesktopState> readDesktop(std::chrono::milliseconds) override {
-        return WindowFailure::unavailable;
-    }
-    WindowResult<std::optional<WindowActivation>>
-    readActiveWindow(std::chrono::milliseconds) override {
-        return WindowFailure::unavailable;
-    }
-    WindowResult<WindowPlacement> readPlacement(WindowId, std::chrono::milliseconds) override {
-        return WindowFailure::unavailable;
-    }
-    using WindowSystem::place;
-    QList<WindowResult<Rect>> place(const QList<FramePlacement>& placements,
-                                    std::chrono::milliseconds) override {
-        return QList<WindowResult<Rect>>(placements.size(), WindowFailure::unavailable);
-    }
-    WindowOutcome restoreState(WindowId, WindowState) override {
-        return WindowFailure::unavailable;
-    }
-    WindowOutcome activate(WindowId, std::chrono::milliseconds) override {
-        return WindowFailure::unavailable;
-    }
-    QList<WindowOutcome> raise(const QList<WindowId>& windows) override {
-        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
-    }
-    QList<WindowOutcome> iconify(const QList<WindowId>& windows) override {
-        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
-    }
-    QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override {
-        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
-    }
-
-private:
-    QString m_reason;
-};
-
-class NoScreens : public Screens {
-public:
-    QList<ScreenGeometry> screens() const override { return {}; }
-};
-
-class UnavailablePlatform : public DesktopPlatform {
-public:
-    explicit UnavailablePlatform(QString reason)
-        : m_reason(reason)
-        , m_windows(std::move(reason)) {}
-    QString backend() const override { return QStringLiteral("none"); }
-    WindowSystem& windowSystem() override { return m_windows; }
-    Screens& screens() override { return m_screens; }
-    Description describe() override { return {{}, m_reason}; }
-
-private:
-    QString m_reason;
-    NoWindowSystem m_windows;
-    NoScreens m_screens;
-};
-
 } // namespace
 
 QStringList backendNames() {
@@ -422,10 +357,6 @@ BackendChoice chooseBackend(const SessionFacts& facts) {
     return {{},
             QStringLiteral("Quadrel needs an X11 display or a sway session, and neither DISPLAY "
                            "nor WAYLAND_DISPLAY is set.")};
-}
-
-std::unique_ptr<DesktopPlatform> unavailablePlatform(const QString& reason) {
-    return std::make_unique<UnavailablePlatform>(reason);
 }
 
 std::unique_ptr<DesktopPlatform> openBackend(const BackendChoice& choice, const SessionFacts& facts,
