@@ -264,8 +264,9 @@ TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
     EXPECT_EQ(shortcuts->binding(quickSplit), QString());
     EXPECT_FALSE(settings.reopened()->contains("shortcuts/quickSplit"));
 
+    // Given back on the grabbing thread, a moment after the answer.
     OtherProgram probe(desktop.display());
-    EXPECT_TRUE(probe.canGrabEvery(XK_F9, controlMask, lockStates));
+    EXPECT_TRUE(eventually([&] { return probe.canGrabEvery(XK_F9, controlMask, lockStates); }));
     xdotool({"key", "ctrl+F9"});
     EXPECT_EQ(releasedAfterSettling(), Released{});
 }

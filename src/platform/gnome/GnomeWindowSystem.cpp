@@ -62,8 +62,6 @@ GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
                   QStringLiteral("FocusChanged"), this, SLOT(focusMoved(qulonglong)));
     m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
                   QStringLiteral("WindowClosed"), this, SLOT(windowClosed(qulonglong)));
-    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
-                  QStringLiteral("WindowChanged"), this, SLOT(windowChanged()));
 }
 
 QString GnomeWindowSystem::extensionMissingSentence() {
@@ -225,9 +223,6 @@ WindowResult<WindowPlacement> GnomeWindowSystem::readPlacement(WindowId window,
 QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& placements,
                                                    std::chrono::milliseconds wait) {
     const auto deadline = after(std::max(wait, requestTimeout));
-    // Counted from before the first request: no notice of a window moving
-    // is missed.
-    std::uint64_t seen = m_notices.count();
     QList<WindowResult<Rect>> results;
     // The frame each window asked is to end at: the Shell holds an X client
     // to the sizes it can take, and says which.
@@ -259,10 +254,9 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
     if (asked.isEmpty())
         return results;
     // A Wayland client takes its new size when it answers, and may still
-    // commit an older one after that: the frames are read again whenever the
-    // extension tells of a window moving, resizing or closing, until all have
-    // reached their targets and held still for a moment (or the wait ends),
-    // and what stands then is the answer.
+    // commit an older one after that: every frame is read again until all
+    // have reached their targets and held still for a moment (or the wait
+    // ends), and what stands then is the answer.
     const auto settleEnd = std::min(deadline, Clock::now() + wait);
     FrameSettling settling(settleEnd, deadline, frameSettling);
     for (;;) {
@@ -281,7 +275,7 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
         }
         if (settling.isAnswer(current, allAtTarget, Clock::now()) || lost)
             return current;
-        seen = m_notices.waitForNotice(seen, settling.nextLook(allAtTarget));
+        std::this_thread::sleep_for(settlingStep);
     }
 }
 
@@ -330,7 +324,7 @@ WindowOutcome GnomeWindowSystem::activate(WindowId window, std::chrono::millisec
             return std::nullopt;
         if (Clock::now() >= waitEnd)
             return WindowFailure::timedOut;
-        std::this_thread::sleep_for(focusStep);
+        std::this_thread::sleep_for(settlingStep);
     }
 }
 
@@ -365,12 +359,7 @@ void GnomeWindowSystem::focusMoved(qulonglong window) {
         m_activationNotices.start();
 }
 
-void GnomeWindowSystem::windowChanged() {
-    m_notices.notice();
-}
-
 void GnomeWindowSystem::windowClosed(qulonglong window) {
-    m_notices.notice();
     if (!m_closed.contains(window))
         m_closed.append(window);
     if (!m_closeNotices.isActive())

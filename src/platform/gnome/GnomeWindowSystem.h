@@ -3,7 +3,6 @@
 #include "platform/WindowSystem.h"
 #include "platform/gnome/GnomeShellBus.h"
 #include "platform/gnome/GnomeShellReadings.h"
-#include "platform/gnome/GnomeWindowNotices.h"
 #include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/SizeHints.h"
 
@@ -71,14 +70,13 @@ public:
 private slots:
     void focusMoved(qulonglong window);
     void windowClosed(qulonglong window);
-    void windowChanged();
 
 private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
-    /// How long a placed frame must hold still to count as reached.
+    /// How long a placed frame must hold still to count as reached, and how
+    /// often it is read meanwhile.
     static constexpr std::chrono::milliseconds frameSettling{150};
-    /// How often a window is read while waiting for it to take the focus.
-    static constexpr std::chrono::milliseconds focusStep{15};
+    static constexpr std::chrono::milliseconds settlingStep{15};
 
     WindowResult<GnomeWindow> readWindow(WindowId window, GnomeShellBus::Deadline deadline) const;
     WindowOutcome request(const QString& method, WindowId window,
@@ -93,9 +91,6 @@ private:
     SizeHintsOfXWindow m_sizeHints;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
-    /// Windows moving, resizing and closing: what a placing waits on
-    /// (counted on the main thread, waited for on the placing thread).
-    GnomeWindowNotices m_notices;
 
     // Main thread only.
     QDBusServiceWatcher m_watcher;
