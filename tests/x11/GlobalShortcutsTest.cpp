@@ -266,7 +266,8 @@ TEST_F(GlobalShortcutsOverX11, clearingGivesTheKeysBack) {
 
     // Given back on the grabbing thread, a moment after the answer.
     OtherProgram probe(desktop.display());
-    EXPECT_TRUE(eventually([&] { return probe.canGrabEvery(XK_F9, controlMask, lockStates); }));
+    EXPECT_TRUE(
+        test::eventually([&] { return probe.canGrabEvery(XK_F9, controlMask, lockStates); }));
     xdotool({"key", "ctrl+F9"});
     EXPECT_EQ(releasedAfterSettling(), Released{});
 }
