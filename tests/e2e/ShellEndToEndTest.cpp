@@ -87,6 +87,8 @@ TEST_F(E2eTest, ALongRuntimeFolderStillKeepsOneQuadrelOnTheDisplay) {
     ASSERT_TRUE(quadrel.start());
     const std::optional<xcb_window_t> panel = waitForPanel(15s);
     ASSERT_TRUE(panel) << quadrel.log().toStdString();
+    // A key goes where the focus is: to the panel once the window manager gave it.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *panel; }));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(eventually([&] { return !this->panel(); }));
 

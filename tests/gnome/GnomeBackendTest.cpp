@@ -373,7 +373,9 @@ TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn
     diagnose.start(QUADREL_EXECUTABLE, {"--diagnose"});
     ASSERT_TRUE(diagnose.waitForFinished(30000));
     EXPECT_EQ(diagnose.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(diagnose.readAllStandardError()).trimmed(), reason);
+    // (Beside whatever the toolkit or the program logs there on the way.)
+    const QString said = QString::fromUtf8(diagnose.readAllStandardError());
+    EXPECT_TRUE(said.contains(reason)) << said.toStdString();
 
     ASSERT_TRUE(desktop().extensions({"enable", uuid}));
     ASSERT_TRUE(untilTrue([&] {
