@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
@@ -277,6 +278,20 @@ void SplitPickerView::installKeys() {
             m_model.toggleSelection(windows[digit - 1].id);
         });
     }
+}
+
+void SplitPickerView::keyPressEvent(QKeyEvent* event) {
+    // The window's action keys work once the desktop has made the window
+    // active; a key typed into it a moment before arrives as a plain press.
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : actions()) {
+        if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+            event->accept();
+            action->trigger();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SplitPickerView::split() {

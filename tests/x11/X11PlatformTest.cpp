@@ -381,10 +381,11 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedInOrderFromOneBatchOfReads
     m_windows->forgetMirror();
     const unsigned before = requestsSent();
     setActiveWindow(*other, a);
-    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a}; }, 3s));
+    // (openbox may write the property too: what counts is the last announced.)
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == a; }, 3s));
     EXPECT_LT(requestsSent() - before, 60u);
     setActiveWindow(*other, b);
-    ASSERT_TRUE(waitUntil([&] { return announced == QList<WindowId>{a, b}; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return announced.last() == b && announced.contains(a); }, 3s));
 
     // A burst: the watcher notes three changes before this thread looks at
     // any of them. They are announced in order, ending with the last, from
