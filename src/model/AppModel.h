@@ -229,6 +229,8 @@ private:
     std::optional<SplitRecipe> m_lastArrangement;
     bool m_refreshLoopRunning = false;
     bool m_refreshRequested = false;
+    /// The user changed the selection while the running refresh reads.
+    bool m_chosenWhileRefreshing = false;
     std::vector<RefreshWaiter> m_refreshWaiters;
     bool m_isPreparing = false;
 

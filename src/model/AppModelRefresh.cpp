@@ -33,6 +33,7 @@ QCoro::Task<> AppModel::runRefreshLoop() {
             co_return;
     }
     setIsRefreshing(false);
+    m_chosenWhileRefreshing = false;
     m_refreshLoopRunning = false;
     const auto waiters = std::exchange(m_refreshWaiters, {});
     for (const RefreshWaiter& waiter : waiters)
@@ -64,7 +65,9 @@ QCoro::Task<> AppModel::performRefresh() {
         });
     const auto count = static_cast<long long>(discovered.size());
     setWindows(std::move(discovered));
-    normalizeSelection(stillAvailable);
+    // What the user chose while the windows were read is theirs: it is not
+    // topped up (a refresh asked for afterwards does).
+    normalizeSelection(stillAvailable && !m_chosenWhileRefreshing);
     updateSuggestion();
     qCDebug(windowArrangementLog, "Discovered %lld eligible windows", count);
     if (announceAvailability)
@@ -119,6 +122,7 @@ QList<QUuid> AppModel::defaultWindowIDs(int count) const {
 }
 
 void AppModel::toggleSelection(const QUuid& id) {
+    m_chosenWhileRefreshing = m_chosenWhileRefreshing || m_isRefreshing;
     QList<QUuid> ids = m_selectedWindowIDs;
     if (ids.removeOne(id))
         return setSelectedWindowIDs(std::move(ids));

@@ -36,7 +36,9 @@ ArrangementSummary ArrangementSummary::of(int arrangedCount, const QStringList& 
              : (arrangedCount == 1
                     ? QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Arranged 1 window")
                     : QT_TRANSLATE_NOOP("quadrel::ArrangementSummary", "Arranged %1 windows"));
-    QString text = translated(done).arg(arrangedCount);
+    QString text = translated(done);
+    if (arrangedCount != 1)
+        text = text.arg(arrangedCount);
     if (followUps.size() == 1)
         text += QStringLiteral("; ") + followUps.first();
     else if (followUps.size() > 1)

@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -258,25 +257,27 @@ void SplitPickerView::connectModel() {
 }
 
 void SplitPickerView::installKeys() {
-    auto* splitKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    for (QShortcut* key : {splitKey, enterKey}) {
-        key->setContext(Qt::WindowShortcut);
-        connect(key, &QShortcut::activated, this, [this] {
-            if (m_body->currentWidget() == m_mainArea && m_footer->splitButton()->isEnabled())
-                split();
-        });
-    }
+    // Actions of the window rather than shortcuts, so that a key typed a
+    // moment before the desktop made the window active still counts (see
+    // keyPressEvent).
+    auto* splitKey = new QAction(this);
+    splitKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(splitKey, &QAction::triggered, this, [this] {
+        if (m_body->currentWidget() == m_mainArea && m_footer->splitButton()->isEnabled())
+            split();
+    });
+    addAction(splitKey);
     for (int digit = 1; digit <= 9; ++digit) {
-        auto* key = new QShortcut(QKeySequence(Qt::Key_0 + digit), this);
-        key->setContext(Qt::WindowShortcut);
-        connect(key, &QShortcut::activated, this, [this, digit] {
+        auto* key = new QAction(this);
+        key->setShortcut(QKeySequence(Qt::Key_0 + digit));
+        connect(key, &QAction::triggered, this, [this, digit] {
             const QList<WindowDescriptor>& windows = m_model.windows();
             if (m_body->currentWidget() != m_mainArea || m_model.isArranging() ||
                 digit > windows.size())
                 return;
             m_model.toggleSelection(windows[digit - 1].id);
         });
+        addAction(key);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QPointer>
 
 namespace quadrel {
 
@@ -203,7 +204,10 @@ QCoro::Task<ArrangementReport> WindowClient::applyFrames(QList<PlacementTarget> 
                 results[i].outcome.failure = failures[i];
             return results;
         });
+    const QPointer<QObject> alive(&m_connections);
     const QList<Placed> placed = co_await framesSet;
+    if (!alive)
+        co_return {};
 
     ArrangementReport report;
     QList<Outcome> outcomes;
@@ -238,7 +242,10 @@ QCoro::Task<ArrangementReport> WindowClient::restoreLastArrangement() {
         runInPool(m_pool, [setter = m_frameSetter, windows = &m_windows, records] {
             return restoreFrames(setter, *windows, records);
         });
+    const QPointer<QObject> alive(&m_connections);
     const QList<Restored> results = co_await restored;
+    if (!alive)
+        co_return {};
 
     ArrangementReport report;
     for (const Restored& result : results)

@@ -80,7 +80,8 @@ private:
     QList<UndoRecord> m_undoRecords;
     /// Requests to the desktop run here, one task at a time.
     QThreadPool m_pool;
-    /// Ends the connections to the window system with the client.
+    /// Ends the connections to the window system with the client; a request
+    /// still out when the client ends sees it gone and touches nothing of it.
     QObject m_connections;
 };
 

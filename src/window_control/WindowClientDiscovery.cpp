@@ -8,6 +8,7 @@
 
 #include <QCoroFuture>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <chrono>
 
@@ -41,7 +42,11 @@ WindowClient::discoverWindows(QList<std::int32_t> recentProcessIdentifiers) {
 
     QFuture<WindowResult<DesktopState>> read = runInPool(
         m_pool, [windows = &m_windows] { return windows->readDesktop(discoveryTimeout); });
+    // The client may end (Quadrel closing) while the read is out.
+    const QPointer<QObject> alive(&m_connections);
     const WindowResult<DesktopState> desktop = co_await read;
+    if (!alive)
+        co_return {};
     // A desktop that could not be read offers nothing this time; what was
     // listed before keeps its identifier for the next discovery.
     if (!desktop || !m_windows.isAvailable())

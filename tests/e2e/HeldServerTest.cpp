@@ -198,13 +198,14 @@ TEST(HeldServer, QuickSplitPickerSettingsAndUndoLeaveTheApplicationsThreadFree) 
         processUntil([&] { return probe.rootGeometry(clientOf("right")).width > 800; }, 15s));
     shell->perform(ShellAction::openPicker);
     ASSERT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 10s));
+    auto* undo = visibleTopLevel("picker-panel")->findChild<QAbstractButton*>("undo-arrangement");
+    ASSERT_TRUE(undo);
+    // The split is done once its last step (bringing the windows forward) is.
+    ASSERT_TRUE(processUntil([&] { return undo->isEnabled(); }, 15s));
     {
         const ServerHold hold(desktop.display(), 2s);
         ASSERT_TRUE(hold.isHeld());
         const FrameClock frames;
-        auto* undo =
-            visibleTopLevel("picker-panel")->findChild<QAbstractButton*>("undo-arrangement");
-        ASSERT_TRUE(undo && undo->isEnabled());
         undo->click();
         EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
         EXPECT_LT(frames.longestGap(), longestFrame);

@@ -167,9 +167,15 @@ protected:
                                QString::number(global.y()), "click", QString::number(button)});
     }
 
+    /// Clicks the widget where the X server has its window: under load the
+    /// window manager may have placed a new window where Qt has not yet
+    /// heard of.
     static void click(QWidget* widget) {
         ASSERT_TRUE(widget);
-        clickAt(widget->mapToGlobal(widget->rect().center()));
+        const QPoint inWindow = widget->mapTo(widget->window(), widget->rect().center());
+        ShellDesktop::xdotool({"mousemove", "--window", QString::number(widget->window()->winId()),
+                               QString::number(inWindow.x()), QString::number(inWindow.y()),
+                               "click", "1"});
     }
 
     /// Saves the chosen windows from the picker's save sheet, reached by

@@ -105,6 +105,28 @@ TEST_F(AppModelRefresh, AVanishedChosenWindowLeavesTheSelectionWithoutTopUp) {
     EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{terminal.id, editor.id}));
 }
 
+TEST_F(AppModelRefresh, WindowsLetGoWhileAPassIsUnderWayAreNotChosenAgainByIt) {
+    AppModel& m = refreshedModel();
+    ASSERT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id}));
+    client.discoveryGate.close();
+
+    // The picker refreshes as it appears, the user lets both go meanwhile,
+    // and the picker becoming active asks for one more pass.
+    m.refreshWindows();
+    m.toggleSelection(editor.id);
+    m.toggleSelection(terminal.id);
+    m.refreshWindows();
+    client.discoveryGate.release();
+    client.discoveryGate.release();
+
+    EXPECT_FALSE(m.isRefreshing());
+    EXPECT_EQ(m.selectedWindowIDs(), QList<QUuid>());
+    // A pass asked for afterwards tops up as ever.
+    client.discoveryGate.open();
+    m.refreshWindows();
+    EXPECT_EQ(m.selectedWindowIDs(), (QList<QUuid>{editor.id, terminal.id}));
+}
+
 TEST_F(AppModelRefresh, LayoutChangesTrimAndTopUpTheSelection) {
     const struct {
         const char* name;

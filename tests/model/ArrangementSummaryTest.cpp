@@ -65,10 +65,14 @@ TEST(ArrangementSummary, SentencesForEveryOutcome) {
         {"nothing moved, no failure", 0, {}, {}, arrangement, "Arranged 0 windows", true},
     };
     for (const SummaryCase& c : cases) {
+        // Qt warns of a sentence given a number it has no place for.
+        test::LogCapture warnings(QStringLiteral("default"));
         const ArrangementSummary summary =
             ArrangementSummary::of(c.arranged, c.failures, c.followUps, c.kind);
         EXPECT_EQ(summary.statusText, c.text) << c.name;
         EXPECT_EQ(summary.isError, c.isError) << c.name;
+        EXPECT_TRUE(warnings.lines().isEmpty())
+            << c.name << ": " << warnings.lines().join('\n').toStdString();
     }
 }
 

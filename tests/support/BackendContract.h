@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -105,6 +106,32 @@ TYPED_TEST_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
     EXPECT_EQ(closed.front().front().template value<QList<WindowId>>(), QList<WindowId>{gone});
 }
 
-REGISTER_TYPED_TEST_SUITE_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced);
+TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnouncedInOrder) {
+    auto& desktop = this->desktop;
+    ASSERT_TRUE(desktop.open("Earlier") && desktop.open("Later"));
+    ASSERT_EQ(discoveredIds(desktop.client(), {"Earlier", "Later"}).size(), 2);
+    const WindowId earlier = desktop.idOf("Earlier");
+    const WindowId later = desktop.idOf("Later");
+    QSignalSpy announced(&desktop.windows(), &WindowSystem::activeWindowChanged);
+
+    // Both before the notices are read: they arrive together.
+    ASSERT_EQ(desktop.windows().activate(earlier, std::chrono::seconds(2)), std::nullopt);
+    ASSERT_EQ(desktop.windows().activate(later, std::chrono::seconds(2)), std::nullopt);
+
+    QList<WindowId> windows;
+    const bool laterAnnounced = eventuallyTrue([&] {
+        QCoreApplication::processEvents();
+        windows.clear();
+        for (const QList<QVariant>& signal : announced)
+            windows.append(signal.front().template value<WindowActivation>().window);
+        return !windows.isEmpty() && windows.last() == later;
+    });
+    ASSERT_TRUE(laterAnnounced) << windows.size() << " announced";
+    ASSERT_GE(windows.size(), 2);
+    EXPECT_EQ(windows[windows.size() - 2], earlier);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced,
+                            WindowsActivatedOneRightAfterTheOtherAreEachAnnouncedInOrder);
 
 } // namespace quadrel::test

@@ -180,6 +180,8 @@ WindowInfo FakeDesktop::describe(const FakeWindow& window) const {
 }
 
 WindowResult<DesktopState> FakeDesktop::readDesktop(milliseconds) {
+    if (beforeReading)
+        beforeReading();
     Guard guard(m_lock);
     ++desktopReads;
     if (!available)
@@ -210,6 +212,8 @@ WindowResult<std::optional<WindowActivation>> FakeDesktop::readActiveWindow(mill
 }
 
 WindowResult<WindowPlacement> FakeDesktop::readPlacement(WindowId token, milliseconds timeout) {
+    if (beforeReading)
+        beforeReading();
     Guard guard(m_lock);
     FakeWindow* w = liveWindow(token);
     if (auto failure = gate(w, FakeCall::readPlacement, timeout))

@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,9 @@ public:
     /// Calls of iconify() and deiconify().
     int minimizeCalls = 0;
     std::optional<WindowId> activeWindow;
+    /// Runs, on the reading thread, before every read of the desktop or of a
+    /// window: a test can hold a request there.
+    std::function<void()> beforeReading;
 
     /// Virtual time since the desktop was made.
     std::chrono::milliseconds now() const;

@@ -64,6 +64,25 @@ TEST_F(PickerKeyboard, ReturnSplitsAndControlZUndoesOnlyWhatWasArranged) {
     EXPECT_EQ(focused(), row(editor_));
 }
 
+TEST_F(PickerKeyboard, KeysTypedBeforeQtCountsThePickerActiveStillAct) {
+    // Under Wayland the keys may reach the picker before the compositor's
+    // word that it is active has: its window's shortcuts do not take them yet.
+    showPicker();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_FALSE(pickerView->isActiveWindow());
+
+    QTest::keyClick(row(editor_), Qt::Key_1); // the editor goes...
+    QTest::keyClick(row(editor_), Qt::Key_1); // ...and comes back, last
+    EXPECT_EQ(model->selectedWindowIDs(), (QList<QUuid>{terminal_.id, editor_.id}));
+    QTest::keyClick(row(editor_), Qt::Key_Return);
+    ASSERT_EQ(client.arrangeCalls.size(), 1);
+    EXPECT_EQ(client.arrangeCalls.first().windowIDs, (QList<QUuid>{terminal_.id, editor_.id}));
+    QTest::keyClick(row(editor_), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(client.restoreCalls, 1);
+}
+
 TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
     // The panel and the tray's popup hold the view in a window of their own
     // and give the view itself the focus as they show it, before or after

@@ -358,9 +358,12 @@ TEST_F(X11PlatformTest, ActivatesExactlyTheWindowAskedForAndAnnouncesIt) {
 }
 
 TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedInOrderFromOneBatchOfReads) {
+    // Many windows that take no focus: openbox may still be focusing new
+    // windows seconds after it listed them, writing the property this test
+    // writes.
     QStringList many;
     for (int i = 0; i < 20; ++i)
-        many << QStringLiteral("class=Many,title=W%1").arg(i);
+        many << QStringLiteral("class=Many,title=W%1,no-input").arg(i);
     m_desktop.startTestClient(many);
     m_desktop.startTestClient({"class=One,title=A", "class=One,title=B", "class=One,title=C"});
     const WindowId a = id("A"), b = id("B"), c = id("C");
@@ -372,20 +375,42 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedInOrderFromOneBatchOfReads
         m_windows, &WindowSystem::activeWindowChanged,
         [&](const WindowActivation& activation) { announced.append(activation.window); });
 
-    // The window manager is done focusing new windows once it has activated one on request.
     ASSERT_EQ(m_windows->activate(c, 2s), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == c; }, 3s));
     announced.clear();
+
+    // openbox may write the property too, now and then for one of the many
+    // windows it focused while they were mapped: what counts is what is
+    // announced of the windows this test activates.
+    const auto ours = [&] {
+        QList<WindowId> windows;
+        for (WindowId window : std::as_const(announced))
+            if (window == a || window == b || window == c)
+                windows.append(window);
+        return windows;
+    };
+    const auto windowsAnnounced = [&] {
+        std::string names;
+        for (WindowId window : std::as_const(announced))
+            names += window == a ? "A " : window == b ? "B " : window == c ? "C " : "other ";
+        return names;
+    };
 
     // Apart, each is announced; the notice reads the active window, not every window.
     m_windows->forgetMirror();
     const unsigned before = requestsSent();
     setActiveWindow(*other, a);
-    // (openbox may write the property too: what counts is the last announced.)
-    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty() && announced.last() == a; }, 3s));
-    EXPECT_LT(requestsSent() - before, 60u);
+    ASSERT_TRUE(waitUntil([&] { return ours().endsWith(a); }, 3s)) << windowsAnnounced();
+    // Reading every window would ask well over 200 questions per notice.
+    EXPECT_LT(requestsSent() - before, 60u * unsigned(announced.size())) << windowsAnnounced();
     setActiveWindow(*other, b);
-    ASSERT_TRUE(waitUntil([&] { return announced.last() == b && announced.contains(a); }, 3s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<WindowId> windows = ours();
+            return windows.size() >= 2 && windows.sliced(windows.size() - 2) == QList{a, b};
+        },
+        3s))
+        << windowsAnnounced();
 
     // A burst: the watcher notes three changes before this thread looks at
     // any of them. They are announced in order, ending with the last, from
@@ -400,18 +425,18 @@ TEST_F(X11PlatformTest, ABurstOfActivationsIsAnnouncedInOrderFromOneBatchOfReads
     }
     announced.clear();
     const std::uint64_t tripsBefore = roundTrips();
-    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }, 3s));
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(announced.isEmpty());
-    EXPECT_EQ(announced.last(), c);
+    ASSERT_TRUE(waitUntil([&] { return ours().endsWith(c); }, 3s)) << windowsAnnounced();
     // Each one after the one before it, none twice.
     const QList<WindowId> burst{a, b, c};
     qsizetype position = -1;
-    for (WindowId window : std::as_const(announced)) {
+    for (WindowId window : ours()) {
         EXPECT_GT(burst.indexOf(window), position) << "announced out of order";
         position = burst.indexOf(window);
     }
-    EXPECT_LE(roundTrips() - tripsBefore, 3u);
+    // One batch, unless the window manager's own write made another.
+    if (ours() == announced) {
+        EXPECT_LE(roundTrips() - tripsBefore, 3u);
+    }
 }
 
 TEST_F(X11PlatformTest, NoticesAreReadWithoutHoldingUpThisThreadWhileTheServerIsHeld) {
@@ -456,9 +481,12 @@ TEST_F(X11PlatformTest, AWindowThatTakesNoInputIsAskedForButNotWaitedFor) {
 }
 
 TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
+    // Many windows that take no focus: openbox may still be focusing new
+    // windows seconds after it listed them, writing the property this test
+    // writes.
     QStringList many;
     for (int i = 0; i < 20; ++i)
-        many << QStringLiteral("class=Many,title=W%1").arg(i);
+        many << QStringLiteral("class=Many,title=W%1,no-input").arg(i);
     m_desktop.startTestClient(many);
     m_desktop.startTestClient({"class=Other,title=Target"});
     const WindowId target = id("Target");
@@ -481,14 +509,15 @@ TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryC
     const WindowId window = id("Before");
     ASSERT_TRUE(window && id("Other"));
     // The window manager keeps focusing and stacking the new windows for a
-    // moment; once it is done, a reread asks the server nothing.
+    // moment, now and then a while later; once it has let them be, a reread
+    // asks the server nothing and gives the same desktop.
     DesktopState unchanged;
     EXPECT_TRUE(eventually([&] {
-        const std::uint64_t before = roundTrips();
         unchanged = desktop();
-        return roundTrips() == before;
+        const std::uint64_t before = roundTrips();
+        const DesktopState again = desktop();
+        return roundTrips() == before && again == unchanged;
     }));
-    EXPECT_EQ(unchanged, desktop());
 
     // Another client renames the window, and the window manager moves it.
     auto other = XcbConnection::open(m_desktop.display());

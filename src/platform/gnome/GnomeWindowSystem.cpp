@@ -38,12 +38,12 @@ GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
     : WindowSystem(parent)
     , m_bus(std::move(bus))
     , m_sizeHints(std::move(sizeHints))
-    , m_entries(std::move(entries)) {
+    , m_entries(std::move(entries))
+    , m_activations([this](const QList<WindowId>& windows) { return readActivations(windows); }) {
     m_present = m_bus.isConnected() && m_bus.interface() &&
                 m_bus.interface()->isServiceRegistered(GnomeShellBus::service).value();
-    m_activationNotices.setSingleShot(true);
-    m_activationNotices.setInterval(noticeCoalescing);
-    connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
+    connect(&m_activations, &ActivationNotices::activated, this,
+            &WindowSystem::activeWindowChanged);
     m_closeNotices.setSingleShot(true);
     m_closeNotices.setInterval(noticeCoalescing);
     connect(&m_closeNotices, &QTimer::timeout, this, [this] { noticeClosed(); });
@@ -354,9 +354,9 @@ QList<WindowOutcome> GnomeWindowSystem::deiconify(const QList<WindowId>& windows
 }
 
 void GnomeWindowSystem::focusMoved(qulonglong window) {
-    m_focused = window;
-    if (!m_activationNotices.isActive())
-        m_activationNotices.start();
+    // 0: no window has the focus.
+    if (window != 0)
+        m_activations.noticed(window);
 }
 
 void GnomeWindowSystem::windowClosed(qulonglong window) {
@@ -366,18 +366,16 @@ void GnomeWindowSystem::windowClosed(qulonglong window) {
         m_closeNotices.start();
 }
 
-void GnomeWindowSystem::noticeActivation() {
-    // The notice names the window: only it is read, not the whole desktop.
-    if (m_focused == 0)
-        return;
-    const auto window = readWindow(m_focused, after(requestTimeout));
-    if (!window)
-        return;
-    const WindowActivation activation{window->id, window->processIdentifier, !window->skipsTaskbar};
-    if (activation == m_lastActivation)
-        return;
-    m_lastActivation = activation;
-    emit activeWindowChanged(activation);
+QList<std::optional<WindowActivation>>
+GnomeWindowSystem::readActivations(const QList<WindowId>& windows) const {
+    // The notices name the windows: only they are read, not the whole desktop.
+    QList<std::optional<WindowActivation>> activations(windows.size());
+    const auto deadline = after(requestTimeout);
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        if (const auto window = readWindow(windows[i], deadline))
+            activations[i] =
+                WindowActivation{window->id, window->processIdentifier, !window->skipsTaskbar};
+    return activations;
 }
 
 void GnomeWindowSystem::noticeClosed() {

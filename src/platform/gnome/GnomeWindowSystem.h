@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ActivationNotices.h"
 #include "platform/WindowSystem.h"
 #include "platform/gnome/GnomeShellBus.h"
 #include "platform/gnome/GnomeShellReadings.h"
@@ -84,7 +85,8 @@ private:
     SizeConstraints constraintsOf(const GnomeWindow& window) const;
     WindowInfo describe(const GnomeWindow& window) const;
     void setPresent(bool present);
-    void noticeActivation();
+    /// The activations of these windows, each read by its id.
+    QList<std::optional<WindowActivation>> readActivations(const QList<WindowId>& windows) const;
     void noticeClosed();
 
     QDBusConnection m_bus;
@@ -94,11 +96,10 @@ private:
 
     // Main thread only.
     QDBusServiceWatcher m_watcher;
-    QTimer m_activationNotices;
     QTimer m_closeNotices;
     QList<WindowId> m_closed;
-    WindowId m_focused = 0;
-    std::optional<WindowActivation> m_lastActivation;
+    /// Last: it ends first, and its reads use everything above.
+    ActivationNotices m_activations;
 };
 
 } // namespace quadrel

@@ -60,10 +60,10 @@ I3WindowSystem::I3WindowSystem(std::shared_ptr<I3IpcChannel> channel, I3Flavour 
     , m_flavour(flavour)
     , m_events(std::move(events))
     , m_processOf(std::move(processOf))
-    , m_entries(std::move(entries)) {
-    m_activationNotices.setSingleShot(true);
-    m_activationNotices.setInterval(noticeCoalescing);
-    connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
+    , m_entries(std::move(entries))
+    , m_activations([this](const QList<WindowId>& windows) { return readActivations(windows); }) {
+    connect(&m_activations, &ActivationNotices::activated, this,
+            &WindowSystem::activeWindowChanged);
     m_closeNotices.setSingleShot(true);
     m_closeNotices.setInterval(noticeCoalescing);
     connect(&m_closeNotices, &QTimer::timeout, this, [this] { noticeClosed(); });
@@ -72,8 +72,7 @@ I3WindowSystem::I3WindowSystem(std::shared_ptr<I3IpcChannel> channel, I3Flavour 
     connect(m_events.get(), &I3IpcEvents::windowChanged, this,
             [this](const QString& change, WindowId container) {
                 if (change == QLatin1String("focus")) {
-                    if (!m_activationNotices.isActive())
-                        m_activationNotices.start();
+                    m_activations.noticed(container);
                 } else if (change == QLatin1String("close")) {
                     if (!m_closed.contains(container))
                         m_closed.append(container);
@@ -362,12 +361,16 @@ QList<WindowOutcome> I3WindowSystem::deiconify(const QList<WindowId>& windows) {
     return outcomes;
 }
 
-void I3WindowSystem::noticeActivation() {
-    const auto active = readActiveWindow(requestTimeout);
-    if (!active || !active.value() || active.value() == m_lastActivation)
-        return;
-    m_lastActivation = active.value();
-    emit activeWindowChanged(*m_lastActivation);
+QList<std::optional<WindowActivation>>
+I3WindowSystem::readActivations(const QList<WindowId>& windows) const {
+    QList<std::optional<WindowActivation>> activations(windows.size());
+    const auto layout = readLayout(after(requestTimeout));
+    if (!layout)
+        return activations;
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        if (const I3Window* window = layout->window(windows[i]))
+            activations[i] = WindowActivation{window->id, processOf(*window), true};
+    return activations;
 }
 
 void I3WindowSystem::noticeClosed() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ActivationNotices.h"
 #include "platform/WindowSystem.h"
 #include "platform/i3ipc/I3IpcChannel.h"
 #include "platform/i3ipc/I3IpcEvents.h"
@@ -77,7 +78,8 @@ private:
     WindowOutcome runCommand(const QString& command, I3IpcChannel::Deadline deadline) const;
     std::int32_t processOf(const I3Window& window) const;
     WindowInfo describe(const I3Window& window) const;
-    void noticeActivation();
+    /// The activations of these windows, read in one look at the tree.
+    QList<std::optional<WindowActivation>> readActivations(const QList<WindowId>& windows) const;
     void noticeClosed();
 
     std::shared_ptr<I3IpcChannel> m_channel;
@@ -91,10 +93,10 @@ private:
     mutable QHash<std::uint32_t, std::int32_t> m_xProcesses;
 
     // Main thread only.
-    QTimer m_activationNotices;
     QTimer m_closeNotices;
     QList<WindowId> m_closed;
-    std::optional<WindowActivation> m_lastActivation;
+    /// Last: it ends first, and its reads use everything above.
+    ActivationNotices m_activations;
 };
 
 } // namespace quadrel

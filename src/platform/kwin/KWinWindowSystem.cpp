@@ -58,10 +58,10 @@ KWinWindowSystem::KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
                                    std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_channel(std::move(channel))
-    , m_entries(std::move(entries)) {
-    m_activationNotices.setSingleShot(true);
-    m_activationNotices.setInterval(noticeCoalescing);
-    connect(&m_activationNotices, &QTimer::timeout, this, [this] { noticeActivation(); });
+    , m_entries(std::move(entries))
+    , m_activations([this](const QList<WindowId>& windows) { return readActivations(windows); }) {
+    connect(&m_activations, &ActivationNotices::activated, this,
+            &WindowSystem::activeWindowChanged);
     m_closeNotices.setSingleShot(true);
     m_closeNotices.setInterval(noticeCoalescing);
     connect(&m_closeNotices, &QTimer::timeout, this, [this] { noticeClosed(); });
@@ -81,8 +81,8 @@ KWinWindowSystem::KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
     connect(m_channel.get(), &KWinScriptChannel::told, this,
             [this](const QString& event, const QString& key) {
                 if (event == QLatin1String("activated")) {
-                    if (!m_activationNotices.isActive())
-                        m_activationNotices.start();
+                    if (const auto window = parseKWinWindowKey(key))
+                        m_activations.noticed(*window);
                 } else if (event == QLatin1String("closed")) {
                     const auto window = parseKWinWindowKey(key);
                     if (window && !m_closed.contains(*window))
@@ -395,12 +395,22 @@ QList<WindowOutcome> KWinWindowSystem::deiconify(const QList<WindowId>& windows)
     return list;
 }
 
-void KWinWindowSystem::noticeActivation() {
-    const auto active = readActiveWindow(requestTimeout);
-    if (!active || !active.value() || active.value() == m_lastActivation)
-        return;
-    m_lastActivation = active.value();
-    emit activeWindowChanged(*m_lastActivation);
+QList<std::optional<WindowActivation>>
+KWinWindowSystem::readActivations(const QList<WindowId>& windows) {
+    QList<std::optional<WindowActivation>> activations(windows.size());
+    const Deadline deadline = after(requestTimeout);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const auto answer = ask({{QStringLiteral("op"), QStringLiteral("window")},
+                                 {QStringLiteral("id"), kwinWindowKey(windows[i])}},
+                                deadline);
+        if (!answer)
+            break;
+        if (const auto window = parseKWinWindow(answer->toObject().value(QLatin1String("window"))))
+            activations[i] =
+                WindowActivation{window->id, window->processIdentifier,
+                                 window->kind == WindowKind::normal && !window->skipsTaskbar};
+    }
+    return activations;
 }
 
 void KWinWindowSystem::noticeClosed() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ActivationNotices.h"
 #include "platform/WindowSystem.h"
 #include "platform/kwin/KWinScriptChannel.h"
 #include "platform/kwin/KWinWindows.h"
@@ -23,8 +24,7 @@ class KWinWindowSystem : public WindowSystem {
 
 public:
     KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
-                     std::shared_future<DesktopEntryIndex> entries,
-                     QObject* parent = nullptr);
+                     std::shared_future<DesktopEntryIndex> entries, QObject* parent = nullptr);
     ~KWinWindowSystem() override;
 
     bool isAvailable() const override;
@@ -62,7 +62,8 @@ private:
     void completeStates(QList<KWinWindow>& windows, Deadline deadline);
     WindowInfo describe(const KWinWindow& window) const;
     QList<WindowOutcome> outcomes(const QJsonValue& answers, qsizetype count) const;
-    void noticeActivation();
+    /// The activations of these windows, asked of the script one by one.
+    QList<std::optional<WindowActivation>> readActivations(const QList<WindowId>& windows);
     void noticeClosed();
 
     std::shared_ptr<KWinScriptChannel> m_channel;
@@ -73,10 +74,10 @@ private:
     QHash<WindowId, std::pair<bool, bool>> m_maximized;
 
     // Main thread only.
-    QTimer m_activationNotices;
     QTimer m_closeNotices;
     QList<WindowId> m_closed;
-    std::optional<WindowActivation> m_lastActivation;
+    /// Last: it ends first, and its reads use everything above.
+    ActivationNotices m_activations;
 };
 
 } // namespace quadrel
