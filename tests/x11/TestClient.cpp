@@ -14,7 +14,9 @@
 // (destroys itself once the window manager changes its size), grow=N (asks to be
 // N px taller whenever the window manager gives it a size it did not ask for),
 // grow-after=MS (asks for that growth MS milliseconds after the size came, as
-// a busy application would).
+// a busy application would), slow=MS (the client gets its turn MS milliseconds
+// after events arrive, as on a loaded machine), no-ping (does not answer
+// _NET_WM_PING, which every other window does).
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -29,6 +31,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     std::vector<xcb_window_t> windows;
+    const xcb_atom_t pingAtom = atom(c, "_NET_WM_PING");
+    int slowness = 0;
     std::vector<bool> closeOnMove;
     std::vector<int> growth;
     std::vector<int> growthDelay;
@@ -212,6 +217,10 @@ int main(int argc, char** argv) {
             setCardinals(c, w, "_NET_WM_STRUT", XCB_ATOM_CARDINAL,
                          {uint32_t(s[0]), uint32_t(s[1]), uint32_t(s[2]), uint32_t(s[3])});
         }
+        if (!spec.has("no-ping"))
+            setCardinals(c, w, "WM_PROTOCOLS", XCB_ATOM_ATOM, {atom(c, "_NET_WM_PING")});
+        if (spec.has("slow"))
+            slowness = std::max(slowness, std::atoi(spec.get("slow").c_str()));
         if (spec.has("no-input"))
             // WM_HINTS with InputHint set and input false, as a clock has.
             setCardinals(c, w, "WM_HINTS", XCB_ATOM_WM_HINTS, {1, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -277,11 +286,26 @@ int main(int argc, char** argv) {
             }
             pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
             poll(&descriptor, 1, timeout);
+            // Woken, a client on a loaded machine gets its turn late.
+            if (slowness > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowness));
             while (!pendingGrowth.empty() && pendingGrowth.front().first <= Clock::now()) {
                 grow(pendingGrowth.front().second);
                 pendingGrowth.erase(pendingGrowth.begin());
             }
             continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            // A ping goes back to the root, as EWMH asks.
+            auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->format == 32 && message->data.data32[0] == pingAtom) {
+                message->window = screen->root;
+                xcb_send_event(c, 0, screen->root,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                               reinterpret_cast<const char*>(message));
+                xcb_flush(c);
+            }
         }
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);

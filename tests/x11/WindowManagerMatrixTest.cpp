@@ -209,20 +209,38 @@ TEST_P(WindowManagerMatrix, ArrangesAWindowAndATerminalSideBySideAndUndoes) {
 
 TEST_P(WindowManagerMatrix, NeverReportsArrangedAWindowThatDoesNotStayWherePut) {
     // Grows itself right after every size it is given: the frame it is put at
-    // matches for a moment only.
-    m_desktop->startTestClient({"class=Editor,title=Notes,pos=300,200,size=600x400"});
-    m_desktop->startTestClient({"class=Viewer,title=Restless,pos=900,500,size=400x300,grow=22"});
-    const QList<QUuid> ids = idsOf({"Notes", "Restless"});
-    ASSERT_EQ(ids.size(), 2);
-    const auto report = runTask(
-        windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8), 30s);
-    ASSERT_TRUE(report);
-    const Rect restless = settledFrame(clientTitled("Restless"));
-    EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
-    QStringList failures = report->failures;
-    failures.removeIf([](const QString& failure) { return !failure.contains("remained at"); });
-    EXPECT_EQ(failures.size(), 1) << report->failures.join("; ").toStdString() << " restless at "
-                                  << toString(restless).toStdString();
+    // matches for a moment only. Its client may also be slow to take in the
+    // size, as on a loaded machine (longer than the window manager's answers).
+    const struct {
+        const char* what;
+        const char* client;
+    } cases[] = {
+        {"a quick client", "grow=22"},
+        {"a slow client", "grow=22,slow=300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString restless = QStringLiteral("Restless ") + c.what;
+        const QString notes = QStringLiteral("Notes ") + c.what;
+        const pid_t editor = m_desktop->startTestClient(
+            {"class=Editor,title=" + notes + ",pos=300,200,size=600x400"});
+        const pid_t viewer = m_desktop->startTestClient(
+            {"class=Viewer,title=" + restless + ",pos=900,500,size=400x300," + c.client});
+        const QList<QUuid> ids = idsOf({notes, restless});
+        ASSERT_EQ(ids.size(), 2);
+        const auto report = runTask(
+            windows().arrangeWindows(ids, SplitLayout::twoColumns, SplitRatio::equal, false, 8),
+            30s);
+        ASSERT_TRUE(report);
+        const Rect frame = settledFrame(clientTitled(restless));
+        EXPECT_EQ(report->arrangedCount, 1) << report->failures.join("; ").toStdString();
+        QStringList failures = report->failures;
+        failures.removeIf([](const QString& failure) { return !failure.contains("remained at"); });
+        EXPECT_EQ(failures.size(), 1) << report->failures.join("; ").toStdString()
+                                      << " restless at " << toString(frame).toStdString();
+        m_desktop->stop(editor);
+        m_desktop->stop(viewer);
+    }
 }
 
 TEST_P(WindowManagerMatrix, NeverReportsAShapedWindowArrangedWhereItIsNot) {

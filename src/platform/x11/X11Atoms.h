@@ -14,6 +14,7 @@ namespace quadrel {
     X(WM_CHANGE_STATE)                                                                             \
     X(WM_PROTOCOLS)                                                                                \
     X(WM_TAKE_FOCUS)                                                                               \
+    X(_NET_WM_PING)                                                                                \
     X(_NET_SUPPORTED)                                                                              \
     X(_NET_SUPPORTING_WM_CHECK)                                                                    \
     X(_NET_CLIENT_LIST)                                                                            \

@@ -16,7 +16,9 @@ X11EventWatcher::Listening X11EventWatcher::listen(const QByteArray& displayName
         return listening;
     xcb_connection_t* c = listening.connection->get();
     const xcb_window_t root = listening.connection->root();
-    const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Substructure notices bring the clients' answers to pings, which they
+    // send to the root.
+    const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
     listening.helper = xcb_generate_id(c);
     const uint32_t helperMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -108,8 +110,17 @@ X11EventWatcher::Changes X11EventWatcher::takeChanges() {
 
 void X11EventWatcher::forget(const QList<xcb_window_t>& windows) {
     std::lock_guard lock(m_mutex);
-    for (xcb_window_t window : windows)
+    for (xcb_window_t window : windows) {
         m_frameChanges.erase(window);
+        m_pongs.erase(window);
+    }
+}
+
+std::optional<std::uint32_t> X11EventWatcher::lastPong(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_pongs.find(window); it != m_pongs.end())
+        return it->second;
+    return std::nullopt;
 }
 
 std::vector<std::uint64_t> X11EventWatcher::frameChanges(const QList<xcb_window_t>& windows) {
@@ -245,8 +256,27 @@ void X11EventWatcher::run() {
             if (auto it = m_frameChanges.find(configure->window); it != m_frameChanges.end()) {
                 ++it->second;
                 m_changes.windows.insert(configure->window);
-                if (type == XCB_DESTROY_NOTIFY)
+                if (type == XCB_DESTROY_NOTIFY) {
                     m_frameChanges.erase(it);
+                    m_pongs.erase(configure->window);
+                }
+                m_frameChanged.notify_all();
+            }
+            continue;
+        }
+        if (type == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+            if (message->window != c.root() || message->format != 32 ||
+                message->type != c.atom(X11Atom::WM_PROTOCOLS) ||
+                message->data.data32[0] != c.atom(X11Atom::_NET_WM_PING))
+                continue;
+            // A client's answer to a ping counts as a change of its window:
+            // it has handled every event it had before the ping.
+            const xcb_window_t client = message->data.data32[2];
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_frameChanges.find(client); it != m_frameChanges.end()) {
+                ++it->second;
+                m_pongs[client] = message->data.data32[1];
                 m_frameChanged.notify_all();
             }
             continue;

@@ -65,6 +65,9 @@ public:
     std::vector<std::uint64_t> waitForFrameChanges(const QList<xcb_window_t>& windows,
                                                    const std::vector<std::uint64_t>& seen,
                                                    Deadline deadline);
+    /// The last answer of the window's client to a ping (the number the ping
+    /// carried), while the window is watched.
+    std::optional<std::uint32_t> lastPong(xcb_window_t window);
     /// The windows that became active since the last call, oldest first,
     /// each read as its notice arrived (a notice alone does not say which
     /// window it was); at most the last `keptActivations`.
@@ -107,6 +110,7 @@ private:
     xcb_timestamp_t m_lastTime = 0;
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
+    std::unordered_map<xcb_window_t, std::uint32_t> m_pongs;
     std::uint64_t m_activeChanges = 0;
     QList<xcb_window_t> m_activations;
     xcb_window_t m_lastActivated = XCB_WINDOW_NONE;

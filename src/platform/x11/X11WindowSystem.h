@@ -106,6 +106,10 @@ private:
     /// Whether the window takes keyboard focus at all (ICCCM: the input hint,
     /// or WM_TAKE_FOCUS); one that does not can never become the active window.
     bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
+    /// Whether each window's client answers _NET_WM_PING (false when unread).
+    QList<bool> answersPings(const QList<xcb_window_t>& windows, Deadline deadline) const;
+    /// Pings the window's client with a number of its own; returns the number.
+    std::uint32_t ping(xcb_window_t window) const;
     /// Returns once the window manager has handled every request sent before
     /// (it answers a request about `window` in order), or when `deadline` passes.
     void awaitWindowManager(xcb_window_t window, Deadline deadline) const;
@@ -150,6 +154,8 @@ private:
     bool m_clientsAgain = false;
     /// The reads for notices and of the window manager, off the main thread.
     mutable QThreadPool m_noticeReads;
+    /// The number of the last ping sent.
+    mutable std::atomic<std::uint32_t> m_pings{0};
     mutable std::atomic<bool> m_refreshingWindowManager = false;
 };
 

@@ -33,6 +33,10 @@ struct Moving {
     /// When its first request went out, and when the window manager first answered.
     Clock::time_point askedAt;
     std::optional<Clock::time_point> answeredAt;
+    /// Its client answers pings; the number of the ping sent as it last
+    /// reached its target.
+    bool answersPings = false;
+    std::optional<std::uint32_t> ping;
 
     /// How long it must stay at its target to count as there.
     Clock::duration settling(Clock::duration least, Clock::duration most) const {
@@ -107,6 +111,11 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
                         sendMoveResize(m.state, m.target);
                     }
                 } else {
+                    // Arrived: the client may still react to the new size
+                    // (a terminal rounding to its character grid). It has
+                    // once it answers a ping sent now.
+                    if (!m.reachedAt && m.answersPings)
+                        m.ping = ping(m.window);
                     m.reachedAt = now;
                 }
             }
@@ -230,6 +239,16 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     auto settledAt = [&](const Moving& m) {
         return std::min(*m.reachedAt + m.settling(frameSettling, mostFrameSettling), settlingEnd);
     };
+    // A client slow to answer holds its window until the settling ends; its
+    // answer wakes the wait below, as a change of its window does.
+    auto awaitsAnswer = [&](const Moving& m, Clock::time_point now) {
+        return m.ping && now < settlingEnd && m_events->lastPong(m.window) != m.ping;
+    };
+    {
+        const QList<bool> pings = answersPings(windowsOf(moving), deadlineIn(requestTimeout));
+        for (qsizetype i = 0; i < moving.size(); ++i)
+            moving[i].answersPings = pings[i];
+    }
     bool lookedAtDeadline = false;
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -252,7 +271,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             }
         }
         moving.removeIf([&](const Moving& m) {
-            if (!m.reachedAt || now < settledAt(m))
+            if (!m.reachedAt || now < settledAt(m) || awaitsAnswer(m, now))
                 return false;
             outcomes[m.index] = m.state.outerFrame();
             return true;
@@ -262,7 +281,9 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
 
         Deadline wake = settlingEnd;
         for (const Moving& m : std::as_const(moving))
-            wake = std::min(wake, m.reachedAt ? settledAt(m) : deadline);
+            wake = std::min(wake, !m.reachedAt           ? deadline
+                                  : awaitsAnswer(m, now) ? settlingEnd
+                                                         : settledAt(m));
         QList<Moving> changed = waitForChange(moving, wake);
         const Clock::time_point answered = Clock::now();
         for (Moving& m : changed)

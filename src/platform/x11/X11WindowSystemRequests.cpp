@@ -91,6 +91,33 @@ bool X11WindowSystem::acceptsFocus(xcb_window_t window, Deadline deadline) const
     return std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
 }
 
+QList<bool> X11WindowSystem::answersPings(const QList<xcb_window_t>& windows,
+                                          Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (xcb_window_t window : windows)
+        cookies.push_back(requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64));
+    if (!cookies.empty())
+        c.noteBatchSent(cookies.back().sequence);
+    QList<bool> answers;
+    for (const xcb_get_property_cookie_t& cookie : cookies) {
+        const auto protocols = c.reply<xcb_get_property_reply_t>(cookie, deadline);
+        const std::span<const std::uint32_t> names =
+            protocols ? propertyValues(protocols.reply.get()) : std::span<const std::uint32_t>{};
+        answers.append(std::find(names.begin(), names.end(), c.atom(X11Atom::_NET_WM_PING)) !=
+                       names.end());
+    }
+    return answers;
+}
+
+std::uint32_t X11WindowSystem::ping(xcb_window_t window) const {
+    const std::uint32_t number = ++m_pings;
+    m_connection->sendClientMessage(
+        window, m_connection->atom(X11Atom::WM_PROTOCOLS),
+        {m_connection->atom(X11Atom::_NET_WM_PING), number, window, 0, 0});
+    return number;
+}
+
 QList<WindowOutcome> X11WindowSystem::checkExist(const QList<WindowId>& windows,
                                                  Deadline deadline) const {
     const XcbConnection& c = *m_connection;

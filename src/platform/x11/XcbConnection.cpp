@@ -146,6 +146,19 @@ void XcbConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,
     xcb_flush(m_connection);
 }
 
+void XcbConnection::sendClientMessage(xcb_window_t window, xcb_atom_t type,
+                                      std::array<std::uint32_t, 5> data) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+}
+
 std::span<const char> propertyBytes(const xcb_get_property_reply_t* reply) {
     if (!reply || reply->format != 8)
         return {};

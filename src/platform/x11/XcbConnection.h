@@ -74,6 +74,10 @@ public:
     /// Sends a client message to the root window, as EWMH asks of pagers and taskbars.
     void sendRootMessage(xcb_window_t window, xcb_atom_t type,
                          std::array<std::uint32_t, 5> data) const;
+    /// Sends a client message to the client that made the window (ICCCM's
+    /// WM_PROTOCOLS messages).
+    void sendClientMessage(xcb_window_t window, xcb_atom_t type,
+                           std::array<std::uint32_t, 5> data) const;
 
 private:
     XcbConnection(xcb_connection_t* connection, xcb_window_t root, QByteArray displayName);
