@@ -37,6 +37,11 @@ struct Moving {
     /// reached its target.
     bool answersPings = false;
     std::optional<std::uint32_t> ping;
+    /// Once the client answered, the window manager is asked for the frame
+    /// extents: it answers once it has handled what came before, a new size
+    /// the client asked for included. Whether it was asked, and has answered.
+    bool windowManagerAsked = false;
+    bool windowManagerAnswered = false;
 
     /// How long it must stay at its target to count as there.
     Clock::duration settling(Clock::duration least, Clock::duration most) const {
@@ -88,6 +93,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     // fails with the reason and leaves the batch. With `tracksTarget`, a
     // window at its target counts as there from now, and one elsewhere is
     // asked again when its decorations changed under the request.
+    const bool canAskWindowManager = supports(X11Atom::_NET_REQUEST_FRAME_EXTENTS);
     auto reread = [&](QList<Moving>& windows, bool tracksTarget) {
         const auto reads =
             m_reader->readClients(windowsOf(windows), Detail::frame, deadlineIn(requestTimeout));
@@ -114,8 +120,16 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
                     // Arrived: the client may still react to the new size
                     // (a terminal rounding to its character grid). It has
                     // once it answers a ping sent now.
-                    if (!m.reachedAt && m.answersPings)
+                    if (!m.reachedAt && m.answersPings) {
                         m.ping = ping(m.window);
+                        m.windowManagerAsked = m.windowManagerAnswered = false;
+                    } else if (m.ping && !m.windowManagerAsked && canAskWindowManager &&
+                               m_events->lastPong(m.window) == m.ping) {
+                        m.windowManagerAsked = true;
+                        m_connection->sendRootMessage(
+                            m.window, m_connection->atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS),
+                            {0, 0, 0, 0, 0});
+                    }
                     m.reachedAt = now;
                 }
             }
@@ -242,7 +256,9 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     // A client slow to answer holds its window until the settling ends; its
     // answer wakes the wait below, as a change of its window does.
     auto awaitsAnswer = [&](const Moving& m, Clock::time_point now) {
-        return m.ping && now < settlingEnd && m_events->lastPong(m.window) != m.ping;
+        return m.ping && now < settlingEnd &&
+               (m_events->lastPong(m.window) != m.ping ||
+                (m.windowManagerAsked && !m.windowManagerAnswered));
     };
     {
         const QList<bool> pings = answersPings(windowsOf(moving), deadlineIn(requestTimeout));
@@ -286,9 +302,11 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
                                                          : settledAt(m));
         QList<Moving> changed = waitForChange(moving, wake);
         const Clock::time_point answered = Clock::now();
-        for (Moving& m : changed)
+        for (Moving& m : changed) {
             if (!m.answeredAt)
                 m.answeredAt = answered;
+            m.windowManagerAnswered = m.windowManagerAsked;
+        }
         reread(changed, true);
         moving.append(changed);
     }
