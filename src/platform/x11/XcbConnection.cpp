@@ -132,31 +132,33 @@ void XcbConnection::noteBatchSent(unsigned int lastSequence) const {
     }
 }
 
-void XcbConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,
-                                    std::array<std::uint32_t, 5> data) const {
+namespace {
+
+/// A 32-bit client message about `window`, sent to `destination`.
+void sendMessage(xcb_connection_t* connection, xcb_window_t destination, std::uint32_t eventMask,
+                 xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = type;
     std::copy(data.begin(), data.end(), event.data.data32);
-    xcb_send_event(m_connection, 0, m_root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
+    xcb_send_event(connection, 0, destination, eventMask, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+void XcbConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,
+                                    std::array<std::uint32_t, 5> data) const {
+    sendMessage(m_connection, m_root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+                type, data);
 }
 
 void XcbConnection::sendClientMessage(xcb_window_t window, xcb_atom_t type,
                                       std::array<std::uint32_t, 5> data) const {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    std::copy(data.begin(), data.end(), event.data.data32);
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
+    sendMessage(m_connection, window, XCB_EVENT_MASK_NO_EVENT, window, type, data);
 }
 
 std::span<const char> propertyBytes(const xcb_get_property_reply_t* reply) {
