@@ -108,27 +108,36 @@ TYPED_TEST_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
 
 TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnouncedInOrder) {
     auto& desktop = this->desktop;
+    QSignalSpy announced(&desktop.windows(), &WindowSystem::activeWindowChanged);
+    const auto announcedWindows = [&] {
+        QCoreApplication::processEvents();
+        QList<WindowId> windows;
+        for (const QList<QVariant>& signal : announced)
+            windows.append(signal.front().template value<WindowActivation>().window);
+        return windows;
+    };
     ASSERT_TRUE(desktop.open("Earlier") && desktop.open("Later"));
     ASSERT_EQ(discoveredIds(desktop.client(), {"Earlier", "Later"}).size(), 2);
     const WindowId earlier = desktop.idOf("Earlier");
     const WindowId later = desktop.idOf("Later");
-    QSignalSpy announced(&desktop.windows(), &WindowSystem::activeWindowChanged);
+    // A known start: Later active, and announced (as it opened, or now).
+    ASSERT_EQ(desktop.windows().activate(later, std::chrono::seconds(2)), std::nullopt);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        const QList<WindowId> windows = announcedWindows();
+        return !windows.isEmpty() && windows.last() == later;
+    }));
+    announced.clear();
 
     // Both before the notices are read: they arrive together.
     ASSERT_EQ(desktop.windows().activate(earlier, std::chrono::seconds(2)), std::nullopt);
     ASSERT_EQ(desktop.windows().activate(later, std::chrono::seconds(2)), std::nullopt);
 
     QList<WindowId> windows;
-    const bool laterAnnounced = eventuallyTrue([&] {
-        QCoreApplication::processEvents();
-        windows.clear();
-        for (const QList<QVariant>& signal : announced)
-            windows.append(signal.front().template value<WindowActivation>().window);
-        return !windows.isEmpty() && windows.last() == later;
-    });
-    ASSERT_TRUE(laterAnnounced) << windows.size() << " announced";
-    ASSERT_GE(windows.size(), 2);
-    EXPECT_EQ(windows[windows.size() - 2], earlier);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        windows = announcedWindows();
+        return windows.size() >= 2;
+    }));
+    EXPECT_EQ(windows, (QList<WindowId>{earlier, later}));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced,
