@@ -108,6 +108,9 @@ TYPED_TEST_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced) {
 
 TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnouncedInOrder) {
     auto& desktop = this->desktop;
+    // Each activation returns once the window is active: a loaded desktop
+    // (GNOME Shell among a full test run) may take a few seconds.
+    const std::chrono::seconds activationWait{10};
     QSignalSpy announced(&desktop.windows(), &WindowSystem::activeWindowChanged);
     const auto announcedWindows = [&] {
         QCoreApplication::processEvents();
@@ -121,7 +124,7 @@ TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnoun
     const WindowId earlier = desktop.idOf("Earlier");
     const WindowId later = desktop.idOf("Later");
     // A known start: Later active, and announced (as it opened, or now).
-    ASSERT_EQ(desktop.windows().activate(later, std::chrono::seconds(2)), std::nullopt);
+    ASSERT_EQ(desktop.windows().activate(later, activationWait), std::nullopt);
     ASSERT_TRUE(eventuallyTrue([&] {
         const QList<WindowId> windows = announcedWindows();
         return !windows.isEmpty() && windows.last() == later;
@@ -129,8 +132,8 @@ TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnoun
     announced.clear();
 
     // Both before the notices are read: they arrive together.
-    ASSERT_EQ(desktop.windows().activate(earlier, std::chrono::seconds(2)), std::nullopt);
-    ASSERT_EQ(desktop.windows().activate(later, std::chrono::seconds(2)), std::nullopt);
+    ASSERT_EQ(desktop.windows().activate(earlier, activationWait), std::nullopt);
+    ASSERT_EQ(desktop.windows().activate(later, activationWait), std::nullopt);
 
     QList<WindowId> windows;
     EXPECT_TRUE(eventuallyTrue([&] {
