@@ -123,8 +123,11 @@ TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnoun
     ASSERT_EQ(discoveredIds(desktop.client(), {"Earlier", "Later"}).size(), 2);
     const WindowId earlier = desktop.idOf("Earlier");
     const WindowId later = desktop.idOf("Later");
-    // A known start: Later active, and announced (as it opened, or now).
-    ASSERT_EQ(desktop.windows().activate(later, activationWait), std::nullopt);
+    // A known start: Later active (as it opened, or made so now), and announced.
+    const auto active = desktop.windows().readActiveWindow(std::chrono::seconds(2));
+    if (!active || !active.value() || active.value()->window != later) {
+        ASSERT_EQ(desktop.windows().activate(later, activationWait), std::nullopt);
+    }
     ASSERT_TRUE(eventuallyTrue([&] {
         const QList<WindowId> windows = announcedWindows();
         return !windows.isEmpty() && windows.last() == later;
