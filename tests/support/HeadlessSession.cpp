@@ -1,5 +1,7 @@
 #include "support/HeadlessSession.h"
 
+#include "support/Eventually.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -22,13 +24,7 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return pollUntil(condition, timeout);
 }
 
 HeadlessSession::HeadlessSession(const QString& runtime) {

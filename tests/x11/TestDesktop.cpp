@@ -1,5 +1,7 @@
 #include "TestDesktop.h"
 
+#include "support/Eventually.h"
+
 #include "platform/x11/X11DesktopReader.h"
 #include "platform/x11/XcbXkb.h"
 
@@ -29,13 +31,7 @@ using namespace std::chrono_literals;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return pollUntil(condition, timeout);
 }
 
 std::shared_ptr<XcbConnection> holdServer(const QByteArray& display) {
