@@ -268,12 +268,28 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
 <context>
     <name>quadrel::InstanceSocketPlace</name>
     <message>
-        <source>Quadrel does not start because the folder %1 is not a private folder of this user.</source>
-        <translation>Quadrel startet nicht, weil der Ordner %1 kein privater Ordner dieses Benutzers ist.</translation>
-    </message>
-    <message>
         <source>Quadrel does not start because no folder for its socket has a path short enough.</source>
         <translation>Quadrel startet nicht, weil kein Ordner für seinen Socket einen ausreichend kurzen Pfad hat.</translation>
+    </message>
+    <message>
+        <source>Quadrel does not start because it cannot make the folder %1 for its socket.</source>
+        <translation>Quadrel startet nicht, weil es den Ordner %1 für seinen Socket nicht anlegen kann.</translation>
+    </message>
+    <message>
+        <source>Quadrel does not start because the folder %1, where it keeps its socket, belongs to the user %2; ask them or an administrator to remove it, or start Quadrel in a session that sets XDG_RUNTIME_DIR.</source>
+        <translation>Quadrel startet nicht, weil der Ordner %1, in dem es seinen Socket ablegt, dem Benutzer %2 gehört; bitten Sie ihn oder eine Administratorin, ihn zu entfernen, oder starten Sie Quadrel in einer Sitzung, die XDG_RUNTIME_DIR setzt.</translation>
+    </message>
+    <message>
+        <source>Quadrel does not start because %1, where it keeps its socket, is a link rather than a folder; remove the link and start Quadrel again.</source>
+        <translation>Quadrel startet nicht, weil %1, wo es seinen Socket ablegt, eine Verknüpfung und kein Ordner ist; entfernen Sie die Verknüpfung und starten Sie Quadrel erneut.</translation>
+    </message>
+    <message>
+        <source>Quadrel does not start because %1, where it keeps its socket, is a file rather than a folder; remove it and start Quadrel again.</source>
+        <translation>Quadrel startet nicht, weil %1, wo es seinen Socket ablegt, eine Datei und kein Ordner ist; entfernen Sie sie und starten Sie Quadrel erneut.</translation>
+    </message>
+    <message>
+        <source>Quadrel does not start because other users can enter the folder %1, where it keeps its socket; remove the folder, or make it private with “chmod 700”, and start Quadrel again.</source>
+        <translation>Quadrel startet nicht, weil andere Benutzer den Ordner %1 betreten können, in dem es seinen Socket ablegt; entfernen Sie den Ordner oder machen Sie ihn mit „chmod 700“ privat und starten Sie Quadrel erneut.</translation>
     </message>
 </context>
 <context>
@@ -289,10 +305,6 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     <message>
         <source>On</source>
         <translation>Ein</translation>
-    </message>
-    <message>
-        <source>Needs approval</source>
-        <translation type="vanished">Benötigt Zustimmung</translation>
     </message>
     <message>
         <source>Unavailable</source>
@@ -544,14 +556,6 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     <message>
         <source>Status</source>
         <translation>Status</translation>
-    </message>
-    <message>
-        <source>Your desktop needs your approval before Quadrel can open at login.</source>
-        <translation type="vanished">Ihre Arbeitsumgebung benötigt Ihre Zustimmung, bevor Quadrel bei der Anmeldung starten kann.</translation>
-    </message>
-    <message>
-        <source>Open Autostart Folder</source>
-        <translation type="vanished">Autostart-Ordner öffnen</translation>
     </message>
     <message>
         <source>Window Control</source>

@@ -268,12 +268,28 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
     <context>
         <name>quadrel::InstanceSocketPlace</name>
         <message>
-            <source>Quadrel does not start because the folder %1 is not a private folder of this user.</source>
-            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé ţĥé föļđéŕ %1 îš ñöţ å pŕîvåţé föļđéŕ öf ţĥîš ûšéŕ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñ]</translation>
-        </message>
-        <message>
             <source>Quadrel does not start because no folder for its socket has a path short enough.</source>
             <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé ñö föļđéŕ föŕ îţš šöçķéţ ĥåš å påţĥ šĥöŕţ éñöûĝĥ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çö]</translation>
+        </message>
+        <message>
+            <source>Quadrel does not start because it cannot make the folder %1 for its socket.</source>
+            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé îţ çåññöţ måķé ţĥé föļđéŕ %1 föŕ îţš šöçķéţ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ ]</translation>
+        </message>
+        <message>
+            <source>Quadrel does not start because the folder %1, where it keeps its socket, belongs to the user %2; ask them or an administrator to remove it, or start Quadrel in a session that sets XDG_RUNTIME_DIR.</source>
+            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé ţĥé föļđéŕ %1, wĥéŕé îţ ķéépš îţš šöçķéţ, ƀéļöñĝš ţö ţĥé ûšéŕ %2; åšķ ţĥém öŕ åñ åđmîñîšţŕåţöŕ ţö ŕémövé îţ, öŕ šţåŕţ Qûåđŕéļ îñ å šéššîöñ ţĥåţ šéţš XĐĜ_ŔÛÑŢÎMÉ_ĐÎŔ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţû]</translation>
+        </message>
+        <message>
+            <source>Quadrel does not start because %1, where it keeps its socket, is a link rather than a folder; remove the link and start Quadrel again.</source>
+            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé %1, wĥéŕé îţ ķéépš îţš šöçķéţ, îš å ļîñķ ŕåţĥéŕ ţĥåñ å föļđéŕ; ŕémövé ţĥé ļîñķ åñđ šţåŕţ Qûåđŕéļ åĝåîñ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ ]</translation>
+        </message>
+        <message>
+            <source>Quadrel does not start because %1, where it keeps its socket, is a file rather than a folder; remove it and start Quadrel again.</source>
+            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé %1, wĥéŕé îţ ķéépš îţš šöçķéţ, îš å fîļé ŕåţĥéŕ ţĥåñ å föļđéŕ; ŕémövé îţ åñđ šţåŕţ Qûåđŕéļ åĝåîñ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšû]</translation>
+        </message>
+        <message>
+            <source>Quadrel does not start because other users can enter the folder %1, where it keeps its socket; remove the folder, or make it private with “chmod 700”, and start Quadrel again.</source>
+            <translation>[Qûåđŕéļ đöéš ñöţ šţåŕţ ƀéçåûšé öţĥéŕ ûšéŕš çåñ éñţéŕ ţĥé föļđéŕ %1, wĥéŕé îţ ķéépš îţš šöçķéţ; ŕémövé ţĥé föļđéŕ, öŕ måķé îţ pŕîvåţé wîţĥ “çĥmöđ 700”, åñđ šţåŕţ Qûåđŕéļ åĝåîñ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ ç]</translation>
         </message>
     </context>
     <context>
@@ -289,10 +305,6 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
         <message>
             <source>On</source>
             <translation>[Öñ ŀ]</translation>
-        </message>
-        <message>
-            <source>Needs approval</source>
-            <translation type="vanished">[Ñééđš åppŕövåļ ŀöŕ]</translation>
         </message>
         <message>
             <source>Unavailable</source>

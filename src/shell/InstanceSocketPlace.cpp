@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,12 +36,62 @@ bool isPrivateFolder(const QString& folder) {
            (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-/// Makes `folder` private to this user, or finds it so; false when it is not.
-bool ensurePrivateFolder(const QString& folder) {
+/// The login name of `uid`, else the number.
+QString userName(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name).left(64);
+    return QString::number(uid);
+}
+
+/// Why `folder`, which exists, cannot hold the socket: one sentence naming it
+/// and, where that is the trouble, its owner.
+QString whyNotPrivate(const QString& folder) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QCoreApplication::translate(
+                   "quadrel::InstanceSocketPlace",
+                   "Quadrel does not start because it cannot make the folder %1 for its "
+                   "socket.")
+            .arg(folder);
+    if (status.st_uid != ::getuid())
+        return QCoreApplication::translate(
+                   "quadrel::InstanceSocketPlace",
+                   "Quadrel does not start because the folder %1, where it keeps its socket, "
+                   "belongs to the user %2; ask them or an administrator to remove it, or "
+                   "start Quadrel in a session that sets XDG_RUNTIME_DIR.")
+            .arg(folder, userName(status.st_uid));
+    if (S_ISLNK(status.st_mode))
+        return QCoreApplication::translate(
+                   "quadrel::InstanceSocketPlace",
+                   "Quadrel does not start because %1, where it keeps its socket, is a "
+                   "link rather than a folder; remove the link and start Quadrel again.")
+            .arg(folder);
+    if (!S_ISDIR(status.st_mode))
+        return QCoreApplication::translate(
+                   "quadrel::InstanceSocketPlace",
+                   "Quadrel does not start because %1, where it keeps its socket, is a "
+                   "file rather than a folder; remove it and start Quadrel again.")
+            .arg(folder);
+    return QCoreApplication::translate(
+               "quadrel::InstanceSocketPlace",
+               "Quadrel does not start because other users can enter the folder %1, where "
+               "it keeps its socket; remove the folder, or make it private with "
+               "“chmod 700”, and start Quadrel again.")
+        .arg(folder);
+}
+
+/// Makes `folder` private to this user, or finds it so; else why not.
+std::optional<QString> ensurePrivateFolder(const QString& folder) {
     // A folder made here is ours and, whatever the umask, closed to others.
     if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0)
-        return true;
-    return errno == EEXIST && isPrivateFolder(folder);
+        return std::nullopt;
+    if (errno == EEXIST && isPrivateFolder(folder))
+        return std::nullopt;
+    return whyNotPrivate(folder);
 }
 
 bool fitsASocket(const QString& path) {
@@ -46,12 +99,8 @@ bool fitsASocket(const QString& path) {
 }
 
 InstanceSocketPlace placeIn(const QString& folder, const QString& name) {
-    if (!ensurePrivateFolder(folder))
-        return {{},
-                QCoreApplication::translate("quadrel::InstanceSocketPlace",
-                                            "Quadrel does not start because the folder %1 is not "
-                                            "a private folder of this user.")
-                    .arg(folder)};
+    if (const std::optional<QString> problem = ensurePrivateFolder(folder))
+        return {{}, *problem};
     return {QDir(folder).filePath(name), {}};
 }
 

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace quadrel;
 using namespace std::chrono_literals;
@@ -30,6 +32,12 @@ auto whileServing(Work work) {
     while (!done.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done.result();
+}
+
+/// The login name of `uid` as the system's user database gives it.
+QString userNameOf(uid_t uid) {
+    const struct passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
 Delivery sendWhileServing(const QString& path, ShellAction action) {
@@ -245,21 +253,35 @@ TEST_F(InstanceSocketPlaceTest, ARuntimeFolderOthersCanEnterIsNotUsed) {
     EXPECT_EQ(QFileInfo(sharedFolder()).permissions() & 0x0077, 0);
 }
 
-TEST_F(InstanceSocketPlaceTest, ASharedFolderSomeoneElseMadeIsRefused) {
+// The sentence says what is wrong with the folder, and whose it is when
+// another user made it first.
+TEST_F(InstanceSocketPlaceTest, ASharedFolderSomeoneElseMadeIsRefusedSayingWhy) {
     struct Case {
         const char* name;
         std::function<bool(const QString&)> make;
+        QString why;
     };
     const QString elsewhere = privateFolderOfLength(30);
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"open to everyone",
          [](const QString& folder) {
              return ::mkdir(folder.toLocal8Bit().constData(), 0700) == 0 &&
                     ::chmod(folder.toLocal8Bit().constData(), 0777) == 0;
-         }},
+         },
+         "other users can enter"},
         {"a link to a private folder",
-         [&](const QString& folder) { return QFile::link(elsewhere, folder); }},
+         [&](const QString& folder) { return QFile::link(elsewhere, folder); }, "is a link"},
+        {"a file", [](const QString& folder) { return QFile(folder).open(QIODevice::WriteOnly); },
+         "is a file"},
     };
+    // Only root can give a folder to another user; the tests run as root.
+    if (::geteuid() == 0)
+        cases.push_back({"another user's",
+                         [](const QString& folder) {
+                             return ::mkdir(folder.toLocal8Bit().constData(), 0700) == 0 &&
+                                    ::chown(folder.toLocal8Bit().constData(), 65534, 65534) == 0;
+                         },
+                         "belongs to the user " + userNameOf(65534)});
     for (const Case& c : cases) {
         QDir(sharedFolder()).removeRecursively();
         QFile::remove(sharedFolder());
@@ -268,7 +290,9 @@ TEST_F(InstanceSocketPlaceTest, ASharedFolderSomeoneElseMadeIsRefused) {
             const InstanceSocketPlace place = instanceSocketPlace(":0", runtime, temporary.path());
             EXPECT_TRUE(place.path.isEmpty()) << c.name << " " << place.path.toStdString();
             EXPECT_TRUE(place.problem.contains(sharedFolder())) << c.name;
+            EXPECT_TRUE(place.problem.contains(c.why)) << place.problem.toStdString();
         }
     }
+    QDir(sharedFolder()).removeRecursively();
     QFile::remove(sharedFolder());
 }
