@@ -80,7 +80,8 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
     if (!layer || layer->flavour() != I3Flavour::sway)
         return std::nullopt;
     DesktopServices services;
-    services.windowing = std::make_unique<I3PanelWindowing>(layer->windowSystem(), panelTitle);
+    services.windowing = std::make_unique<I3PanelWindowing>(layer->windowSystem(), panelTitle,
+                                                            QGuiApplication::desktopFileName());
     services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::i3Note(true));
     return services;
 }

@@ -9,11 +9,13 @@
 #include "shell/HotKeyService.h"
 #include "support/TemporarySettings.h"
 #include "ui/CommandActions.h"
+#include "ui/ShortcutRecorderRow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -172,6 +174,55 @@ TEST_F(PortalShortcuts, APressedShortcutRunsItsCommandAndNothingElseDoes) {
     EXPECT_EQ(triggered, (QStringList{"open-picker", "open-picker"}));
 }
 
+TEST_F(PortalShortcuts, ShortcutsTheDesktopDropsAreBoundAgainAndTheSettingsSaySoMeanwhile) {
+    auto portal = servePortal();
+    store("openPicker", "Ctrl+Alt+P");
+    const auto shortcuts = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
+    ui::ShortcutRecorderRow row(*shortcuts, "openPicker");
+    QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
+    const auto inForce = [&] {
+        return shortcuts->state("openPicker") == Result::bound && row.errorLabel()->isHidden();
+    };
+    // What the settings said each time the shortcut went out of force (the
+    // next binding may come before a wait would look).
+    QList<bool> notes;
+    QObject::connect(shortcuts.get(), &GlobalShortcuts::stateChanged, [&] {
+        if (shortcuts->state("openPicker") == Result::unavailable)
+            notes << (!row.errorLabel()->isHidden() &&
+                      row.errorLabel()->text().startsWith("This shortcut is not in use."));
+    });
+    const auto saidNotInForce = [&] {
+        return QTest::qWaitFor([&] { return !notes.isEmpty(); }, 5000) &&
+               std::exchange(notes, {}) == QList<bool>{true};
+    };
+    const auto pressedOnce = [&](StandInPortal& desktop) {
+        released.clear();
+        desktop.activate(desktop.sessions.back(), "openPicker");
+        return QTest::qWaitFor([&] { return released.size() == 1; }, 5000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(inForce, 5000));
+
+    // The person revokes the shortcuts: not in force until bound again.
+    portal->closeSession(portal->sessions.back());
+    EXPECT_TRUE(saidNotInForce());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 2; }, 10000))
+        << "not bound again after the session was closed";
+    EXPECT_NE(portal->bindings.back().session, portal->bindings.front().session);
+    EXPECT_TRUE(QTest::qWaitFor(inForce, 5000));
+    EXPECT_TRUE(pressedOnce(*portal));
+
+    // The portal stops, and another one starts in its place.
+    portal.reset();
+    EXPECT_TRUE(saidNotInForce());
+    portal = servePortal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 10000))
+        << "not bound again by the new portal";
+    EXPECT_EQ(idsOf(portal->bindings.back()), QStringList{"openPicker"});
+    EXPECT_TRUE(QTest::qWaitFor(inForce, 5000));
+    EXPECT_TRUE(pressedOnce(*portal));
+}
+
 TEST_F(PortalShortcuts, ABindingThePortalRefusesStaysStoredButIsNotInForce) {
     struct Case {
         const char* what;
@@ -255,7 +306,7 @@ TEST_F(PortalShortcuts, WithoutThePortalsShortcutsTheSettingsSayHowToBindKeysInT
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

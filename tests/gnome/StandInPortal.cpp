@@ -191,4 +191,11 @@ void StandInPortal::activate(const QString& session, const QString& id) {
     m_bus.send(activated);
 }
 
+void StandInPortal::closeSession(const QString& session) {
+    QDBusMessage closed = QDBusMessage::createSignal(
+        session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
+    closed.setArguments({QVariantMap{}});
+    m_bus.send(closed);
+}
+
 } // namespace quadrel::test

@@ -51,6 +51,9 @@ public:
 
     /// Sends Activated for `id` in `session`.
     void activate(const QString& session, const QString& id);
+    /// Ends `session` as the desktop does when the person revokes its
+    /// shortcuts: the session's Closed signal.
+    void closeSession(const QString& session);
 
     /// false: a portal whose desktop binds no shortcuts (it has no such interface).
     bool offersShortcuts = true;

@@ -120,6 +120,7 @@ void CompositorDesktop::startSway() {
         m_error = "sway did not start";
         return;
     }
+    m_compositor = sway->processId();
     // setpriv runs sway in its own process: the socket carries that id.
     m_socketPath = QStringLiteral("%1/sway-ipc.%2.%3.sock")
                        .arg(runtime)
@@ -181,12 +182,14 @@ void CompositorDesktop::startI3() {
     config.close();
     const QString home = filePath("i3-home");
     QDir().mkpath(home);
-    if (!spawn("i3", {"-c", config.fileName()},
-               {"DISPLAY=" + QString::fromLatin1(m_xDisplay), "HOME=" + home,
-                "XDG_RUNTIME_DIR=" + runtime()})) {
+    QProcess* i3 = spawn("i3", {"-c", config.fileName()},
+                         {"DISPLAY=" + QString::fromLatin1(m_xDisplay), "HOME=" + home,
+                          "XDG_RUNTIME_DIR=" + runtime()});
+    if (!i3) {
         m_error = "i3 did not start";
         return;
     }
+    m_compositor = i3->processId();
     if (!waitForSocket())
         m_error = "i3 did not answer on " + m_socketPath;
 }

@@ -34,6 +34,8 @@ public:
     QStringList clientEnvironment() const;
     /// The X display of i3; empty under sway.
     const QByteArray& xDisplay() const { return m_xDisplay; }
+    /// The compositor's process id (for holding it stopped).
+    qint64 compositorProcessId() const { return m_compositor; }
 
     /// Starts a test window and waits until the compositor lists it.
     Window* startWindow(const QString& appId, const QString& title, const QStringList& extra = {});
@@ -86,6 +88,7 @@ private:
     QString m_socketPath;
     QString m_waylandDisplay;
     QByteArray m_xDisplay;
+    qint64 m_compositor = 0;
 };
 
 } // namespace quadrel::test

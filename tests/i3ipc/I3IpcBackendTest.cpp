@@ -247,6 +247,45 @@ TEST_P(I3IpcBackend, ActivatesHidesInTheScratchpadAndShowsAgain) {
     EXPECT_EQ(windows().activate(WindowId(999999), 200ms), WindowFailure::closed);
 }
 
+TEST_P(I3IpcBackend, AfterTheCompositorRestartsInPlaceControlComesBackAndSplitsAreExact) {
+    auto* a = open("Alpha");
+    auto* b = open("Beta");
+    ASSERT_TRUE(a && b);
+    QSignalSpy availability(&windows(), &WindowSystem::availabilityChanged);
+    // i3 restarts in place (its windows stay); sway reloads its configuration.
+    const bool i3 = GetParam() == "i3";
+    m_desktop->command(i3 ? "restart" : "reload");
+    if (i3) {
+        ASSERT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return availability.size() == 2;
+        })) << "availability changed "
+            << availability.size() << " times";
+        EXPECT_EQ(availability.at(0), QVariantList{false});
+        EXPECT_EQ(availability.at(1), QVariantList{true});
+    }
+    EXPECT_TRUE(windows().checkAvailability());
+
+    const QList<QUuid> ids = uuidsOf({"Alpha", "Beta"});
+    ASSERT_EQ(ids.size(), 2);
+    const auto two = runTask(m_client->arrangeWindows({ids[0], ids[1]}, SplitLayout::twoColumns,
+                                                      SplitRatio::equal, true, 8),
+                             30s);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->arrangedCount, 2) << two->failures.join("; ").toStdString();
+    expectExactly("Alpha", a, {8, 8, 948, 1064});
+    expectExactly("Beta", b, {964, 8, 948, 1064});
+    // Focus still reaches Quadrel: the events are followed again.
+    const QString other = m_desktop->seen("Alpha")->focused ? "Beta" : "Alpha";
+    QSignalSpy activations(&windows(), &WindowSystem::activeWindowChanged);
+    ASSERT_TRUE(m_desktop->command(QStringLiteral("[con_id=%1] focus").arg(idOf(other))));
+    EXPECT_TRUE(eventuallyTrue([&] {
+        QCoreApplication::processEvents();
+        return !activations.isEmpty() &&
+               activations.last().front().value<WindowActivation>().window == idOf(other);
+    })) << other.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, I3IpcBackend, ::testing::Values("sway", "i3"),
                          [](const auto& info) { return info.param; });
 

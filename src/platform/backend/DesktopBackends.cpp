@@ -4,6 +4,7 @@
 
 #include "platform/gnome/GnomePlatform.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
+#include "platform/i3ipc/I3SocketPeer.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "platform/x11/PropertyDecoders.h"
 #include "platform/x11/WindowManagerSupport.h"
@@ -36,6 +37,16 @@ std::optional<QString> readI3SocketPath(const XcbConnection& connection) {
     if (bytes.empty())
         return std::nullopt;
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+/// The path when something listens there (what it is, opening says); empty,
+/// noted in the facts, when nothing does: a SWAYSOCK left in the session's
+/// environment after sway ended names the next desktop's backend no more.
+QString answeringSocket(const QString& path, SessionFacts& facts) {
+    if (path.isEmpty() || checkI3Socket(path).kind != I3SocketCheck::Kind::silent)
+        return path;
+    facts.silentSocket = path.left(200);
+    return {};
 }
 
 QString desktopOf(const SessionFacts& facts) {
@@ -161,15 +172,42 @@ private:
     std::unique_ptr<I3IpcPlatform> m_platform;
 };
 
+QString i3SocketOf(const SessionFacts& facts) {
+    return facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket;
+}
+
+I3IpcPlatform::Events i3Events(const PlatformOptions& options) {
+    return options.watched ? I3IpcPlatform::Events::watched : I3IpcPlatform::Events::unwatched;
+}
+
+/// The platform opened, the sentence of a socket refused, or none.
+std::unique_ptr<DesktopPlatform> i3DesktopPlatform(std::unique_ptr<I3IpcPlatform> platform,
+                                                   const QString& problem) {
+    if (platform)
+        return std::make_unique<I3DesktopPlatform>(std::move(platform));
+    if (!problem.isEmpty())
+        return unavailablePlatform(problem);
+    return nullptr;
+}
+
 std::unique_ptr<DesktopPlatform> openI3Ipc(const SessionFacts& facts,
                                            const PlatformOptions& options) {
-    const QString socket = facts.swaySocket.isEmpty() ? facts.i3Socket : facts.swaySocket;
-    auto platform = I3IpcPlatform::open(
-        socket, options.watched ? I3IpcPlatform::Events::watched : I3IpcPlatform::Events::unwatched,
-        facts.x11Display);
-    if (!platform)
-        return nullptr;
-    return std::make_unique<I3DesktopPlatform>(std::move(platform));
+    QString problem;
+    auto platform =
+        I3IpcPlatform::open(i3SocketOf(facts), i3Events(options), facts.x11Display, &problem);
+    return i3DesktopPlatform(std::move(platform), problem);
+}
+
+PlatformOpening connectI3Ipc(const SessionFacts& facts, const PlatformOptions& options) {
+    // Off the application's thread, a compositor held stopped for a while
+    // is waited for.
+    auto connection = std::make_shared<I3IpcPlatform::Connection>(
+        I3IpcPlatform::connect(i3SocketOf(facts), facts.x11Display, 10s));
+    return [connection, events = i3Events(options)]() -> std::unique_ptr<DesktopPlatform> {
+        QString problem;
+        auto platform = I3IpcPlatform::open(std::move(*connection), events, &problem);
+        return i3DesktopPlatform(std::move(platform), problem);
+    };
 }
 
 // KDE Plasma on Wayland, through Quadrel's script inside KWin.
@@ -303,7 +341,7 @@ struct BackendRow {
 };
 
 constexpr BackendRow backends[] = {
-    {"i3ipc", fitsI3Ipc, openI3Ipc},
+    {"i3ipc", fitsI3Ipc, openI3Ipc, connectI3Ipc},
     {"kwin", fitsKWin, openKWin},
     {"gnome", fitsGnome, openGnome},
     {"x11", fitsX11, openX11, connectX11},
@@ -352,8 +390,12 @@ BackendChoice chooseBackend(const SessionFacts& facts) {
         return {{},
                 QStringLiteral("Quadrel cannot arrange windows in this Wayland session of %1: it "
                                "needs a compositor that lets it place windows, such as sway "
-                               "(SWAYSOCK), KDE Plasma's KWin or GNOME Shell, or an X11 session.")
-                    .arg(desktopOf(facts))};
+                               "(SWAYSOCK), KDE Plasma's KWin or GNOME Shell, or an X11 session.%2")
+                    .arg(desktopOf(facts),
+                         facts.silentSocket.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" Nothing answers on the IPC socket %1.")
+                                   .arg(facts.silentSocket))};
     return {{},
             QStringLiteral("Quadrel needs an X11 display or a sway session, and neither DISPLAY "
                            "nor WAYLAND_DISPLAY is set.")};
@@ -382,8 +424,8 @@ SessionFacts readSessionFacts() {
     facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
     facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     facts.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").left(128);
-    facts.swaySocket = qEnvironmentVariable("SWAYSOCK");
-    facts.i3Socket = qEnvironmentVariable("I3SOCK");
+    facts.swaySocket = answeringSocket(qEnvironmentVariable("SWAYSOCK"), facts);
+    facts.i3Socket = answeringSocket(qEnvironmentVariable("I3SOCK"), facts);
     facts.sessionBus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         facts.sessionBus.isEmpty() && !runtime.isEmpty() && QFileInfo::exists(runtime + "/bus"))
@@ -394,8 +436,8 @@ SessionFacts readSessionFacts() {
         !facts.isWayland())
         if (const auto connection = XcbConnection::open(facts.x11Display)) {
             const auto path = readI3SocketPath(*connection);
-            if (path && QFileInfo(*path).exists())
-                facts.i3Socket = *path;
+            if (path)
+                facts.i3Socket = answeringSocket(*path, facts);
         }
     return facts;
 }

@@ -33,6 +33,9 @@ struct SessionFacts {
     QString swaySocket;
     /// I3SOCK, else the I3_SOCKET_PATH property of the X root window.
     QString i3Socket;
+    /// A socket named by the session that nothing listens at (left out of
+    /// the two above).
+    QString silentSocket;
     /// DBUS_SESSION_BUS_ADDRESS, else the bus in XDG_RUNTIME_DIR.
     QString sessionBus;
 

@@ -132,17 +132,81 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QSettings& set
     }
     m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                   SLOT(shortcutActivated(QDBusMessage)));
+    // A portal that stops takes its sessions along; the next one binds anew.
+    m_portalOwner = new QDBusServiceWatcher(portalService, m_bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_portalOwner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& before, const QString& now) {
+                portalOwnerChanged(before, now);
+            });
+    m_rebinding.setSingleShot(true);
+    connect(&m_rebinding, &QTimer::timeout, this, [this] {
+        if (m_portal && m_session.isEmpty() && m_pending == Pending::none)
+            bindStored();
+    });
+    readPortalVersion();
+}
+
+void PortalGlobalShortcuts::readPortalVersion() {
     // The portal starts on demand, and says through the interface's version
     // whether the desktop behind it binds shortcuts at all.
     QDBusMessage ask = QDBusMessage::createMethodCall(
         portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     ask.setArguments({shortcutsInterface, QStringLiteral("version")});
+    m_versionAsked = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
+        m_versionAsked = false;
         portalVersionRead(w->reply());
     });
+}
+
+void PortalGlobalShortcuts::portalOwnerChanged(const QString& before, const QString& now) {
+    // A portal started on demand by the question above is answering it.
+    if (!now.isEmpty() && before.isEmpty()) {
+        if (!m_versionAsked)
+            readPortalVersion();
+        return;
+    }
+    // Whatever was asked of the old portal is not answered any more.
+    if (!m_requestPath.isEmpty())
+        m_bus.disconnect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
+                         this, SLOT(requestAnswered(QDBusMessage)));
+    m_requestPath.clear();
+    m_staleSessionRequests.clear();
+    m_pending = Pending::none;
+    followSession(std::exchange(m_session, {}), false);
+    m_rebinding.stop();
+    m_rebindingDelay = firstRebinding;
+    settle(BindingResult::unavailable);
+    if (!now.isEmpty() && !m_versionAsked)
+        readPortalVersion();
+}
+
+void PortalGlobalShortcuts::followSession(const QString& session, bool follow) {
+    if (session.isEmpty())
+        return;
+    if (follow)
+        m_bus.connect(portalService, session, sessionInterface, QStringLiteral("Closed"), this,
+                      SLOT(sessionClosed(QDBusMessage)));
+    else
+        m_bus.disconnect(portalService, session, sessionInterface, QStringLiteral("Closed"), this,
+                         SLOT(sessionClosed(QDBusMessage)));
+}
+
+void PortalGlobalShortcuts::sessionClosed(const QDBusMessage& closed) {
+    if (m_session.isEmpty() || closed.path() != m_session)
+        return;
+    sessionEnded();
+}
+
+void PortalGlobalShortcuts::sessionEnded() {
+    followSession(std::exchange(m_session, {}), false);
+    settle(BindingResult::unavailable);
+    m_rebinding.start(m_rebindingDelay);
+    m_rebindingDelay = std::min(m_rebindingDelay * 2, longestRebinding);
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() {
@@ -344,6 +408,7 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
             settle(BindingResult::unavailable);
             return;
         }
+        followSession(m_session, true);
         bindInSession();
         return;
     }
@@ -353,6 +418,8 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
         if (list.metaType() == QMetaType::fromType<QDBusArgument>())
             for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
                 bound << shortcut.id;
+        if (!bound.isEmpty())
+            m_rebindingDelay = firstRebinding;
         settle(BindingResult::unavailable, bound);
     }
 }
@@ -368,8 +435,10 @@ void PortalGlobalShortcuts::shortcutActivated(const QDBusMessage& activation) {
 }
 
 void PortalGlobalShortcuts::closeSession() {
+    m_rebinding.stop();
     if (m_session.isEmpty())
         return;
+    followSession(m_session, false);
     QDBusMessage close = QDBusMessage::createMethodCall(portalService, std::exchange(m_session, {}),
                                                         sessionInterface, QStringLiteral("Close"));
     m_bus.asyncCall(close);

@@ -4,9 +4,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <chrono>
 
 class QSettings;
 
@@ -22,7 +26,13 @@ namespace quadrel {
 /// preferred trigger; the desktop decides (it may ask the person) and says
 /// which shortcuts it bound. A portal session binds once: every change opens
 /// a new session for the shortcuts that have a binding, and closes the old
-/// one. Nothing is bound while no binding is stored. Main thread only.
+/// one. Nothing is bound while no binding is stored.
+///
+/// The desktop may end a session (the person revoked the shortcuts, or the
+/// portal stopped): its shortcuts are then not in force, which `state` says,
+/// and the stored bindings are bound again in a new session, sooner after a
+/// first end and more rarely when sessions keep ending; a portal that starts
+/// again is asked at once. Main thread only.
 class PortalGlobalShortcuts : public GlobalShortcuts {
     Q_OBJECT
 
@@ -51,11 +61,20 @@ signals:
 private slots:
     void requestAnswered(const QDBusMessage& response);
     void shortcutActivated(const QDBusMessage& activation);
+    void sessionClosed(const QDBusMessage& closed);
 
 private:
     enum class Pending { none, session, binding };
 
+    static constexpr std::chrono::milliseconds firstRebinding{500};
+    static constexpr std::chrono::milliseconds longestRebinding{60000};
+
+    void readPortalVersion();
     void portalVersionRead(const QDBusMessage& reply);
+    void portalOwnerChanged(const QString& before, const QString& now);
+    /// The session in force is over: its shortcuts are not in force.
+    void sessionEnded();
+    void followSession(const QString& session, bool follow);
     /// Closes the session in force and opens a new one for the stored bindings.
     void bindStored();
     void bindInSession();
@@ -80,6 +99,10 @@ private:
     QStringList m_staleSessionRequests;
     Pending m_pending = Pending::none;
     int m_tokens = 0;
+    QDBusServiceWatcher* m_portalOwner = nullptr;
+    bool m_versionAsked = false;
+    QTimer m_rebinding;
+    std::chrono::milliseconds m_rebindingDelay = firstRebinding;
 };
 
 } // namespace quadrel

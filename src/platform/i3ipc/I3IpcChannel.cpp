@@ -1,9 +1,9 @@
 #include "platform/i3ipc/I3IpcChannel.h"
 
-#include <fcntl.h>
+#include "platform/i3ipc/I3SocketPeer.h"
+
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,33 +58,40 @@ void I3IpcChannel::closeLocked() {
     m_reader.clear();
 }
 
-bool I3IpcChannel::connectLocked(Deadline deadline) {
-    const QByteArray path = m_socketPath.toLocal8Bit();
-    sockaddr_un address{};
-    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+bool I3IpcChannel::connectLocked() {
+    m_fd = connectI3Socket(m_socketPath);
     if (m_fd < 0)
         return false;
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return true;
-    if (errno == EINPROGRESS || errno == EAGAIN) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (waitFor(m_fd, POLLOUT, deadline) &&
-            ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
-            return true;
+    // Checked at every connection: what listens at the path may change
+    // between two (a compositor that restarted, or someone else's process).
+    if (auto refusal = refusalOfI3Peer(m_fd, m_socketPath)) {
+        m_refusal = std::move(*refusal);
+        closeLocked();
+        return false;
     }
-    closeLocked();
-    return false;
+    m_refusal.clear();
+    return true;
+}
+
+bool I3IpcChannel::isStaleLocked() const {
+    // Between requests nothing comes on this connection: anything that does
+    // (most often the end of it, from a compositor that restarted) means the
+    // connection is no longer the compositor's.
+    pollfd descriptor{m_fd, POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) != 0;
+}
+
+QString I3IpcChannel::refusal() const {
+    std::lock_guard lock(m_mutex);
+    return m_refusal;
 }
 
 std::optional<QByteArray> I3IpcChannel::request(I3IpcMessage type, const QByteArray& payload,
                                                 Deadline deadline) {
     std::lock_guard lock(m_mutex);
-    if (m_fd < 0 && !connectLocked(deadline)) {
+    if (m_fd >= 0 && isStaleLocked())
+        closeLocked();
+    if (m_fd < 0 && !connectLocked()) {
         m_reachable = false;
         return std::nullopt;
     }

@@ -15,7 +15,9 @@ namespace quadrel {
 /// each waited for at most until a deadline. Usable from any thread (one
 /// request at a time). A request that times out or breaks the stream closes
 /// the socket, so that a late reply is never taken for the next request's;
-/// the next request connects again.
+/// the next request connects again, as does one after the compositor closed
+/// the connection (it restarted). Only a socket served by the user's own
+/// process or root's is used.
 class I3IpcChannel {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -32,15 +34,20 @@ public:
                                       Deadline deadline);
     /// Whether the last request reached the compositor.
     bool isReachable() const;
+    /// Why the last connection was refused here (another user's process
+    /// serves the socket); empty when it was not.
+    QString refusal() const;
 
 private:
-    bool connectLocked(Deadline deadline);
+    bool connectLocked();
+    bool isStaleLocked() const;
     void closeLocked();
 
     QString m_socketPath;
     mutable std::mutex m_mutex;
     int m_fd = -1;
     bool m_reachable = true;
+    QString m_refusal;
     I3IpcFrameReader m_reader;
 };
 

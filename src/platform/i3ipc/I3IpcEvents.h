@@ -6,20 +6,28 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 namespace quadrel {
 
 /// The event side of the compositor's IPC socket: a socket of its own,
 /// subscribed to window, workspace and output events. Lives on the thread
-/// that made it (the main thread) and reads as the events come.
+/// that made it (the main thread) and reads as the events come; never waits.
+///
+/// A compositor that restarts in place (i3's `restart`) or goes away ends the
+/// subscription: it is made again on the same path, sooner after a first
+/// loss and more rarely the longer the compositor stays away.
 class I3IpcEvents : public QObject {
     Q_OBJECT
 
 public:
-    /// Connects and subscribes at once; isLost() tells whether that failed.
+    /// Starts connecting and subscribing; `lost` says when that fails.
     explicit I3IpcEvents(const QString& socketPath, QObject* parent = nullptr);
+    ~I3IpcEvents() override;
 
-    /// The socket closed, failed or sent something that is not the protocol.
+    /// The subscription ended and has not been made again yet.
     bool isLost() const { return m_lost; }
 
 signals:
@@ -28,16 +36,26 @@ signals:
     void windowChanged(const QString& change, quadrel::WindowId container);
     /// Workspaces or outputs changed: what screens and visibility depend on.
     void layoutChanged();
-    /// The compositor went away.
+    /// The compositor went away, restarts, or cannot be reached.
     void lost();
+    /// After a loss, the compositor's events come again.
+    void restored();
 
 private:
+    static constexpr std::chrono::milliseconds firstRetry{100};
+    static constexpr std::chrono::milliseconds longestRetry{5000};
+
+    void connectSocket();
+    void subscribe();
     void readEvents();
     void handle(const I3IpcFrame& frame);
     void loseConnection();
 
+    QString m_socketPath;
     QLocalSocket m_socket;
     I3IpcFrameReader m_reader;
+    QTimer m_retry;
+    std::chrono::milliseconds m_retryDelay = firstRetry;
     bool m_lost = false;
 };
 

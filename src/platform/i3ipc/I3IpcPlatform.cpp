@@ -29,33 +29,49 @@ I3WindowSystem::ProcessOfXWindow processesOver(std::shared_ptr<XcbConnection> co
 
 } // namespace
 
-std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(const QString& socketPath, Events events,
-                                                   const QByteArray& xDisplay) {
-    std::shared_future<DesktopEntryIndex> entries =
+I3IpcPlatform::Connection I3IpcPlatform::connect(const QString& socketPath,
+                                                 const QByteArray& xDisplay,
+                                                 std::chrono::milliseconds timeout) {
+    Connection connection;
+    connection.entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
-    auto channel = std::make_shared<I3IpcChannel>(socketPath);
-    const auto version =
-        channel->request(I3IpcMessage::getVersion, {}, std::chrono::steady_clock::now() + 1s);
-    if (!version)
+    connection.channel = std::make_shared<I3IpcChannel>(socketPath);
+    connection.version = connection.channel->request(I3IpcMessage::getVersion, {},
+                                                     std::chrono::steady_clock::now() + timeout);
+    // sway names the process of every window; i3 leaves it to the X window.
+    if (connection.version && parseI3Flavour(*connection.version) == I3Flavour::i3)
+        connection.xConnection = XcbConnection::open(xDisplay);
+    return connection;
+}
+
+std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(Connection connection, Events events,
+                                                   QString* problem) {
+    if (!connection.version) {
+        if (problem)
+            *problem = connection.channel->refusal();
         return nullptr;
+    }
+    const QByteArray& version = *connection.version;
     std::unique_ptr<I3IpcPlatform> platform(new I3IpcPlatform);
-    platform->m_channel = channel;
-    platform->m_version = QJsonDocument::fromJson(*version)
+    platform->m_channel = connection.channel;
+    platform->m_version = QJsonDocument::fromJson(version)
                               .object()
                               .value(QLatin1String("human_readable"))
                               .toString()
                               .left(64);
-    const I3Flavour flavour = parseI3Flavour(*version);
+    const I3Flavour flavour = parseI3Flavour(version);
     if (events == Events::watched)
-        platform->m_events = std::make_shared<I3IpcEvents>(socketPath);
-    // sway names the process of every window; i3 leaves it to the X window.
-    I3WindowSystem::ProcessOfXWindow processOf;
-    if (flavour == I3Flavour::i3)
-        processOf = processesOver(XcbConnection::open(xDisplay));
+        platform->m_events = std::make_shared<I3IpcEvents>(connection.channel->socketPath());
     platform->m_windowSystem = std::make_unique<I3WindowSystem>(
-        channel, flavour, platform->m_events, std::move(processOf), std::move(entries));
-    platform->m_screens = std::make_unique<I3Screens>(channel, platform->m_events);
+        connection.channel, flavour, platform->m_events,
+        processesOver(std::move(connection.xConnection)), std::move(connection.entries));
+    platform->m_screens = std::make_unique<I3Screens>(connection.channel, platform->m_events);
     return platform;
+}
+
+std::unique_ptr<I3IpcPlatform> I3IpcPlatform::open(const QString& socketPath, Events events,
+                                                   const QByteArray& xDisplay, QString* problem) {
+    return open(connect(socketPath, xDisplay, 1s), events, problem);
 }
 
 I3IpcPlatform::~I3IpcPlatform() {

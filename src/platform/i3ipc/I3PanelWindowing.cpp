@@ -27,19 +27,23 @@ QString quotedPattern(const QString& text) {
 
 } // namespace
 
-I3PanelWindowing::I3PanelWindowing(I3WindowSystem& windows, QString panelTitle)
+I3PanelWindowing::I3PanelWindowing(I3WindowSystem& windows, QString panelTitle, QString appId)
     : m_windows(windows)
-    , m_panelTitle(std::move(panelTitle)) {}
+    , m_panelTitle(std::move(panelTitle))
+    , m_appId(std::move(appId)) {}
 
-QStringList I3PanelWindowing::rulesFor(std::int32_t process, const QString& panelTitle) {
+QStringList I3PanelWindowing::rulesFor(std::int32_t process, const QString& appId,
+                                       const QString& panelTitle) {
     // Every window of ours floats (the settings window, the About box); the
     // panel also goes on every workspace, without a title bar, centred on the
-    // workspace it opens on: the focused output's.
-    return {QStringLiteral("for_window [pid=%1] floating enable").arg(process),
-            QStringLiteral("for_window [pid=%1 title=%2] sticky enable, border none, "
+    // workspace it opens on: the focused output's. The rules outlive this
+    // process: naming the application id too keeps them off another
+    // program's windows once the process id is used again.
+    const QString ours = QStringLiteral("pid=%1 app_id=%2").arg(process).arg(quotedPattern(appId));
+    return {QStringLiteral("for_window [%1] floating enable").arg(ours),
+            QStringLiteral("for_window [%1 title=%2] sticky enable, border none, "
                            "move position center")
-                .arg(process)
-                .arg(quotedPattern(panelTitle))};
+                .arg(ours, quotedPattern(panelTitle))};
 }
 
 void I3PanelWindowing::prepareFloating(quintptr) {
@@ -47,7 +51,7 @@ void I3PanelWindowing::prepareFloating(quintptr) {
     if (m_rulesMade)
         return;
     bool made = true;
-    for (const QString& rule : rulesFor(ownProcess(), m_panelTitle))
+    for (const QString& rule : rulesFor(ownProcess(), m_appId, m_panelTitle))
         made = !m_windows.runCommand(rule, 500ms) && made;
     m_rulesMade = made;
 }

@@ -13,8 +13,9 @@ namespace quadrel {
 /// this process alone. There is no pointer position to read.
 class I3PanelWindowing : public PanelWindowing {
 public:
-    /// `panelTitle` is the title of the floating panel's window.
-    I3PanelWindowing(I3WindowSystem& windows, QString panelTitle);
+    /// `panelTitle` is the title of the floating panel's window; `appId`
+    /// the application id Quadrel's windows carry.
+    I3PanelWindowing(I3WindowSystem& windows, QString panelTitle, QString appId);
 
     void prepareFloating(quintptr window) override;
     void activate(quintptr window) override;
@@ -23,7 +24,8 @@ public:
     std::optional<QPoint> pointerPosition() const override { return std::nullopt; }
 
     /// The rules, as sway's command language spells them (for tests).
-    static QStringList rulesFor(std::int32_t process, const QString& panelTitle);
+    static QStringList rulesFor(std::int32_t process, const QString& appId,
+                                const QString& panelTitle);
 
 private:
     /// Our container whose title is `title`; none when it is not mapped.
@@ -31,6 +33,7 @@ private:
 
     I3WindowSystem& m_windows;
     QString m_panelTitle;
+    QString m_appId;
     bool m_rulesMade = false;
 };
 

@@ -15,10 +15,13 @@ I3Screens::I3Screens(std::shared_ptr<I3IpcChannel> channel, std::shared_ptr<I3Ip
     if (!m_events)
         return;
     // Focus moving to another output changes which screen comes first.
-    connect(m_events.get(), &I3IpcEvents::layoutChanged, this, [this] {
+    // So do outputs that changed while the compositor restarted.
+    const auto changed = [this] {
         m_kept.reset();
         emit screensChanged();
-    });
+    };
+    connect(m_events.get(), &I3IpcEvents::layoutChanged, this, changed);
+    connect(m_events.get(), &I3IpcEvents::restored, this, changed);
 }
 
 QList<I3Output> I3Screens::outputs() const {

@@ -81,6 +81,8 @@ I3WindowSystem::I3WindowSystem(std::shared_ptr<I3IpcChannel> channel, I3Flavour 
                 }
             });
     connect(m_events.get(), &I3IpcEvents::lost, this, [this] { emit availabilityChanged(false); });
+    connect(m_events.get(), &I3IpcEvents::restored, this,
+            [this] { emit availabilityChanged(true); });
 }
 
 bool I3WindowSystem::isAvailable() const {
