@@ -778,6 +778,10 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
         <source>This shortcut is not in use. %1</source>
         <translation>Dieses Tastenkürzel ist nicht aktiv. %1</translation>
     </message>
+    <message>
+        <source>The desktop stopped Quadrel&apos;s shortcuts; Quadrel asks for them again.</source>
+        <translation>Die Arbeitsumgebung hat die Tastenkürzel von Quadrel beendet; Quadrel fragt erneut danach.</translation>
+    </message>
 </context>
 <context>
     <name>quadrel::ui::ShortcutsSettingsPage</name>

@@ -778,6 +778,10 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
             <source>This shortcut is not in use. %1</source>
             <translation>[Ţĥîš šĥöŕţçûţ îš ñöţ îñ ûšé. %1 ŀöŕéɱ îþšû]</translation>
         </message>
+        <message>
+            <source>The desktop stopped Quadrel's shortcuts; Quadrel asks for them again.</source>
+            <translation>[Ţĥé đéšķţöp šţöppéđ Qûåđŕéļ'š šĥöŕţçûţš; Qûåđŕéļ åšķš föŕ ţĥém åĝåîñ. ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱé]</translation>
+        </message>
     </context>
     <context>
         <name>quadrel::ui::ShortcutsSettingsPage</name>

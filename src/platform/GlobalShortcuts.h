@@ -24,6 +24,7 @@ public:
         needsNonModifierKey,  ///< only modifiers, or more than one key combination
         needsModifier,        ///< a key every program uses, without Ctrl, Alt, Shift or Super
         unavailable,          ///< no desktop to grab keys on
+        interrupted,          ///< the desktop ended the binding for now; asked again
         pending,              ///< asked; `bindingAnswered` brings the answer
     };
     Q_ENUM(BindingResult)

@@ -33,6 +33,10 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result) {
     case GlobalShortcuts::BindingResult::unavailable:
         return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
                                            "Global shortcuts are unavailable on this desktop.");
+    case GlobalShortcuts::BindingResult::interrupted:
+        return QCoreApplication::translate(
+            "quadrel::ui::ShortcutRecorderRow",
+            "The desktop stopped Quadrel's shortcuts; Quadrel asks for them again.");
     }
     return {};
 }

@@ -188,9 +188,11 @@ TEST_F(PortalShortcuts, ShortcutsTheDesktopDropsAreBoundAgainAndTheSettingsSaySo
     // next binding may come before a wait would look).
     QList<bool> notes;
     QObject::connect(shortcuts.get(), &GlobalShortcuts::stateChanged, [&] {
-        if (shortcuts->state("openPicker") == Result::unavailable)
+        if (shortcuts->state("openPicker") == Result::interrupted)
             notes << (!row.errorLabel()->isHidden() &&
-                      row.errorLabel()->text().startsWith("This shortcut is not in use."));
+                      row.errorLabel()->text() ==
+                          "This shortcut is not in use. The desktop stopped Quadrel's "
+                          "shortcuts; Quadrel asks for them again.");
     });
     const auto saidNotInForce = [&] {
         return QTest::qWaitFor([&] { return !notes.isEmpty(); }, 5000) &&

@@ -180,7 +180,8 @@ void PortalGlobalShortcuts::portalOwnerChanged(const QString& before, const QStr
     followSession(std::exchange(m_session, {}), false);
     m_rebinding.stop();
     m_rebindingDelay = firstRebinding;
-    settle(BindingResult::unavailable);
+    // Asked again of the portal that comes (one started on demand, too).
+    settle(BindingResult::interrupted);
     if (!now.isEmpty() && !m_versionAsked)
         readPortalVersion();
 }
@@ -204,7 +205,7 @@ void PortalGlobalShortcuts::sessionClosed(const QDBusMessage& closed) {
 
 void PortalGlobalShortcuts::sessionEnded() {
     followSession(std::exchange(m_session, {}), false);
-    settle(BindingResult::unavailable);
+    settle(BindingResult::interrupted);
     m_rebinding.start(m_rebindingDelay);
     m_rebindingDelay = std::min(m_rebindingDelay * 2, longestRebinding);
 }
