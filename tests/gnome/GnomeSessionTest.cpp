@@ -138,20 +138,14 @@ protected:
 
     /// Every window the Shell lists, for a failure's message.
     std::string shown() {
-        std::string text;
-        const QDBusMessage reply = s_desktop->call("ListWindows");
-        if (reply.arguments().isEmpty())
+        const auto windows = s_desktop->seenWindows();
+        if (!windows)
             return "no answer\n";
-        const QDBusArgument windows = reply.arguments().front().value<QDBusArgument>();
-        windows.beginArray();
-        while (!windows.atEnd()) {
-            QVariantMap window;
-            windows >> window;
+        std::string text;
+        for (const QVariantMap& window : *windows)
             text += window.value("title").toString().toStdString() + " " +
                     toString(GnomeShellDesktop::frameOf(window)).toStdString() +
                     (window.value("focused").toBool() ? " focused\n" : "\n");
-        }
-        windows.endArray();
         return text;
     }
 
