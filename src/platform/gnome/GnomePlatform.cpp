@@ -50,15 +50,7 @@ GnomePlatform::Connected GnomePlatform::connect(QDBusConnection bus, Events even
     connected.ownsCallerName = GnomeShellBus::claimCallerName(
         bus,
         events == Events::watched ? GnomeShellBus::Claim::lasting : GnomeShellBus::Claim::brief);
-    const QDBusMessage owner =
-        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                QStringLiteral("/org/freedesktop/DBus"),
-                                                QStringLiteral("org.freedesktop.DBus"),
-                                                QStringLiteral("GetNameOwner"))
-                     << GnomeShellBus::service,
-                 QDBus::Block, 5000);
-    if (owner.type() == QDBusMessage::ReplyMessage)
-        connected.shellOwner = owner.arguments().value(0).toString();
+    connected.shellOwner = GnomeShellBus::ownerOf(bus, GnomeShellBus::service);
     if (connected.shellOwner.isEmpty())
         return connected;
     connected.extensionAnswers = GnomeShellBus::call(bus, QStringLiteral("GetVersion"), {},

@@ -70,6 +70,20 @@ void GnomeShellBus::send(const QDBusConnection& bus, const QString& method,
         bus.asyncCall(message(method, arguments));
 }
 
+QString GnomeShellBus::ownerOf(const QDBusConnection& bus, const QString& name) {
+    if (!bus.isConnected())
+        return {};
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("GetNameOwner"))
+                     << name,
+                 QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                      : QString();
+}
+
 bool GnomeShellBus::claimCallerName(const QDBusConnection& bus, Claim claim) {
     if (!bus.isConnected())
         return false;

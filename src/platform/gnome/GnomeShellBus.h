@@ -44,6 +44,9 @@ struct GnomeShellBus {
     /// Asks for Quadrel's name on `bus` and waits for the answer; whether
     /// `bus` owns it now.
     static bool claimCallerName(const QDBusConnection& bus, Claim claim);
+    /// The unique name that owns `name` on `bus`, waited for; empty when
+    /// nobody does (or the bus does not say in time).
+    static QString ownerOf(const QDBusConnection& bus, const QString& name);
 };
 
 } // namespace quadrel

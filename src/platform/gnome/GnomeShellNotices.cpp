@@ -2,6 +2,8 @@
 
 #include "platform/gnome/GnomeShellBus.h"
 
+#include <QDBusPendingCallWatcher>
+
 namespace quadrel {
 
 GnomeShellNotices::GnomeShellNotices(QDBusConnection bus, const QString& shellOwner,
@@ -19,20 +21,42 @@ GnomeShellNotices::GnomeShellNotices(QDBusConnection bus, const QString& shellOw
     m_names.addWatchedService(GnomeShellBus::callerName);
     connect(&m_names, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString& name, const QString&, const QString& owner) {
-                if (name == GnomeShellBus::service) {
-                    m_shellOwner = owner;
-                    emit extensionMayHaveChanged(!owner.isEmpty());
-                } else if (name == GnomeShellBus::callerName) {
-                    const bool owned = owner == m_bus.baseService();
-                    if (owned != std::exchange(m_ownsCallerName, owned))
-                        emit callerNameChanged(owned);
-                }
+                ownerSeen(name, owner);
             });
     // Sent to Quadrel alone; the sender is checked here.
     for (const char* notice :
          {"Started", "Stopping", "FocusChanged", "WindowClosed", "MonitorsChanged"})
         m_bus.connect(QString(), GnomeShellBus::path, GnomeShellBus::interface,
                       QLatin1String(notice), this, SLOT(heard(QDBusMessage)));
+    // What changed between the start and these watches is asked once, not
+    // waited for.
+    for (const QString& name : {GnomeShellBus::service, GnomeShellBus::callerName}) {
+        auto* answer = new QDBusPendingCallWatcher(
+            m_bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("GetNameOwner"))
+                            << name),
+            this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer, name] {
+            answer->deleteLater();
+            const QDBusMessage reply = answer->reply();
+            ownerSeen(name, reply.type() == QDBusMessage::ReplyMessage
+                                ? reply.arguments().value(0).toString()
+                                : QString());
+        });
+    }
+}
+
+void GnomeShellNotices::ownerSeen(const QString& name, const QString& owner) {
+    if (name == GnomeShellBus::service) {
+        m_shellOwner = owner;
+        emit extensionMayHaveChanged(!owner.isEmpty());
+    } else if (name == GnomeShellBus::callerName) {
+        const bool owned = owner == m_bus.baseService();
+        if (owned != std::exchange(m_ownsCallerName, owned))
+            emit callerNameChanged(owned);
+    }
 }
 
 void GnomeShellNotices::heard(const QDBusMessage& message) {

@@ -38,6 +38,9 @@ private slots:
     void heard(const QDBusMessage& message);
 
 private:
+    /// `name` is owned by `owner` now (empty: by nobody).
+    void ownerSeen(const QString& name, const QString& owner);
+
     QDBusConnection m_bus;
     QString m_shellOwner;
     bool m_ownsCallerName;

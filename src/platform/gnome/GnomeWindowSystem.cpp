@@ -89,17 +89,9 @@ bool GnomeWindowSystem::isAvailable() const {
 }
 
 bool GnomeWindowSystem::checkAvailability() {
-    const QDBusMessage owner =
-        m_bus.isConnected()
-            ? m_bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("GetNameOwner"))
-                             << GnomeShellBus::callerName,
-                         QDBus::Block, int(requestTimeout.count()))
-            : QDBusMessage();
-    setOwnsCallerName(owner.type() == QDBusMessage::ReplyMessage &&
-                      owner.arguments().value(0).toString() == m_bus.baseService());
+    setOwnsCallerName(m_bus.isConnected() &&
+                      GnomeShellBus::ownerOf(m_bus, GnomeShellBus::callerName) ==
+                          m_bus.baseService());
     setPresent(readVersion(requestTimeout).hasValue());
     return isAvailable();
 }
