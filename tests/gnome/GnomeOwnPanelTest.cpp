@@ -102,10 +102,15 @@ TEST_F(GnomeOwnPanel, AnotherProcesssWindowIsNeitherKeptAboveNorShownOnEveryWork
     const QDBusMessage unknown =
         s_desktop->call("KeepAboveOnAllWorkspaces", {qulonglong(0xffffffffffull)});
     EXPECT_EQ(unknown.errorName(), "io.github.quadrel.WindowControl.Error.UnknownWindow");
+    // Named by its title, it is still not the caller's own: it stays where it is.
+    const Rect before = GnomeShellDesktop::frameOf(*viewer);
+    EXPECT_EQ(s_desktop->call("ShowOwnWindow", {QString("Viewer"), true}).type(),
+              QDBusMessage::ReplyMessage);
     // Asked after the refusals: had they changed the window, it would show now.
     ASSERT_EQ(s_desktop->call("GetVersion").type(), QDBusMessage::ReplyMessage);
     const auto after = s_desktop->seen("Viewer");
     ASSERT_TRUE(after);
     EXPECT_FALSE(keptAboveOnEveryWorkspace(*after));
     EXPECT_FALSE(after->value("above").toBool());
+    EXPECT_EQ(GnomeShellDesktop::frameOf(*after), before);
 }
