@@ -4,21 +4,32 @@
 // interface and held within bounds, and only ordinary windows are acted on;
 // only a caller's own window is kept above the others.
 //
+// Quadrel alone is answered: the object lives on the Shell's own connection
+// (called as org.gnome.Shell, a name no other program can hold), and a method
+// call counts only when it comes from the present owner of Quadrel's bus name,
+// which a sandboxed application cannot own. Everyone else is refused, and
+// notices go to that owner alone.
+//
 // Shared by both flavours of the extension; each adds the imports of its
 // Shell (Gio, GLib, Meta, Main, Config) before this text.
 
-const BUS_NAME = 'io.github.quadrel.WindowControl';
+// Quadrel's own name on the session bus (its application id).
+const CALLER_NAME = 'io.github.quadrel.Quadrel';
 const OBJECT_PATH = '/io/github/quadrel/WindowControl';
+const INTERFACE_NAME = 'io.github.quadrel.WindowControl1';
 const INTERFACE_VERSION = 1;
 const ERROR_UNKNOWN_WINDOW = 'io.github.quadrel.WindowControl.Error.UnknownWindow';
 const ERROR_NOT_CONTROLLABLE = 'io.github.quadrel.WindowControl.Error.NotControllable';
 const ERROR_FAILED = 'io.github.quadrel.WindowControl.Error.Failed';
 const ERROR_INVALID_ARGS = 'org.freedesktop.DBus.Error.InvalidArgs';
+const ERROR_ACCESS_DENIED = 'org.freedesktop.DBus.Error.AccessDenied';
 
 // Titles and names come from other applications: cut to these lengths.
 const MAX_TITLE = 512;
 const MAX_NAME = 256;
 const MAX_COORDINATE = 32767;
+// How long a window Quadrel is about to show is waited for.
+const OWN_WINDOW_WAIT_MS = 5000;
 
 const INTERFACE_XML = `
 <node>
@@ -60,10 +71,14 @@ const INTERFACE_XML = `
     </method>
     <method name="Fullscreen"><arg type="t" direction="in" name="id"/></method>
     <method name="KeepAboveOnAllWorkspaces"><arg type="t" direction="in" name="id"/></method>
+    <method name="ShowOwnWindow">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="b" direction="in" name="floating"/>
+    </method>
+    <signal name="Started"/>
+    <signal name="Stopping"/>
     <signal name="FocusChanged"><arg type="t" name="id"/></signal>
-    <signal name="WindowCreated"><arg type="t" name="id"/></signal>
     <signal name="WindowClosed"><arg type="t" name="id"/></signal>
-    <signal name="WindowChanged"><arg type="t" name="id"/></signal>
     <signal name="MonitorsChanged"/>
   </interface>
 </node>`;
@@ -144,10 +159,16 @@ function controllableWindows() {
 var WindowControlService = class WindowControlService {
     constructor() {
         this._exported = null;
-        this._nameOwner = 0;
+        this._callerWatch = 0;
+        // The unique name of the present owner of Quadrel's name, else null.
+        this._caller = null;
         this._displaySignals = [];
         this._otherSignals = [];
         this._windowSignals = new Map();
+        // Windows Quadrel is about to show, by title: {pid, floating, until}.
+        this._awaited = new Map();
+        // Awaited windows not shown yet: window -> the ids of its handlers.
+        this._unshown = new Map();
     }
 
     enable() {
@@ -157,29 +178,36 @@ var WindowControlService = class WindowControlService {
         this._displaySignals = [
             display.connect('notify::focus-window', () => {
                 const focus = display.focus_window;
-                this._emit('FocusChanged', '(t)', [focus ? focus.get_id() : 0]);
+                this._notify('FocusChanged', '(t)', [focus ? focus.get_id() : 0]);
             }),
             display.connect('window-created', (_display, window) => {
-                if (!this._follow(window))
-                    return;
-                this._emit('WindowCreated', '(t)', [window.get_id()]);
+                this._follow(window);
+                this._showIfAwaited(window);
             }),
-            display.connect('workareas-changed', () => this._emit('MonitorsChanged', null)),
+            display.connect('workareas-changed', () => this._notify('MonitorsChanged', null)),
         ];
         const monitors = global.backend.get_monitor_manager();
         this._otherSignals = [[monitors,
-            monitors.connect('monitors-changed', () => this._emit('MonitorsChanged', null))]];
+            monitors.connect('monitors-changed', () => this._notify('MonitorsChanged', null))]];
         for (const window of controllableWindows())
             this._follow(window);
-        // The name last: whoever sees it may call at once.
-        this._nameOwner = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
-            Gio.BusNameOwnerFlags.NONE, null, null);
+        // Quadrel's name last: its owner is told at once that it can call.
+        this._callerWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, CALLER_NAME,
+            Gio.BusNameWatcherFlags.NONE,
+            (_connection, _name, owner) => this._callerChanged(owner),
+            () => this._callerChanged(null));
     }
 
     disable() {
-        if (this._nameOwner)
-            Gio.bus_unown_name(this._nameOwner);
-        this._nameOwner = 0;
+        this._notify('Stopping', null);
+        if (this._callerWatch)
+            Gio.bus_unwatch_name(this._callerWatch);
+        this._callerWatch = 0;
+        this._caller = null;
+        this._awaited.clear();
+        for (const [window, ids] of this._unshown)
+            ids.forEach(id => window.disconnect(id));
+        this._unshown.clear();
         for (const id of this._displaySignals)
             global.display.disconnect(id);
         this._displaySignals = [];
@@ -194,33 +222,129 @@ var WindowControlService = class WindowControlService {
         this._exported = null;
     }
 
-    _emit(name, signature, values) {
-        if (this._exported)
-            this._exported.emit_signal(name, signature ? new GLib.Variant(signature, values) : null);
+    _callerChanged(owner) {
+        if (owner === this._caller)
+            return;
+        this._caller = owner;
+        // What the last owner asked for is not the new one's.
+        this._awaited.clear();
+        this._notify('Started', null);
+    }
+
+    /// A notice to Quadrel alone; none while nobody owns its name.
+    _notify(name, signature, values) {
+        if (!this._caller)
+            return;
+        try {
+            Gio.DBus.session.emit_signal(this._caller, OBJECT_PATH, INTERFACE_NAME, name,
+                signature ? new GLib.Variant(signature, values) : null);
+        } catch (error) {
+            // The owner went as it was told: its successor is told anew.
+        }
     }
 
     _follow(window) {
         if (!isControllable(window) || this._windowSignals.has(window))
-            return false;
+            return;
         const id = window.get_id();
-        const changed = () => this._emit('WindowChanged', '(t)', [id]);
         this._windowSignals.set(window, [
-            window.connect('position-changed', changed),
-            window.connect('size-changed', changed),
-            window.connect('notify::minimized', changed),
             window.connect('unmanaged', () => {
                 const ids = this._windowSignals.get(window) || [];
                 ids.forEach(signal => window.disconnect(signal));
                 this._windowSignals.delete(window);
-                this._emit('WindowClosed', '(t)', [id]);
+                this._notify('WindowClosed', '(t)', [id]);
             }),
         ]);
-        return true;
+    }
+
+    /// The request that awaits this window: one of the asking process's,
+    /// titled as asked (the toolkit may add a dash and the application's name).
+    _requestFor(window) {
+        const now = GLib.get_monotonic_time();
+        const title = window.get_title() || '';
+        for (const [asked, request] of this._awaited) {
+            if (request.until < now) {
+                this._awaited.delete(asked);
+                continue;
+            }
+            if (window.get_pid() === request.pid &&
+                (title === asked || title.startsWith(`${asked} \u2014 `)))
+                return [asked, request];
+        }
+        return null;
+    }
+
+    /// Shows an awaited window of Quadrel's as it asked: at once when the
+    /// Shell shows it already, else as the Shell first shows it (a window
+    /// moved before that is placed again by the Shell).
+    _showIfAwaited(window) {
+        if (this._unshown.has(window) || !this._requestFor(window))
+            return;
+        if (isShown(window)) {
+            this._showOwn(window);
+            return;
+        }
+        const done = () => {
+            this._unshown.get(window).forEach(id => window.disconnect(id));
+            this._unshown.delete(window);
+        };
+        this._unshown.set(window, [
+            window.connect('shown', () => {
+                done();
+                this._showOwn(window);
+            }),
+            window.connect('unmanaged', done),
+        ]);
+    }
+
+    _showOwn(window) {
+        const found = this._requestFor(window);
+        if (!found)
+            return;
+        const [title, request] = found;
+        this._awaited.delete(title);
+        if (request.floating) {
+            // Centred on the monitor with the pointer, above the other
+            // windows on every workspace, as a floating panel is.
+            const monitor = global.display.get_current_monitor();
+            const area = global.workspace_manager.get_active_workspace()
+                .get_work_area_for_monitor(monitor);
+            const frame = window.get_frame_rect();
+            window.move_frame(true, area.x + Math.floor((area.width - frame.width) / 2),
+                area.y + Math.floor((area.height - frame.height) / 2));
+            window.make_above();
+            window.stick();
+        }
+        Main.activateWindow(window, global.display.get_current_time_roundtrip());
+    }
+
+    /// The process behind the caller, as the bus names it, given to `then`;
+    /// the call is answered with an error when it cannot be told.
+    _processOf(invocation, then) {
+        invocation.get_connection().call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID',
+            new GLib.Variant('(s)', [invocation.get_sender()]), new GLib.VariantType('(u)'),
+            Gio.DBusCallFlags.NONE, 1000, null, (connection, result) => {
+                try {
+                    const [pid] = connection.call_finish(result).deep_unpack();
+                    then(pid);
+                } catch (error) {
+                    invocation.return_dbus_error(ERROR_FAILED, cut(String(error), MAX_NAME));
+                }
+            });
     }
 
     // Every call is answered: a fault of the Shell's (a window going away
     // halfway) is an error to the caller, never a call left waiting.
+    // Only Quadrel is answered; its version, which says nothing of the
+    // desktop, is told to anyone (whether the extension runs).
     _answer(handler, parameters, invocation) {
+        if (handler !== '_GetVersion' &&
+            (this._caller === null || invocation.get_sender() !== this._caller)) {
+            invocation.return_dbus_error(ERROR_ACCESS_DENIED,
+                'Window control answers Quadrel alone');
+            return;
+        }
         try {
             this[handler](parameters, invocation);
         } catch (error) {
@@ -274,6 +398,10 @@ var WindowControlService = class WindowControlService {
 
     KeepAboveOnAllWorkspacesAsync(parameters, invocation) {
         this._answer('_KeepAboveOnAllWorkspaces', parameters, invocation);
+    }
+
+    ShowOwnWindowAsync(parameters, invocation) {
+        this._answer('_ShowOwnWindow', parameters, invocation);
     }
 
     /// The ordinary window with this id; answers the call with an error and
@@ -410,27 +538,49 @@ var WindowControlService = class WindowControlService {
         const window = this._windowFor(id, invocation);
         if (!window)
             return;
-        invocation.get_connection().call('org.freedesktop.DBus', '/org/freedesktop/DBus',
-            'org.freedesktop.DBus', 'GetConnectionUnixProcessID',
-            new GLib.Variant('(s)', [invocation.get_sender()]), new GLib.VariantType('(u)'),
-            Gio.DBusCallFlags.NONE, 1000, null, (connection, result) => {
-                try {
-                    const [pid] = connection.call_finish(result).deep_unpack();
-                    if (!global.display.list_all_windows().includes(window)) {
-                        invocation.return_dbus_error(ERROR_UNKNOWN_WINDOW,
-                            `No window has the id ${id}`);
-                    } else if (pid === 0 || window.get_pid() !== pid) {
-                        invocation.return_dbus_error(ERROR_NOT_CONTROLLABLE,
-                            `Window ${id} is not the caller's own`);
-                    } else {
-                        window.make_above();
-                        window.stick();
-                        invocation.return_value(null);
-                    }
-                } catch (error) {
-                    invocation.return_dbus_error(ERROR_FAILED, cut(String(error), MAX_NAME));
-                }
+        this._processOf(invocation, pid => {
+            if (!global.display.list_all_windows().includes(window)) {
+                invocation.return_dbus_error(ERROR_UNKNOWN_WINDOW, `No window has the id ${id}`);
+            } else if (pid === 0 || window.get_pid() !== pid) {
+                invocation.return_dbus_error(ERROR_NOT_CONTROLLABLE,
+                    `Window ${id} is not the caller's own`);
+            } else {
+                window.make_above();
+                window.stick();
+                invocation.return_value(null);
+            }
+        });
+    }
+
+    /// Shows a window of the calling process (Quadrel's own) titled so,
+    /// shown now or within a few seconds: activated and, when floating,
+    /// centred on the monitor with the pointer and kept above the other
+    /// windows on every workspace. Answered at once, before it is shown.
+    _ShowOwnWindow([title, floating], invocation) {
+        if (title.length === 0 || title.length > MAX_TITLE) {
+            invocation.return_dbus_error(ERROR_INVALID_ARGS, 'The title is empty or too long');
+            return;
+        }
+        this._processOf(invocation, pid => {
+            if (pid === 0) {
+                invocation.return_dbus_error(ERROR_NOT_CONTROLLABLE,
+                    'The caller has no process of its own');
+                return;
+            }
+            const earlier = this._awaited.get(title);
+            this._awaited.delete(title);
+            // A few titles at a time: the oldest goes.
+            if (this._awaited.size >= 8)
+                this._awaited.delete(this._awaited.keys().next().value);
+            this._awaited.set(title, {
+                pid,
+                floating: floating || (earlier !== undefined && earlier.floating),
+                until: GLib.get_monotonic_time() + OWN_WINDOW_WAIT_MS * 1000,
             });
+            for (const window of global.display.list_all_windows())
+                this._showIfAwaited(window);
+            invocation.return_value(null);
+        });
     }
 
     _Fullscreen([id], invocation) {

@@ -109,8 +109,7 @@ std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSetting
     if (!layer)
         return std::nullopt;
     DesktopServices services;
-    services.windowing =
-        std::make_unique<GnomePanelWindowing>(layer->windowSystem(), layer->screens());
+    services.windowing = std::make_unique<GnomePanelWindowing>(layer->windowSystem());
     services.shortcuts = std::make_unique<PortalGlobalShortcuts>(
         QDBusConnection::sessionBus(), settings, GnomePanelWindowing::shortcutsNote());
     return services;

@@ -3,6 +3,7 @@
 // size they received. What the extension answers to a plain bus call, read
 // without Quadrel's code, is the second pair of eyes on every frame.
 #include "GnomeShellDesktop.h"
+#include "StandInWindowControl.h"
 
 #include "platform/OwnProcess.h"
 #include "platform/gnome/GnomePlatform.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -171,11 +173,16 @@ TEST_F(GnomeBackend, ListsWindowsAndMonitorsWithTheTopBarLeftOutOfTheUsableArea)
     ASSERT_TRUE(active && active.value());
     EXPECT_EQ(active.value()->processIdentifier, terminal->process->processId());
 
-    const QList<ScreenGeometry> screens = m_platform->screens().screens();
+    // The top bar is not usable: once the Shell has it, which it says (a
+    // Shell that has just started may add it after the backend opened).
+    QList<ScreenGeometry> screens;
+    EXPECT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        screens = m_platform->screens().screens();
+        return !screens.isEmpty() && screens[0].visibleFrame.y > 0;
+    }));
     ASSERT_EQ(screens.size(), 1);
     EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1920, 1080}));
-    // The top bar is not usable.
-    EXPECT_GT(screens[0].visibleFrame.y, 0);
     EXPECT_EQ(screens[0].visibleFrame.bottom(), 1080);
     EXPECT_EQ(screens[0].visibleFrame.width, 1920);
 }
@@ -414,4 +421,109 @@ TEST_F(GnomeBackend, DiagnoseNamesTheBackendFirstThenTheShellAndItsWindows) {
     EXPECT_EQ(window[1].toLongLong(), notes->process->processId());
     EXPECT_EQ(window[4], toString(shownFrame("Notes")));
     EXPECT_EQ(window[6], "Notes");
+}
+
+TEST_F(GnomeBackend, AConnectionWithoutQuadrelsNameIsRefusedAndHearsNothing) {
+    ASSERT_TRUE(open("Private"));
+    const qulonglong id = idOf("Private");
+    const QString stranger = QStringLiteral("stranger");
+    QDBusConnection bus = QDBusConnection::connectToBus(desktop().busAddress(), stranger);
+    ASSERT_TRUE(bus.isConnected());
+    HeardNotices heard;
+    for (const char* notice : {"FocusChanged", "WindowCreated", "WindowClosed", "WindowChanged",
+                               "MonitorsChanged", "Started", "Stopping"})
+        ASSERT_TRUE(bus.connect({}, StandInWindowControl::path, StandInWindowControl::interface,
+                                notice, &heard, SLOT(heard(QDBusMessage))));
+    // By the Shell's name, by its unique name (which a sandbox's bus proxy
+    // lets through for any name the Shell owns), and through such a proxy.
+    const QString unique = desktop().shellUniqueName();
+    ASSERT_FALSE(unique.isEmpty());
+    const QString proxyAddress =
+        desktop().startBusProxy({"--filter", "--talk=org.gnome.Mutter.IdleMonitor"});
+    ASSERT_FALSE(proxyAddress.isEmpty());
+    QDBusConnection sandboxed = QDBusConnection::connectToBus(proxyAddress, "sandboxed");
+    ASSERT_TRUE(sandboxed.isConnected());
+    // A sandboxed application learns whose the name it may talk to is.
+    ASSERT_EQ(sandboxed.interface()->serviceOwner("org.gnome.Mutter.IdleMonitor").value(), unique);
+
+    struct Case {
+        const char* method;
+        QVariantList arguments;
+    };
+    const Case cases[] = {{"ListWindows", {}},
+                          {"GetWindow", {id}},
+                          {"GetMonitors", {}},
+                          {"Place", {id, 0, 0, 300, 300}},
+                          {"Activate", {id}},
+                          {"KeepAboveOnAllWorkspaces", {id}},
+                          {"ShowOwnWindow", {QString("Private"), true}}};
+    const std::pair<QDBusConnection, QString> callers[] = {
+        {bus, "org.gnome.Shell"}, {bus, unique}, {sandboxed, unique}};
+    for (const auto& [caller, destination] : callers)
+        for (const Case& c : cases) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                destination, StandInWindowControl::path, StandInWindowControl::interface, c.method);
+            message.setArguments(c.arguments);
+            const QDBusMessage reply = caller.call(message, QDBus::Block, 5000);
+            EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied")
+                << c.method << " to " << destination.toStdString() << " through "
+                << caller.name().toStdString() << ": " << reply.errorMessage().toStdString();
+        }
+    // The proxy lets calls through to the Shell: only the extension refused them.
+    EXPECT_EQ(
+        sandboxed
+            .call(QDBusMessage::createMethodCall(unique, StandInWindowControl::path,
+                                                 StandInWindowControl::interface, "GetVersion"),
+                  QDBus::Block, 5000)
+            .type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_EQ(shownFrame("Private").width, 400 + m_margins["Private"].width());
+
+    // Quadrel is told of what changes; the stranger hears none of it.
+    QSignalSpy closed(&windows(), &WindowSystem::windowsClosed);
+    auto* other = open("Other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(windows().activate(idOf("Other"), 2s), std::nullopt);
+    close(other);
+    ASSERT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return !closed.isEmpty();
+    }));
+    // A round trip through the bus after the notice: a notice to everyone
+    // would have reached the stranger before its answer.
+    ASSERT_TRUE(bus.interface()->isServiceRegistered("org.gnome.Shell").value());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heard.names.isEmpty()) << heard.names.join(' ').toStdString();
+    QDBusConnection::disconnectFromBus(stranger);
+    QDBusConnection::disconnectFromBus("sandboxed");
+}
+
+TEST_F(GnomeBackend, WhileTheExtensionIsOffAnotherProgramOnItsFormerNameIsNotTrusted) {
+    // As on a locked screen: the extension is off, and another program
+    // takes the name it had.
+    const QString uuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    ASSERT_TRUE(desktop().extensions({"disable", uuid}));
+    ASSERT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return !windows().isAvailable();
+    }));
+    QDBusConnection impostor = QDBusConnection::connectToBus(desktop().busAddress(), "impostor");
+    StandInWindowControl standIn(1);
+    ASSERT_TRUE(impostor.registerVirtualObject(StandInWindowControl::path, &standIn));
+    ASSERT_TRUE(impostor.registerService("io.github.quadrel.WindowControl"));
+
+    auto platform = GnomePlatform::open(desktop().bus(), desktop().xDisplay());
+    ASSERT_TRUE(platform);
+    EXPECT_FALSE(platform->windowSystem().isAvailable());
+    EXPECT_FALSE(platform->windowSystem().checkAvailability());
+    EXPECT_EQ(platform->windowSystem().readDesktop(1s).failure(), WindowFailure::unavailable);
+    EXPECT_EQ(standIn.calls(), 0);
+    platform.reset();
+    QDBusConnection::disconnectFromBus("impostor");
+
+    ASSERT_TRUE(desktop().extensions({"enable", uuid}));
+    EXPECT_TRUE(untilTrue([&] {
+        QCoreApplication::processEvents();
+        return windows().isAvailable();
+    }));
 }

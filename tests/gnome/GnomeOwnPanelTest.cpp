@@ -19,6 +19,8 @@ namespace {
 class GnomeOwnPanel : public SharedShellTest {
 protected:
     void TearDown() override {
+        if (m_holdsQuadrelsName)
+            s_desktop->holdQuadrelsName(false);
         if (m_quadrel.state() != QProcess::NotRunning) {
             m_quadrel.kill();
             m_quadrel.waitForFinished(5000);
@@ -63,6 +65,7 @@ protected:
 
     QTemporaryDir m_home;
     QProcess m_quadrel;
+    bool m_holdsQuadrelsName = false;
 };
 
 } // namespace
@@ -90,16 +93,24 @@ TEST_F(GnomeOwnPanel, AnotherProcesssWindowIsNeitherKeptAboveNorShownOnEveryWork
     ASSERT_TRUE(s_desktop->startWindow("viewer", "Viewer"));
     const auto viewer = s_desktop->seen("Viewer");
     ASSERT_TRUE(viewer);
+    // Asked as Quadrel would be: from the owner of its name.
+    m_holdsQuadrelsName = s_desktop->holdQuadrelsName(true);
+    ASSERT_TRUE(m_holdsQuadrelsName);
     const QDBusMessage refused =
         s_desktop->call("KeepAboveOnAllWorkspaces", {viewer->value("id").toULongLong()});
     EXPECT_EQ(refused.errorName(), "io.github.quadrel.WindowControl.Error.NotControllable");
     const QDBusMessage unknown =
         s_desktop->call("KeepAboveOnAllWorkspaces", {qulonglong(0xffffffffffull)});
     EXPECT_EQ(unknown.errorName(), "io.github.quadrel.WindowControl.Error.UnknownWindow");
+    // Named by its title, it is still not the caller's own: it stays where it is.
+    const Rect before = GnomeShellDesktop::frameOf(*viewer);
+    EXPECT_EQ(s_desktop->call("ShowOwnWindow", {QString("Viewer"), true}).type(),
+              QDBusMessage::ReplyMessage);
     // Asked after the refusals: had they changed the window, it would show now.
     ASSERT_EQ(s_desktop->call("GetVersion").type(), QDBusMessage::ReplyMessage);
     const auto after = s_desktop->seen("Viewer");
     ASSERT_TRUE(after);
     EXPECT_FALSE(keptAboveOnEveryWorkspace(*after));
     EXPECT_FALSE(after->value("above").toBool());
+    EXPECT_EQ(GnomeShellDesktop::frameOf(*after), before);
 }

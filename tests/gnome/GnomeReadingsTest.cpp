@@ -1,6 +1,4 @@
-// What the backend makes of the extension's answers, and where the panel goes
-// among several monitors (the headless Shell has only one).
-#include "platform/gnome/GnomePanelWindowing.h"
+// What the backend makes of the extension's answers.
 #include "platform/gnome/GnomeShellReadings.h"
 
 #include <gtest/gtest.h>
@@ -39,25 +37,4 @@ TEST(GnomeReadings, AWindowIsReadWithinBoundsAndOnlyWithAnIdAndAFrame) {
     }
     window["height"] = 0;
     EXPECT_FALSE(readGnomeWindow(window)) << "not yet drawn";
-}
-
-TEST(GnomeReadings, ThePanelIsCentredOnTheMonitorWithTheFocus) {
-    const GnomeMonitor left{{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, true, false};
-    const GnomeMonitor right{{1920, 0, 2560, 1440}, {1920, 0, 2560, 1440}, false, false};
-    struct Case {
-        const char* name;
-        QList<GnomeMonitor> monitors;
-        std::optional<Rect> expected;
-    };
-    GnomeMonitor focusedRight = right;
-    focusedRight.current = true;
-    const Case cases[] = {
-        {"focus on the second", {left, focusedRight}, Rect{2990, 440, 420, 560}},
-        {"no focus: the primary", {right, left}, Rect{750, 276, 420, 560}},
-        {"neither: the first", {right}, Rect{2990, 440, 420, 560}},
-        {"no monitors", {}, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GnomePanelWindowing::centredOnFocusedMonitor(c.monitors, 420, 560), c.expected)
-            << c.name;
 }

@@ -11,6 +11,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
@@ -138,20 +139,14 @@ protected:
 
     /// Every window the Shell lists, for a failure's message.
     std::string shown() {
-        std::string text;
-        const QDBusMessage reply = s_desktop->call("ListWindows");
-        if (reply.arguments().isEmpty())
+        const auto windows = s_desktop->seenWindows();
+        if (!windows)
             return "no answer\n";
-        const QDBusArgument windows = reply.arguments().front().value<QDBusArgument>();
-        windows.beginArray();
-        while (!windows.atEnd()) {
-            QVariantMap window;
-            windows >> window;
+        std::string text;
+        for (const QVariantMap& window : *windows)
             text += window.value("title").toString().toStdString() + " " +
                     toString(GnomeShellDesktop::frameOf(window)).toStdString() +
                     (window.value("focused").toBool() ? " focused\n" : "\n");
-        }
-        windows.endArray();
         return text;
     }
 
@@ -235,4 +230,29 @@ TEST_F(GnomeSession, PanelCentredOnTheFocusedMonitorSplitsTwoMarkedWindowsAndUnd
         },
         20s))
         << shown() << log().toStdString();
+}
+
+TEST_F(GnomeSession, DiagnoseWhileQuadrelRunsReadsTheWindowsAndQuadrelHasControlAgainAfter) {
+    ASSERT_TRUE(s_desktop->startWindow("notes", "Notes"));
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    ASSERT_TRUE(hasTheKeyboard("1 window — Quadrel")) << shown() << log().toStdString();
+    const auto ownerOfQuadrelsName = [] {
+        return qint64(
+            s_desktop->bus().interface()->servicePid("io.github.quadrel.Quadrel").value());
+    };
+    ASSERT_EQ(ownerOfQuadrelsName(), m_quadrel.processId());
+
+    // A second Quadrel, briefly: it takes window control for the time it runs.
+    QProcess diagnose;
+    diagnose.setProcessEnvironment(m_environment);
+    diagnose.start(QUADREL_EXECUTABLE, {"--diagnose"});
+    ASSERT_TRUE(diagnose.waitForFinished(30000));
+    const QString said = QString::fromUtf8(diagnose.readAllStandardOutput());
+    EXPECT_EQ(diagnose.exitCode(), 0) << diagnose.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains("\tcontrol available\n")) << said.toStdString();
+    EXPECT_TRUE(said.contains("\tNotes\n")) << said.toStdString();
+
+    // Given back as it ends: the Quadrel that runs is first in line.
+    EXPECT_TRUE(untilTrue([&] { return ownerOfQuadrelsName() == m_quadrel.processId(); }));
 }

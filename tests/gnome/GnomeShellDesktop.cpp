@@ -1,8 +1,12 @@
 #include "GnomeShellDesktop.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 namespace quadrel::test {
@@ -12,7 +16,32 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString extensionUuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
-const QString service = QStringLiteral("io.github.quadrel.WindowControl");
+const QString eyesUuid = QStringLiteral("quadrel-test-eyes@quadrel.github.io");
+const QString quadrelsName = QStringLiteral("io.github.quadrel.Quadrel");
+
+/// The windows as the Shell has them, topmost first, as JSON.
+constexpr char listingScript[] = R"((() => {
+    const active = global.workspace_manager.get_active_workspace();
+    const windows = global.display.sort_windows_by_stacking(
+        global.display.list_all_windows().filter(w => !w.is_override_redirect())).reverse();
+    return JSON.stringify(windows.map(w => {
+        const frame = w.get_frame_rect();
+        const actor = w.get_compositor_private();
+        const workspace = w.get_workspace();
+        const maximized = w.get_maximized();
+        return {
+            id: w.get_id(), title: w.get_title() || '', pid: w.get_pid(),
+            x: frame.x, y: frame.y, width: frame.width, height: frame.height,
+            shown: actor !== null && actor.visible,
+            focused: global.display.focus_window === w,
+            above: w.above === true,
+            workspace: w.is_on_all_workspaces() || !workspace ? -1 : workspace.index(),
+            maximizedHorizontally: (maximized & 1) !== 0,
+            maximizedVertically: (maximized & 2) !== 0,
+            minimized: w.minimized,
+        };
+    }));
+})())";
 
 /// A bus that starts nothing itself: whatever runs on it is a child of the test.
 constexpr char busConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
@@ -33,7 +62,8 @@ constexpr char busConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
 /// The Shell's settings before it starts: the extension enabled, no
 /// animations (a window maximized or minimized takes its frame at once).
 QByteArray settingsKeyfile() {
-    return "[org/gnome/shell]\nenabled-extensions=['" + extensionUuid.toUtf8() +
+    return "[org/gnome/shell]\nenabled-extensions=['" + extensionUuid.toUtf8() + "', '" +
+           eyesUuid.toUtf8() +
            "']\nwelcome-dialog-last-shown-version='999'\n\n"
            "[org/gnome/desktop/interface]\nenable-animations=false\n";
 }
@@ -63,7 +93,9 @@ GnomeShellDesktop::GnomeShellDesktop() {
     if (!m_error.isEmpty())
         return;
     if (!copyFolder(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
-                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid))) {
+                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid)) ||
+        !copyFolder(QStringLiteral(QUADREL_GNOME_TEST_EYES_DIR),
+                    filePath("home/.local/share/gnome-shell/extensions/" + eyesUuid))) {
         m_error = "could not install the extension";
         return;
     }
@@ -94,14 +126,15 @@ GnomeShellDesktop::GnomeShellDesktop() {
     }
     // It stops its XWayland when asked to end.
     stopGently(m_shell);
-    // Ready once the extension answers.
+    // Ready once the extension answers, and the Shell shows what it has.
     if (!untilTrue(
             [&] {
                 return m_shell->state() == QProcess::Running &&
-                       call("GetVersion").type() == QDBusMessage::ReplyMessage;
+                       call("GetVersion").type() == QDBusMessage::ReplyMessage &&
+                       seenWindows().has_value();
             },
             60s)) {
-        m_error = "the extension did not answer on the Shell's bus";
+        m_error = "the extension or the Shell's Eval did not answer on the Shell's bus";
         return;
     }
     // XWayland's display and authority file, from the command line the Shell gave it.
@@ -160,10 +193,60 @@ QDBusConnection GnomeShellDesktop::bus() const {
 }
 
 QDBusMessage GnomeShellDesktop::call(const QString& method, const QVariantList& arguments) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        service, "/io/github/quadrel/WindowControl", "io.github.quadrel.WindowControl1", method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall("org.gnome.Shell", "/io/github/quadrel/WindowControl",
+                                       "io.github.quadrel.WindowControl1", method);
     message.setArguments(arguments);
     return bus().call(message, QDBus::Block, 5000);
+}
+
+bool GnomeShellDesktop::holdQuadrelsName(bool hold) const {
+    QDBusConnectionInterface* names = bus().interface();
+    if (!hold)
+        return names->unregisterService(quadrelsName);
+    return names
+               ->registerService(quadrelsName, QDBusConnectionInterface::QueueService,
+                                 QDBusConnectionInterface::AllowReplacement)
+               .value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+QString GnomeShellDesktop::shellUniqueName() const {
+    return bus().interface()->serviceOwner("org.gnome.Shell").value();
+}
+
+qint64 GnomeShellDesktop::shellProcessId() const {
+    return m_shell ? m_shell->processId() : 0;
+}
+
+QString GnomeShellDesktop::startBusProxy(const QStringList& filter) {
+    const QString socket = filePath(QStringLiteral("proxy-%1").arg(++m_proxies));
+    if (!spawn("xdg-dbus-proxy", QStringList{m_busAddress, socket} + filter, {}))
+        return {};
+    if (!untilTrue([&] { return QFile::exists(socket); }, 10s))
+        return {};
+    return "unix:path=" + socket;
+}
+
+std::optional<QList<QVariantMap>> GnomeShellDesktop::seenWindows() const {
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell", "Eval")
+                       << QString::fromLatin1(listingScript),
+                   QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2 ||
+        !reply.arguments().front().toBool())
+        return std::nullopt;
+    // Eval gives what the script returned as JSON: here a string of JSON.
+    const QJsonDocument outer =
+        QJsonDocument::fromJson("[" + reply.arguments().back().toString().toUtf8() + "]");
+    const QJsonDocument listing =
+        QJsonDocument::fromJson(outer.array().first().toString().toUtf8());
+    if (!listing.isArray())
+        return std::nullopt;
+    QList<QVariantMap> windows;
+    for (const QJsonValue& window : listing.array())
+        windows.append(window.toObject().toVariantMap());
+    return windows;
 }
 
 std::optional<QVariantMap> GnomeShellDesktop::seen(const QString& title) const {
@@ -173,19 +256,10 @@ std::optional<QVariantMap> GnomeShellDesktop::seen(const QString& title) const {
 
 std::optional<QVariantMap>
 GnomeShellDesktop::seenWhere(const std::function<bool(const QVariantMap&)>& matches) const {
-    const QDBusMessage reply = call("ListWindows");
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    const QDBusArgument windows = reply.arguments().front().value<QDBusArgument>();
     std::optional<QVariantMap> found;
-    windows.beginArray();
-    while (!windows.atEnd()) {
-        QVariantMap window;
-        windows >> window;
+    for (const QVariantMap& window : seenWindows().value_or(QList<QVariantMap>()))
         if (matches(window))
             found = window;
-    }
-    windows.endArray();
     return found;
 }
 

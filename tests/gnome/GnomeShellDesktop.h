@@ -18,7 +18,8 @@
 namespace quadrel::test {
 
 /// Headless GNOME Shell of its own for a test binary, with Quadrel's
-/// extension installed in its home and enabled before it starts: a private
+/// extension installed in its home and enabled before it starts (and the
+/// tests' own eyes: the Shell's unsafe mode, in which Eval answers): a private
 /// runtime folder, home and settings, a private session bus and a second
 /// private bus standing in for the system bus (the Shell will not start
 /// without one). Neither bus starts services of its own. Every process is a
@@ -53,13 +54,29 @@ public:
     /// Closes every window this desktop started.
     void closeAll();
 
-    /// Calls the extension directly, as any client of the bus could.
+    /// Calls the extension on the Shell's name from the test's connection,
+    /// as any client of the bus could (answered while it holds Quadrel's name).
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
-    /// What the Shell says of the window titled `title`, read without Quadrel's code.
+    /// Takes Quadrel's name on the bus for the test's connection, or lets it
+    /// go; whether that worked.
+    bool holdQuadrelsName(bool hold) const;
+    /// The Shell's unique name on the bus.
+    QString shellUniqueName() const;
+    qint64 shellProcessId() const;
+    /// Starts xdg-dbus-proxy in front of the bus with these filter arguments,
+    /// as a sandbox would; the address of its socket, empty when it did not start.
+    QString startBusProxy(const QStringList& filter);
+    /// What the Shell says of the window titled `title`, read through its
+    /// Eval, without Quadrel's code. Every window but override-redirect
+    /// ones, topmost first: id, title, pid, x, y, width, height, shown,
+    /// focused, above, workspace (-1: all), maximizedHorizontally,
+    /// maximizedVertically, minimized.
     std::optional<QVariantMap> seen(const QString& title) const;
     /// The same, of the last window the Shell lists that `matches`.
     std::optional<QVariantMap>
     seenWhere(const std::function<bool(const QVariantMap&)>& matches) const;
+    /// Every window, as `seen` reads them; none when the Shell did not answer.
+    std::optional<QList<QVariantMap>> seenWindows() const;
     static Rect frameOf(const QVariantMap& window);
     /// Runs `gnome-extensions` against this Shell; whether it succeeded.
     bool extensions(const QStringList& arguments);
@@ -72,6 +89,7 @@ private:
     QByteArray m_xDisplay;
     QString m_xAuthority;
     QProcess* m_shell = nullptr;
+    int m_proxies = 0;
 };
 
 /// The GNOME tests' name for eventuallyTrue.

@@ -293,13 +293,16 @@ public:
     Screens& screens() override { return m_platform->screens(); }
 
     Description describe() override {
-        const auto version = m_platform->windowSystem().readVersion(1s);
+        GnomeWindowSystem& windows = m_platform->windowSystem();
+        const auto version = windows.readVersion(1s);
         if (version.failure() == WindowFailure::timedOut)
             return {{},
                     QStringLiteral("GNOME Shell is not answering, so Quadrel cannot arrange "
                                    "windows there now.")};
         if (!version)
             return {{}, GnomeWindowSystem::extensionMissingSentence()};
+        if (!windows.checkAvailability())
+            return {{}, windows.unavailableReason()};
         Description description;
         description.lines << QStringLiteral(
                                  "shell	GNOME Shell %1	extension %2	control available")
@@ -319,15 +322,27 @@ private:
     std::unique_ptr<GnomePlatform> m_platform;
 };
 
+PlatformOpening connectGnome(const SessionFacts& facts, const PlatformOptions& options) {
+    // Quadrel's own connection to the session bus, which holds its name: the
+    // extension answers no other. Named by the bus, so that whatever else
+    // Quadrel offers on that bus is offered under the same name.
+    const auto events =
+        options.watched ? GnomePlatform::Events::watched : GnomePlatform::Events::unwatched;
+    auto connected = std::make_shared<GnomePlatform::Connected>(GnomePlatform::connect(
+        QDBusConnection::connectToBus(facts.sessionBus,
+                                      QStringLiteral("quadrel:%1").arg(facts.sessionBus)),
+        events));
+    return [connected, display = facts.x11Display, events]() -> std::unique_ptr<DesktopPlatform> {
+        if (!connected->bus.isConnected())
+            return nullptr;
+        return std::make_unique<GnomeDesktopPlatform>(
+            GnomePlatform::open(std::move(*connected), display, events));
+    };
+}
+
 std::unique_ptr<DesktopPlatform> openGnome(const SessionFacts& facts,
                                            const PlatformOptions& options) {
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(facts.sessionBus, QStringLiteral("quadrel-gnome-shell"));
-    if (!bus.isConnected())
-        return nullptr;
-    return std::make_unique<GnomeDesktopPlatform>(GnomePlatform::open(
-        bus, facts.x11Display,
-        options.watched ? GnomePlatform::Events::watched : GnomePlatform::Events::unwatched));
+    return connectGnome(facts, options)();
 }
 
 /// A backend: when it fits a session (and why), and how it is opened. A new
@@ -343,7 +358,7 @@ struct BackendRow {
 constexpr BackendRow backends[] = {
     {"i3ipc", fitsI3Ipc, openI3Ipc, connectI3Ipc},
     {"kwin", fitsKWin, openKWin},
-    {"gnome", fitsGnome, openGnome},
+    {"gnome", fitsGnome, openGnome, connectGnome},
     {"x11", fitsX11, openX11, connectX11},
 };
 

@@ -42,16 +42,48 @@ GnomeWindowSystem::SizeHintsOfXWindow sizeHintsOver(const QByteArray& display) {
 
 } // namespace
 
-std::unique_ptr<GnomePlatform> GnomePlatform::open(QDBusConnection bus, const QByteArray& xDisplay,
+GnomePlatform::Connected GnomePlatform::connect(QDBusConnection bus, Events events) {
+    Connected connected;
+    connected.bus = bus;
+    if (!bus.isConnected())
+        return connected;
+    connected.ownsCallerName = GnomeShellBus::claimCallerName(
+        bus,
+        events == Events::watched ? GnomeShellBus::Claim::lasting : GnomeShellBus::Claim::brief);
+    connected.shellOwner = GnomeShellBus::ownerOf(bus, GnomeShellBus::service);
+    if (connected.shellOwner.isEmpty())
+        return connected;
+    connected.extensionAnswers = GnomeShellBus::call(bus, QStringLiteral("GetVersion"), {},
+                                                     std::chrono::steady_clock::now() + 500ms)
+                                     .hasValue();
+    if (connected.extensionAnswers && connected.ownsCallerName)
+        if (auto monitors = GnomeScreens::readMonitors(bus)) {
+            for (GnomeMonitor& monitor : *monitors)
+                monitor.current = false;
+            connected.monitors = std::move(*monitors);
+        }
+    return connected;
+}
+
+std::unique_ptr<GnomePlatform> GnomePlatform::open(Connected connected, const QByteArray& xDisplay,
                                                    Events events) {
     std::shared_future<DesktopEntryIndex> entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
     std::unique_ptr<GnomePlatform> platform(new GnomePlatform);
-    const bool watched = events == Events::watched;
+    if (events == Events::watched)
+        platform->m_notices = std::make_unique<GnomeShellNotices>(
+            connected.bus, connected.shellOwner, connected.ownsCallerName);
     platform->m_windowSystem = std::make_unique<GnomeWindowSystem>(
-        bus, watched, sizeHintsOver(xDisplay), std::move(entries));
-    platform->m_screens = std::make_unique<GnomeScreens>(bus, watched);
+        connected.bus, platform->m_notices.get(), connected.extensionAnswers,
+        connected.ownsCallerName, sizeHintsOver(xDisplay), std::move(entries));
+    platform->m_screens = std::make_unique<GnomeScreens>(connected.bus, platform->m_notices.get(),
+                                                         connected.monitors);
     return platform;
+}
+
+std::unique_ptr<GnomePlatform> GnomePlatform::open(QDBusConnection bus, const QByteArray& xDisplay,
+                                                   Events events) {
+    return open(connect(std::move(bus), events), xDisplay, events);
 }
 
 GnomePlatform::~GnomePlatform() = default;

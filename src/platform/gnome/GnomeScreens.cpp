@@ -2,6 +2,8 @@
 
 #include "platform/gnome/GnomeShellBus.h"
 
+#include <QDBusPendingCallWatcher>
+
 namespace quadrel {
 
 namespace {
@@ -9,34 +11,60 @@ using namespace std::chrono_literals;
 constexpr auto requestTimeout = 500ms;
 } // namespace
 
-GnomeScreens::GnomeScreens(QDBusConnection bus, bool watched, QObject* parent)
+GnomeScreens::GnomeScreens(QDBusConnection bus, GnomeShellNotices* notices,
+                           const QList<GnomeMonitor>& found, QObject* parent)
     : Screens(parent)
     , m_bus(std::move(bus))
-    , m_watched(watched) {
-    if (!m_watched)
+    , m_watched(notices != nullptr)
+    , m_kept(found) {
+    if (!notices)
         return;
-    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
-                  QStringLiteral("MonitorsChanged"), this, SLOT(monitorsChanged()));
+    connect(notices, &GnomeShellNotices::monitorsChanged, this, &GnomeScreens::readAgain);
+    // None were read while the extension did not answer Quadrel.
+    connect(notices, &GnomeShellNotices::extensionMayHaveChanged, this, [this](bool mayAnswer) {
+        if (mayAnswer)
+            readAgain();
+    });
+    connect(notices, &GnomeShellNotices::callerNameChanged, this, [this](bool owned) {
+        if (owned)
+            readAgain();
+    });
 }
 
-void GnomeScreens::monitorsChanged() {
-    m_kept.reset();
-    emit screensChanged();
+std::optional<QList<GnomeMonitor>> GnomeScreens::readMonitors(const QDBusConnection& bus) {
+    const auto answer = GnomeShellBus::call(bus, QStringLiteral("GetMonitors"), {},
+                                            std::chrono::steady_clock::now() + requestTimeout);
+    if (!answer)
+        return std::nullopt;
+    return readGnomeMonitors(answer.value());
+}
+
+void GnomeScreens::readAgain() {
+    auto* answer = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetMonitors"), {}),
+                        int(requestTimeout.count())),
+        this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
+        answer->deleteLater();
+        const QDBusMessage reply = answer->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return;
+        QList<GnomeMonitor> monitors = readGnomeMonitors(reply.arguments());
+        // Which monitor has the focus changes without notice: only the
+        // monitors themselves count.
+        for (GnomeMonitor& monitor : monitors)
+            monitor.current = false;
+        if (monitors.isEmpty() || monitors == m_kept)
+            return;
+        m_kept = std::move(monitors);
+        emit screensChanged();
+    });
 }
 
 QList<GnomeMonitor> GnomeScreens::monitors() const {
-    if (m_kept && m_watched)
-        return *m_kept;
-    const auto answer = GnomeShellBus::call(m_bus, QStringLiteral("GetMonitors"), {},
-                                            std::chrono::steady_clock::now() + requestTimeout);
-    if (!answer)
-        return m_kept.value_or(QList<GnomeMonitor>());
-    QList<GnomeMonitor> monitors = readGnomeMonitors(answer.value());
-    // Which monitor has the focus changes without notice: only a list of
-    // the monitors themselves is kept.
-    if (!monitors.isEmpty())
-        m_kept = monitors;
-    return monitors;
+    if (m_watched)
+        return m_kept;
+    return readMonitors(m_bus).value_or(QList<GnomeMonitor>());
 }
 
 QList<ScreenGeometry> GnomeScreens::screens() const {

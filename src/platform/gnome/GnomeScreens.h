@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Screens.h"
+#include "platform/gnome/GnomeShellNotices.h"
 #include "platform/gnome/GnomeShellReadings.h"
 
 #include <QDBusConnection>
@@ -10,26 +11,31 @@
 namespace quadrel {
 
 /// GNOME Shell's monitors with their work areas (the top bar and docks left
-/// out), as the extension gives them. Kept until it says they changed
-/// (unwatched, read at every call).
+/// out), as the extension gives them. With notices, the monitors found at
+/// the start are kept and read again, without waiting, when the Shell says
+/// they changed: nothing here waits on the application's thread. Without,
+/// they are read at every call.
 class GnomeScreens : public Screens {
     Q_OBJECT
 
 public:
-    GnomeScreens(QDBusConnection bus, bool watched, QObject* parent = nullptr);
+    GnomeScreens(QDBusConnection bus, GnomeShellNotices* notices, const QList<GnomeMonitor>& found,
+                 QObject* parent = nullptr);
 
     QList<ScreenGeometry> screens() const override;
-    /// The monitors in the Shell's order, with the primary one and the one
-    /// with the focus marked.
+    /// The monitors in the Shell's order, with the primary one marked (and,
+    /// read without notices, the one with the focus).
     QList<GnomeMonitor> monitors() const;
-
-private slots:
-    void monitorsChanged();
+    /// The monitors as the extension gives them now, waited for (any thread).
+    static std::optional<QList<GnomeMonitor>> readMonitors(const QDBusConnection& bus);
 
 private:
+    /// Reads them again without waiting, and tells when they differ.
+    void readAgain();
+
     QDBusConnection m_bus;
     bool m_watched;
-    mutable std::optional<QList<GnomeMonitor>> m_kept;
+    QList<GnomeMonitor> m_kept;
 };
 
 } // namespace quadrel

@@ -1,14 +1,16 @@
 #include "platform/gnome/GnomeShellBus.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 
 #include <algorithm>
 
 namespace quadrel {
 
-const QString GnomeShellBus::service = QStringLiteral("io.github.quadrel.WindowControl");
+const QString GnomeShellBus::service = QStringLiteral("org.gnome.Shell");
 const QString GnomeShellBus::path = QStringLiteral("/io/github/quadrel/WindowControl");
 const QString GnomeShellBus::interface = QStringLiteral("io.github.quadrel.WindowControl1");
+const QString GnomeShellBus::callerName = QStringLiteral(QUADREL_APP_ID);
 
 namespace {
 
@@ -24,30 +26,81 @@ WindowFailure failureOf(const QString& error) {
         error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
         error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
         error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.AccessDenied") ||
         error == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
         return WindowFailure::unavailable;
     return WindowFailure::refused;
 }
 
+// RequestName's flags and answers, as the D-Bus specification numbers them.
+constexpr uint allowReplacement = 0x1;
+constexpr uint replaceExisting = 0x2;
+constexpr uint doNotQueue = 0x4;
+constexpr uint primaryOwner = 1;
+constexpr uint alreadyOwner = 4;
+
 } // namespace
+
+QDBusMessage GnomeShellBus::message(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    // Never activated: the extension is there or it is not.
+    message.setAutoStartService(false);
+    return message;
+}
 
 WindowResult<QVariantList> GnomeShellBus::call(const QDBusConnection& bus, const QString& method,
                                                const QVariantList& arguments, Deadline deadline) {
     if (!bus.isConnected())
         return WindowFailure::unavailable;
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    // Never activated: the extension is there or it is not.
-    message.setAutoStartService(false);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     const int timeout = int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60000));
-    const QDBusMessage reply = bus.call(message, QDBus::Block, timeout);
+    const QDBusMessage reply = bus.call(message(method, arguments), QDBus::Block, timeout);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return reply.arguments();
     if (reply.type() == QDBusMessage::ErrorMessage)
         return failureOf(reply.errorName());
     return WindowFailure::timedOut;
+}
+
+void GnomeShellBus::send(const QDBusConnection& bus, const QString& method,
+                         const QVariantList& arguments) {
+    if (bus.isConnected())
+        bus.asyncCall(message(method, arguments));
+}
+
+QString GnomeShellBus::ownerOf(const QDBusConnection& bus, const QString& name) {
+    if (!bus.isConnected())
+        return {};
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("GetNameOwner"))
+                     << name,
+                 QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                      : QString();
+}
+
+bool GnomeShellBus::claimCallerName(const QDBusConnection& bus, Claim claim) {
+    if (!bus.isConnected())
+        return false;
+    // Quadrel that runs lets a brief one take the name, and is first in line
+    // to have it back; a brief one takes it and waits in no line.
+    const uint flags = claim == Claim::lasting ? allowReplacement : replaceExisting | doNotQueue;
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("RequestName"))
+                     << callerName << flags,
+                 QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return false;
+    const uint answer = reply.arguments().front().toUInt();
+    return answer == primaryOwner || answer == alreadyOwner;
 }
 
 } // namespace quadrel

@@ -69,12 +69,13 @@ std::optional<GnomeWindowList> readGnomeWindowList(const QVariantList& arguments
     GnomeWindowList list;
     const QDBusArgument windows = arguments[0].value<QDBusArgument>();
     windows.beginArray();
-    while (!windows.atEnd()) {
+    for (qsizetype read = 0; !windows.atEnd() && read < maximumGnomeWindows; ++read) {
         QVariantMap map;
         windows >> map;
         if (auto window = readGnomeWindow(map))
             list.windows.append(std::move(*window));
     }
+    // The rest is not read.
     windows.endArray();
     if (const qulonglong focus = arguments[2].toULongLong())
         list.focused = focus;

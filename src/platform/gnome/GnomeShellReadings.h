@@ -51,9 +51,14 @@ struct GnomeWindowList {
     std::optional<WindowId> focused;
 };
 
+/// The most windows a ListWindows answer is read for: more than any desktop
+/// holds, and those past it are left out.
+inline constexpr qsizetype maximumGnomeWindows = 4096;
+
 /// One window's a{sv}; none when it has no id or no frame.
 std::optional<GnomeWindow> readGnomeWindow(const QVariant& description);
-/// ListWindows' three arguments; none when they are not that.
+/// ListWindows' three arguments (the first `maximumGnomeWindows` windows);
+/// none when they are not that.
 std::optional<GnomeWindowList> readGnomeWindowList(const QVariantList& arguments);
 
 /// One monitor and its work area.

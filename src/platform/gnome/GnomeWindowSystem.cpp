@@ -2,7 +2,7 @@
 
 #include "platform/FrameSettling.h"
 
-#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QMetaObject>
 
 #include <cmath>
@@ -32,36 +32,41 @@ int whole(double value) {
 
 } // namespace
 
-GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, bool watched,
+GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, GnomeShellNotices* notices,
+                                     bool extensionAnswers, bool ownsCallerName,
                                      SizeHintsOfXWindow sizeHints,
                                      std::shared_future<DesktopEntryIndex> entries, QObject* parent)
     : WindowSystem(parent)
     , m_bus(std::move(bus))
     , m_sizeHints(std::move(sizeHints))
     , m_entries(std::move(entries))
+    , m_present(extensionAnswers)
+    , m_ownsCallerName(ownsCallerName)
     , m_activations([this](const QList<WindowId>& windows) { return readActivations(windows); }) {
-    m_present = m_bus.isConnected() && m_bus.interface() &&
-                m_bus.interface()->isServiceRegistered(GnomeShellBus::service).value();
     connect(&m_activations, &ActivationNotices::activated, this,
             &WindowSystem::activeWindowChanged);
     m_closeNotices.setSingleShot(true);
     m_closeNotices.setInterval(noticeCoalescing);
     connect(&m_closeNotices, &QTimer::timeout, this, [this] { noticeClosed(); });
-    if (!watched || !m_bus.isConnected())
+    if (!notices)
         return;
-    // The extension's name coming and going (enabled, disabled, the Shell
-    // restarting) is what availability follows: nothing is polled.
-    m_watcher.setConnection(m_bus);
-    m_watcher.addWatchedService(GnomeShellBus::service);
-    m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& owner) {
-                setPresent(!owner.isEmpty());
-            });
-    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
-                  QStringLiteral("FocusChanged"), this, SLOT(focusMoved(qulonglong)));
-    m_bus.connect(GnomeShellBus::service, GnomeShellBus::path, GnomeShellBus::interface,
-                  QStringLiteral("WindowClosed"), this, SLOT(windowClosed(qulonglong)));
+    // The Shell and the extension coming and going (enabled, disabled, the
+    // Shell restarting), and Quadrel's name, are what availability follows:
+    // nothing is polled.
+    connect(notices, &GnomeShellNotices::extensionMayHaveChanged, this, [this](bool mayAnswer) {
+        if (mayAnswer)
+            askWhetherPresent();
+        else
+            setPresent(false);
+    });
+    connect(notices, &GnomeShellNotices::callerNameChanged, this, [this](bool owned) {
+        setOwnsCallerName(owned);
+        // The extension told the last owner that it runs; this one asks.
+        if (owned)
+            askWhetherPresent();
+    });
+    connect(notices, &GnomeShellNotices::focusChanged, this, &GnomeWindowSystem::focusMoved);
+    connect(notices, &GnomeShellNotices::windowClosed, this, &GnomeWindowSystem::windowClosed);
 }
 
 QString GnomeWindowSystem::extensionMissingSentence() {
@@ -73,26 +78,63 @@ QString GnomeWindowSystem::extensionMissingSentence() {
         .arg(QStringLiteral(QUADREL_GNOME_EXTENSION_UUID));
 }
 
+QString GnomeWindowSystem::callerNameTakenSentence() {
+    return QStringLiteral(
+        "Another Quadrel holds window control in this GNOME session now (such as “quadrel "
+        "--diagnose”); Quadrel takes it back when that one ends.");
+}
+
 bool GnomeWindowSystem::isAvailable() const {
-    return m_present;
+    return m_present && m_ownsCallerName;
 }
 
 bool GnomeWindowSystem::checkAvailability() {
-    const bool present = readVersion(requestTimeout).hasValue();
-    setPresent(present);
-    return present;
+    setOwnsCallerName(m_bus.isConnected() &&
+                      GnomeShellBus::ownerOf(m_bus, GnomeShellBus::callerName) ==
+                          m_bus.baseService());
+    setPresent(readVersion(requestTimeout).hasValue());
+    return isAvailable();
+}
+
+void GnomeWindowSystem::askWhetherPresent() {
+    if (!m_bus.isConnected())
+        return setPresent(false);
+    auto* answer = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetVersion"), {}),
+                        int(requestTimeout.count())),
+        this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
+        answer->deleteLater();
+        const QDBusMessage reply = answer->reply();
+        setPresent(reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2);
+    });
 }
 
 void GnomeWindowSystem::setPresent(bool present) {
-    if (m_present.exchange(present) == present)
+    const bool wasAvailable = isAvailable();
+    m_present = present;
+    availabilityMayHaveChanged(wasAvailable);
+}
+
+void GnomeWindowSystem::setOwnsCallerName(bool owned) {
+    const bool wasAvailable = isAvailable();
+    m_ownsCallerName = owned;
+    availabilityMayHaveChanged(wasAvailable);
+}
+
+void GnomeWindowSystem::availabilityMayHaveChanged(bool wasAvailable) {
+    const bool available = isAvailable();
+    if (available == wasAvailable)
         return;
     // Told on the object's own thread, whichever thread looked.
     QMetaObject::invokeMethod(
-        this, [this, present] { emit availabilityChanged(present); }, Qt::QueuedConnection);
+        this, [this, available] { emit availabilityChanged(available); }, Qt::QueuedConnection);
 }
 
 QString GnomeWindowSystem::unavailableReason() const {
-    return m_present ? QString() : extensionMissingSentence();
+    if (!m_present)
+        return extensionMissingSentence();
+    return m_ownsCallerName ? QString() : callerNameTakenSentence();
 }
 
 WindowResult<std::pair<uint, QString>>
@@ -279,22 +321,10 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
     }
 }
 
-WindowOutcome GnomeWindowSystem::requestFrame(WindowId window, const Rect& frame) {
-    if (!isPlaceable(frame))
-        return WindowFailure::refused;
-    return GnomeShellBus::call(m_bus, QStringLiteral("Place"),
-                               {idArgument(window), whole(frame.x), whole(frame.y),
-                                whole(frame.width), whole(frame.height)},
-                               after(requestTimeout))
-        .failure();
-}
-
-WindowOutcome GnomeWindowSystem::requestActivation(WindowId window) {
-    return request(QStringLiteral("Activate"), window, after(requestTimeout));
-}
-
-WindowOutcome GnomeWindowSystem::requestKeptAbove(WindowId window) {
-    return request(QStringLiteral("KeepAboveOnAllWorkspaces"), window, after(requestTimeout));
+void GnomeWindowSystem::showOwnWindow(const QString& title, bool floating) {
+    if (!title.isEmpty())
+        GnomeShellBus::send(m_bus, QStringLiteral("ShowOwnWindow"),
+                            {title.left(maximumTitleLength), floating});
 }
 
 WindowOutcome GnomeWindowSystem::restoreState(WindowId window, WindowState state) {

@@ -3,12 +3,12 @@
 #include "platform/ActivationNotices.h"
 #include "platform/WindowSystem.h"
 #include "platform/gnome/GnomeShellBus.h"
+#include "platform/gnome/GnomeShellNotices.h"
 #include "platform/gnome/GnomeShellReadings.h"
 #include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/SizeHints.h"
 
 #include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QTimer>
 
 #include <atomic>
@@ -29,12 +29,18 @@ public:
     /// when it cannot be read.
     using SizeHintsOfXWindow = std::function<std::optional<SizeHints>(std::uint32_t)>;
 
-    /// Follows the extension's name on `bus` and, when `watched`, its notices.
-    GnomeWindowSystem(QDBusConnection bus, bool watched, SizeHintsOfXWindow sizeHints,
+    /// Calls the extension on `bus`, which owned Quadrel's name at the start
+    /// when `ownsCallerName`, and found the extension answering when
+    /// `extensionAnswers`. With `notices`, availability and the active
+    /// window follow what the bus tells; without, they are what was found.
+    GnomeWindowSystem(QDBusConnection bus, GnomeShellNotices* notices, bool extensionAnswers,
+                      bool ownsCallerName, SizeHintsOfXWindow sizeHints,
                       std::shared_future<DesktopEntryIndex> entries, QObject* parent = nullptr);
 
     /// The sentence that says how to turn the extension on.
     static QString extensionMissingSentence();
+    /// The sentence that says another Quadrel has window control now.
+    static QString callerNameTakenSentence();
 
     bool isAvailable() const override;
     bool checkAvailability() override;
@@ -55,24 +61,23 @@ public:
     QList<WindowOutcome> iconify(const QList<WindowId>& windows) override;
     QList<WindowOutcome> deiconify(const QList<WindowId>& windows) override;
 
-    /// Asks for a frame, or for the focus, and returns without waiting for
-    /// the window to follow (Quadrel's own windows, from the GUI thread).
-    WindowOutcome requestFrame(WindowId window, const Rect& frame);
-    WindowOutcome requestActivation(WindowId window);
-    /// Keeps one of Quadrel's own windows above the others and on every
-    /// workspace (the extension does it for the caller's windows only).
-    WindowOutcome requestKeptAbove(WindowId window);
+    /// Asks the Shell to activate Quadrel's own window titled `title` as it
+    /// shows it (or now, when it shows it already) and, when `floating`, to
+    /// centre it on the monitor with the pointer and keep it above the other
+    /// windows on every workspace. Not waited for: from the GUI thread.
+    void showOwnWindow(const QString& title, bool floating);
 
     /// The windows as one ListWindows gives them (for tests and --diagnose).
     WindowResult<GnomeWindowList> readWindows(std::chrono::milliseconds timeout) const;
     /// GetVersion's interface version and Shell version.
     WindowResult<std::pair<uint, QString>> readVersion(std::chrono::milliseconds timeout) const;
 
-private slots:
+private:
     void focusMoved(qulonglong window);
     void windowClosed(qulonglong window);
+    /// Asks the extension whether it answers, without waiting (main thread).
+    void askWhetherPresent();
 
-private:
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long a placed frame must hold still to count as reached, and how
     /// often it is read meanwhile.
@@ -85,6 +90,9 @@ private:
     SizeConstraints constraintsOf(const GnomeWindow& window) const;
     WindowInfo describe(const GnomeWindow& window) const;
     void setPresent(bool present);
+    void setOwnsCallerName(bool owned);
+    /// Tells of a change of availability, on the object's own thread.
+    void availabilityMayHaveChanged(bool wasAvailable);
     /// The activations of these windows, each read by its id.
     QList<std::optional<WindowActivation>> readActivations(const QList<WindowId>& windows) const;
     void noticeClosed();
@@ -93,9 +101,9 @@ private:
     SizeHintsOfXWindow m_sizeHints;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
+    std::atomic<bool> m_ownsCallerName{false};
 
     // Main thread only.
-    QDBusServiceWatcher m_watcher;
     QTimer m_closeNotices;
     QList<WindowId> m_closed;
     /// Last: it ends first, and its reads use everything above.

@@ -1,6 +1,7 @@
 // Loads the ES-module flavour of the extension against the stand-ins, enables
 // it with one window on a stand-in display, and calls it over the session
-// bus as Quadrel would. Prints "ok" and exits 0 when every answer is right.
+// bus as Quadrel would (owning Quadrel's name), and as another client would.
+// Prints "ok" and exits 0 when every answer is right.
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import System from 'system';
@@ -97,9 +98,10 @@ expect('follows the display', display.connected > 0 && window.connected > 0);
 
 const bus = Gio.DBus.session;
 const loop = new GLib.MainLoop(null, false);
-function call(method, parameters) {
+function call(method, parameters, caller = bus) {
     return new Promise(resolve => {
-        bus.call('io.github.quadrel.WindowControl', '/io/github/quadrel/WindowControl',
+        // The Shell's connection is this one.
+        caller.call(bus.get_unique_name(), '/io/github/quadrel/WindowControl',
             'io.github.quadrel.WindowControl1', method, parameters, null,
             Gio.DBusCallFlags.NONE, 5000, null, (connection, result) => {
                 try {
@@ -111,16 +113,32 @@ function call(method, parameters) {
     });
 }
 
+function errorOf(answer) {
+    return answer instanceof GLib.Error ? Gio.DBusError.get_remote_error(answer) : null;
+}
+
 async function run() {
-    // The name is owned asynchronously: the first call waits for it.
-    const version = await new Promise(resolve => {
-        const watch = Gio.bus_watch_name_on_connection(bus, 'io.github.quadrel.WindowControl',
-            Gio.BusNameWatcherFlags.NONE, () => {
-                Gio.bus_unwatch_name(watch);
-                resolve(call('GetVersion', null));
-            }, null);
+    const stranger = Gio.DBusConnection.new_for_address_sync(
+        Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, null),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
+    const version = await call('GetVersion', null, stranger);
+    expect('version to anyone', Array.isArray(version) && version[0] === 1 &&
+        version[1] === '47.0');
+    expect('windows to nobody but Quadrel',
+        errorOf(await call('ListWindows', null)) === 'org.freedesktop.DBus.Error.AccessDenied');
+    // Quadrel's name taken: the extension says it may call.
+    await new Promise(resolve => {
+        const started = bus.signal_subscribe(null, 'io.github.quadrel.WindowControl1',
+            'Started', '/io/github/quadrel/WindowControl', null, Gio.DBusSignalFlags.NONE, () => {
+                bus.signal_unsubscribe(started);
+                resolve();
+            });
+        Gio.bus_own_name_on_connection(bus, 'io.github.quadrel.Quadrel',
+            Gio.BusNameOwnerFlags.NONE, null, null);
     });
-    expect('version', Array.isArray(version) && version[0] === 1 && version[1] === '47.0');
+    expect('windows to another', errorOf(await call('ListWindows', null, stranger)) ===
+        'org.freedesktop.DBus.Error.AccessDenied');
     const [windows, order, focus] = await call('ListWindows', null);
     expect('one window', windows.length === 1 && order.length === 1 && focus === 7);
     expect('its title', windows[0].title.deepUnpack() === 'Notes');
@@ -128,8 +146,7 @@ async function run() {
     expect('placed', placed[0].join(',') === '8,40,948,1032');
     const unknown = await call('Activate', new GLib.Variant('(t)', [99]));
     expect('unknown window refused',
-        unknown instanceof GLib.Error && Gio.DBusError.get_remote_error(unknown) ===
-            'io.github.quadrel.WindowControl.Error.UnknownWindow');
+        errorOf(unknown) === 'io.github.quadrel.WindowControl.Error.UnknownWindow');
     await call('Activate', new GLib.Variant('(t)', [7]));
     expect('activated', activated.length === 1 && activated[0] === window);
     const [monitors] = await call('GetMonitors', null);

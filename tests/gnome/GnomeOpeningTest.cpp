@@ -1,0 +1,307 @@
+// Opening the GNOME backend waits for nobody on the application's thread: a
+// session bus that answers late, or a Shell held stopped, leaves the thread
+// free, and a picker handed over by `quadrel --open-picker` meanwhile opens
+// once the backend is there. Also what the backend takes from whoever
+// answers as the Shell: never more windows than a desktop can have.
+//
+// The application's object graph runs in this process, its widgets drawn off
+// screen; the bus and the stand-in for the Shell are this test's own.
+#include "GnomeShellDesktop.h"
+#include "StandInWindowControl.h"
+
+#include "platform/backend/DesktopBackends.h"
+#include "platform/gnome/GnomePlatform.h"
+#include "shell/InstanceSocketPlace.h"
+#include "shell/QuadrelShell.h"
+#include "shell/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <thread>
+
+using namespace quadrel;
+using namespace quadrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QTemporaryDir* theHome = nullptr;
+
+/// Processes events until `condition` holds or `timeout` passes.
+bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QWidget* visibleTopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+/// Ticks of a 100 ms timer on this thread, as a frame clock would tick.
+class FrameClock {
+public:
+    FrameClock() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.append(Clock::now()); });
+        m_ticks.append(Clock::now());
+        m_timer.start(100ms);
+    }
+    Clock::duration longestGap() const {
+        Clock::duration longest{};
+        for (qsizetype i = 1; i < m_ticks.size(); ++i)
+            longest = std::max(longest, m_ticks[i] - m_ticks[i - 1]);
+        return std::max(longest, Clock::now() - m_ticks.last());
+    }
+
+private:
+    QTimer m_timer;
+    QList<Clock::time_point> m_ticks;
+};
+
+/// A process held stopped (SIGSTOP) from now on and let go (SIGCONT) after
+/// `duration`, from a thread of its own, whatever this thread is doing.
+class ProcessHold {
+public:
+    ProcessHold(qint64 pid, std::chrono::milliseconds duration)
+        : m_pid(pid) {
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+            m_release = std::thread([this, duration] {
+                std::this_thread::sleep_for(duration);
+                ::kill(pid_t(m_pid), SIGCONT);
+                m_released = true;
+            });
+    }
+    ~ProcessHold() {
+        if (m_release.joinable())
+            m_release.join();
+    }
+    bool isHeld() const { return m_release.joinable(); }
+    bool isReleased() const { return m_released; }
+
+private:
+    qint64 m_pid;
+    std::atomic<bool> m_released = false;
+    std::thread m_release;
+};
+
+/// A session bus of the test's own, which starts nothing itself.
+class PrivateBus {
+public:
+    PrivateBus() {
+        QFile config(m_folder.filePath("bus.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write(
+            R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+)");
+        config.close();
+        m_daemon.start("dbus-daemon",
+                       {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
+        if (!m_daemon.waitForStarted())
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    const QString& address() const { return m_address; }
+    qint64 processId() const { return m_daemon.processId(); }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+/// The session as Quadrel would find it on GNOME's Wayland, reaching `bus`.
+SessionFacts gnomeFacts(const QString& bus, const QByteArray& xDisplay = {}) {
+    SessionFacts facts;
+    facts.requestedBackend = QStringLiteral("gnome");
+    facts.sessionBus = bus;
+    facts.x11Display = xDisplay;
+    facts.waylandDisplay = QStringLiteral("quadrel-opening");
+    facts.currentDesktop = QStringLiteral("GNOME");
+    return facts;
+}
+
+/// Quadrel as its program runs it: opened off this thread, with actions
+/// handed over meanwhile carried out once it is there.
+class OpeningQuadrel {
+public:
+    explicit OpeningQuadrel(const SessionFacts& facts)
+        : m_instance(instanceSocketPlace(facts.waylandDisplay.toLocal8Bit(),
+                                         qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath())
+                         .path) {
+        m_claimed = m_instance.claim() == SingleInstance::Claim::primary;
+        QObject::connect(&m_instance, &SingleInstance::received, [this](ShellAction action) {
+            if (m_shell)
+                m_shell->perform(action);
+            else
+                m_asked.append(action);
+        });
+        QuadrelShell::open(facts, chooseBackend(facts),
+                           [this](std::unique_ptr<QuadrelShell> shell) {
+                               m_opened = true;
+                               m_shell = std::move(shell);
+                               if (m_shell)
+                                   for (ShellAction action : std::exchange(m_asked, {}))
+                                       m_shell->perform(action);
+                           });
+    }
+    ~OpeningQuadrel() {
+        // Opened after the test gave up: let go on this thread.
+        processUntil([this] { return m_opened; }, 30s);
+    }
+    bool isListening() const { return m_claimed; }
+    bool isOpen() const { return m_opened && m_shell; }
+
+    /// `quadrel --open-picker`, as a key bound in the desktop's settings runs it.
+    static void handOver(QProcess& process, const SessionFacts& facts) {
+        QProcessEnvironment environment;
+        for (const char* name : {"PATH", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
+            environment.insert(name, qEnvironmentVariable(name));
+        environment.insert("QUADREL_BACKEND", "gnome");
+        environment.insert("WAYLAND_DISPLAY", facts.waylandDisplay);
+        environment.insert("XDG_CURRENT_DESKTOP", "GNOME");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", facts.sessionBus);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUADREL_EXECUTABLE), {"--open-picker"});
+    }
+
+private:
+    SingleInstance m_instance;
+    bool m_claimed = false;
+    bool m_opened = false;
+    std::unique_ptr<QuadrelShell> m_shell;
+    QList<ShellAction> m_asked;
+};
+
+// A wait on this thread would last to the end of a hold, several seconds;
+// building the windows the first time on a loaded machine takes a few
+// hundred milliseconds.
+constexpr auto longestFrame = 1s;
+
+} // namespace
+
+TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAskedMeanwhileOpens) {
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    const SessionFacts facts = gnomeFacts(bus.address());
+    QProcess handOver;
+    std::optional<OpeningQuadrel> quadrel;
+    {
+        // Longer than a hand-over waits for its answer.
+        const ProcessHold hold(bus.processId(), 4s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        quadrel.emplace(facts);
+        ASSERT_TRUE(quadrel->isListening());
+        OpeningQuadrel::handOver(handOver, facts);
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    EXPECT_TRUE(processUntil([&] { return handOver.state() == QProcess::NotRunning; }, 15s));
+    EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
+    EXPECT_TRUE(processUntil([&] { return quadrel->isOpen(); }, 15s));
+    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 15s));
+    quadrel.reset();
+}
+
+TEST(GnomeOpening, AShellHeldStoppedLeavesTheApplicationsThreadFreeAndThePickerOpensAfter) {
+    if (const auto package = GnomeShellDesktop::missingPackage())
+        GTEST_SKIP() << package->toStdString();
+    GnomeShellDesktop desktop;
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.startWindow("notes", "Notes"));
+    const SessionFacts facts = gnomeFacts(desktop.busAddress(), desktop.xDisplay());
+    QProcess handOver;
+    std::optional<OpeningQuadrel> quadrel;
+    {
+        const ProcessHold hold(desktop.shellProcessId(), 4s);
+        ASSERT_TRUE(hold.isHeld());
+        const FrameClock frames;
+        quadrel.emplace(facts);
+        ASSERT_TRUE(quadrel->isListening());
+        OpeningQuadrel::handOver(handOver, facts);
+        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        EXPECT_LT(frames.longestGap(), longestFrame);
+    }
+    EXPECT_TRUE(processUntil([&] { return handOver.state() == QProcess::NotRunning; }, 15s));
+    EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
+    EXPECT_TRUE(processUntil([&] { return quadrel->isOpen(); }, 15s));
+    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 15s));
+    quadrel.reset();
+}
+
+TEST(GnomeOpening, AReplyWithMoreWindowsThanADesktopHoldsIsCut) {
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    // The stand-in answers from a thread of its own: this one waits for it.
+    QThread standInThread;
+    auto* standIn = new StandInWindowControl(5000);
+    standIn->moveToThread(&standInThread);
+    QObject::connect(&standInThread, &QThread::finished, standIn, &QObject::deleteLater);
+    standInThread.start();
+    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), "stand-in-shell");
+    ASSERT_TRUE(shell.registerVirtualObject(StandInWindowControl::path, standIn));
+    for (const char* name : {"org.gnome.Shell", "io.github.quadrel.WindowControl"})
+        ASSERT_TRUE(shell.registerService(name)) << name;
+
+    {
+        const auto platform =
+            GnomePlatform::open(QDBusConnection::connectToBus(bus.address(), "quadrel-cut"), {},
+                                GnomePlatform::Events::unwatched);
+        ASSERT_TRUE(platform);
+        const auto listed = platform->windowSystem().readWindows(10s);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->windows.size(), 4096);
+        EXPECT_EQ(listed->windows.front().title, "Made up 0");
+    }
+    QDBusConnection::disconnectFromBus("quadrel-cut");
+    QDBusConnection::disconnectFromBus("stand-in-shell");
+    standInThread.quit();
+    standInThread.wait();
+}
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    theHome = &home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Quadrel's bus is the one the session facts name.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(".local/share").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    QDir().mkpath(home.filePath("data"));
+    qputenv("XDG_DATA_DIRS", home.filePath("data").toLocal8Bit());
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
