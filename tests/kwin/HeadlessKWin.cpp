@@ -24,7 +24,7 @@ std::optional<QString> HeadlessKWin::missingPackage() {
     return std::nullopt;
 }
 
-HeadlessKWin::HeadlessKWin() {
+HeadlessKWin::HeadlessKWin(XWayland xwayland) {
     if (!m_error.isEmpty())
         return;
     for (const char* folder : {"config", "data", "cache"})
@@ -49,15 +49,24 @@ HeadlessKWin::HeadlessKWin() {
         return;
     }
     m_socket = "kwin-test";
-    QProcess* compositor =
-        spawn(kwin,
-              {"--virtual", "--xwayland", "--width", "1280", "--height", "800", "--socket",
-               m_socket, "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
-              baseEnvironment() << "KWIN_COMPOSE=Q");
+    QStringList arguments{"--virtual",
+                          "--width",
+                          "1280",
+                          "--height",
+                          "800",
+                          "--socket",
+                          m_socket,
+                          "--no-lockscreen",
+                          "--no-global-shortcuts",
+                          "--no-kactivities"};
+    if (xwayland == XWayland::started)
+        arguments << "--xwayland";
+    QProcess* compositor = spawn(kwin, arguments, baseEnvironment() << "KWIN_COMPOSE=Q");
     if (!compositor) {
         m_error = "kwin_wayland did not start";
         return;
     }
+    m_compositorPid = compositor->processId();
     // Ready once org.kde.KWin answers on the bus.
     const bool answers = eventuallyTrue(
         [&] {
@@ -72,6 +81,8 @@ HeadlessKWin::HeadlessKWin() {
         m_error = "KWin did not answer on the session bus";
         return;
     }
+    if (xwayland == XWayland::none)
+        return;
     // XWayland is KWin's child; its display is its first argument.
     eventuallyTrue(
         [&] {
@@ -97,9 +108,12 @@ QStringList HeadlessKWin::baseEnvironment() const {
 }
 
 QStringList HeadlessKWin::clientEnvironment() const {
-    return baseEnvironment() << "WAYLAND_DISPLAY=" + m_socket << "DISPLAY=" + m_xDisplay
-                             << "XDG_SESSION_TYPE=wayland"
-                             << "XDG_CURRENT_DESKTOP=KDE";
+    QStringList environment = baseEnvironment()
+                              << "WAYLAND_DISPLAY=" + m_socket << "XDG_SESSION_TYPE=wayland"
+                              << "XDG_CURRENT_DESKTOP=KDE";
+    if (!m_xDisplay.isEmpty())
+        environment << "DISPLAY=" + m_xDisplay;
+    return environment;
 }
 
 HeadlessKWin::Window* HeadlessKWin::startWindow(const QString& appId, const QString& title,

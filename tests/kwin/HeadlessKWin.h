@@ -26,13 +26,21 @@ public:
     /// The package to install when something is missing, else none.
     static std::optional<QString> missingPackage();
 
-    HeadlessKWin();
+    enum class XWayland { started, none };
+    explicit HeadlessKWin(XWayland xwayland = XWayland::started);
     ~HeadlessKWin();
 
+    /// KWin's process, to hold it (SIGSTOP) and let it go.
+    qint64 compositorPid() const { return m_compositorPid; }
+
     const QString& busAddress() const { return m_busAddress; }
-    /// XWayland's display (":N").
+    /// XWayland's display (":N"); empty without XWayland.
     const QString& xDisplay() const { return m_xDisplay; }
-    /// What a client needs in its environment: Wayland, the bus, XWayland.
+    /// The Wayland socket, by its whole path.
+    QString waylandSocketPath() const { return runtime() + "/" + m_socket; }
+    /// The runtime folder of the session's clients.
+    QString runtimeFolder() const { return runtime(); }
+    /// What a client needs in its environment: Wayland, the bus, XWayland (if any).
     QStringList clientEnvironment() const;
 
     /// Starts a Qt test window on Wayland (or, with `x11`, through XWayland)
@@ -54,6 +62,7 @@ private:
     QString m_busAddress;
     QString m_socket;
     QString m_xDisplay;
+    qint64 m_compositorPid = 0;
     std::unique_ptr<QDBusConnection> m_bus;
 };
 
