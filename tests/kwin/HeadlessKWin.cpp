@@ -49,38 +49,22 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
         return;
     }
     m_socket = "kwin-test";
-    QStringList arguments{"--virtual",
-                          "--width",
-                          "1280",
-                          "--height",
-                          "800",
-                          "--socket",
-                          m_socket,
-                          "--no-lockscreen",
-                          "--no-global-shortcuts",
-                          "--no-kactivities"};
+    m_compositorArguments = QStringList{"--virtual",
+                                        "--width",
+                                        "1280",
+                                        "--height",
+                                        "800",
+                                        "--socket",
+                                        m_socket,
+                                        "--no-lockscreen",
+                                        "--no-global-shortcuts",
+                                        "--no-kactivities"};
     if (xwayland == XWayland::started)
-        arguments << "--xwayland";
-    QProcess* compositor = spawn(kwin, arguments, baseEnvironment() << "KWIN_COMPOSE=Q");
-    if (!compositor) {
-        m_error = "kwin_wayland did not start";
+        m_compositorArguments << "--xwayland";
+    m_error = startCompositor();
+    if (!m_error.isEmpty())
         return;
-    }
-    m_compositorPid = compositor->processId();
-    // Ready once org.kde.KWin answers on the bus.
-    const bool answers = eventuallyTrue(
-        [&] {
-            const QDBusMessage reply =
-                m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
-                                                           "currentDesktop"),
-                            QDBus::Block, 500);
-            return reply.type() == QDBusMessage::ReplyMessage;
-        },
-        30s);
-    if (!answers) {
-        m_error = "KWin did not answer on the session bus";
-        return;
-    }
+    QProcess* compositor = m_compositor;
     if (xwayland == XWayland::none)
         return;
     // XWayland is KWin's child; its display is its first argument.
@@ -94,6 +78,30 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
         20s);
     if (m_xDisplay.isEmpty())
         m_error = "KWin started no XWayland";
+}
+
+QString HeadlessKWin::startCompositor() {
+    m_compositor = spawn(filePath("kwin_wayland"), m_compositorArguments,
+                         baseEnvironment() << "KWIN_COMPOSE=Q");
+    if (!m_compositor)
+        return "kwin_wayland did not start";
+    m_compositorPid = m_compositor->processId();
+    // Ready once org.kde.KWin answers on the bus.
+    const bool answers = eventuallyTrue(
+        [&] {
+            const QDBusMessage reply =
+                m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
+                                                           "currentDesktop"),
+                            QDBus::Block, 500);
+            return reply.type() == QDBusMessage::ReplyMessage;
+        },
+        30s);
+    return answers ? QString() : QString("KWin did not answer on the session bus");
+}
+
+bool HeadlessKWin::restartCompositor() {
+    stop(m_compositor);
+    return startCompositor().isEmpty();
 }
 
 HeadlessKWin::~HeadlessKWin() {

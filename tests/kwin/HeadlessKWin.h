@@ -30,6 +30,9 @@ public:
     explicit HeadlessKWin(XWayland xwayland = XWayland::started);
     ~HeadlessKWin();
 
+    /// Kills KWin and starts another in its place (as Plasma does when KWin
+    /// crashes); whether it answers on the bus. Its clients go with the first.
+    bool restartCompositor();
     /// KWin's process, to hold it (SIGSTOP) and let it go.
     qint64 compositorPid() const { return m_compositorPid; }
 
@@ -58,10 +61,14 @@ public:
 
 private:
     QStringList baseEnvironment() const;
+    /// Starts KWin and waits until it answers on the bus; the sentence of what went wrong.
+    QString startCompositor();
 
     QString m_busAddress;
     QString m_socket;
     QString m_xDisplay;
+    QStringList m_compositorArguments;
+    QProcess* m_compositor = nullptr;
     qint64 m_compositorPid = 0;
     std::unique_ptr<QDBusConnection> m_bus;
 };

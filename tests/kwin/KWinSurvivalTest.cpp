@@ -58,7 +58,8 @@ protected:
     void SetUp() override {
         if (const auto package = HeadlessKWin::missingPackage())
             GTEST_SKIP() << package->toStdString();
-        m_desktop = std::make_unique<HeadlessKWin>();
+        // Wayland clients alone: no XWayland to leave behind when KWin goes.
+        m_desktop = std::make_unique<HeadlessKWin>(HeadlessKWin::XWayland::none);
         ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
     }
 
@@ -176,6 +177,23 @@ TEST_F(KWinSurvival, HeldStoppedLongerThanKWinWaitsTheLoopIsLoadedAgainUnasked) 
     expectSplitWorks();
 }
 
+TEST_F(KWinSurvival, ANewKWinAfterACrashGetsTheScriptAgainUnasked) {
+    open();
+    QSignalSpy availability(&m_platform->windowSystem(), &WindowSystem::availabilityChanged);
+    ASSERT_TRUE(m_desktop->restartCompositor());
+    EXPECT_TRUE(processUntil(
+        [&] {
+            return announced(availability) == QList{false, true};
+        },
+        30s))
+        << announced(availability).size();
+    EXPECT_EQ(m_platform->channel().loads(), 2);
+    EXPECT_TRUE(askKWin("isScriptLoaded").arguments().value(0).toBool());
+    // The windows of the new KWin are arranged.
+    openWindows();
+    expectSplitWorks();
+}
+
 TEST_F(KWinSurvival, OpeningWaitsForAHeldKWinOffTheApplicationsThread) {
     SessionFacts facts;
     facts.sessionBus = m_desktop->busAddress();
@@ -205,6 +223,8 @@ TEST_F(KWinSurvival, OpeningWaitsForAHeldKWinOffTheApplicationsThread) {
             Qt::QueuedConnection);
     });
     EXPECT_TRUE(processUntil([&] { return platform != nullptr; }, 15s));
+    // Up to now, whether the timer has ticked since or not.
+    ticks.append(Clock::now());
     connecting.join();
     release.join();
     ASSERT_TRUE(released);

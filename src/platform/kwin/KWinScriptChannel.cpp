@@ -397,7 +397,6 @@ bool KWinScriptChannel::load(QString* problem) {
         generation = ++m_exchange->generation;
         m_exchange->hello.reset();
         m_exchange->loseLoop();
-        ++m_exchange->loads;
     }
     if (!hasOwner)
         return say(QStringLiteral("KWin is not running on the session bus (org.kde.KWin), so "
@@ -450,6 +449,7 @@ bool KWinScriptChannel::load(QString* problem) {
     }
     m_apiVersion = *m_exchange->hello;
     m_exchange->running = true;
+    ++m_exchange->loads;
     m_exchange->owesCall = false;
     // What was asked for meanwhile goes to the new loop.
     if (m_exchange->parked && !m_exchange->queued.empty()) {
