@@ -1,5 +1,7 @@
 // Quadrel's window control inside KWin. Quadrel loads a copy of this file in
-// which @QUADREL_SERVICE@ names its own connection to the session bus. The
+// which @QUADREL_SERVICE@ names its own connection to the session bus,
+// @QUADREL_GENERATION@ which loading of the script this is (Quadrel answers
+// only the latest) and @QUADREL_PID@ Quadrel's process. The
 // script asks Quadrel for its next request, does it and hands back the answer
 // with the next ask; it tells Quadrel of activations, closed windows, frames
 // that change and screens that change. It does nothing else.
@@ -9,6 +11,8 @@ const quadrel = {
     service: "@QUADREL_SERVICE@",
     path: "/io/github/quadrel/KWinScript",
     iface: "io.github.quadrel.KWinScript",
+    generation: "@QUADREL_GENERATION@",
+    pid: Number("@QUADREL_PID@"),
 };
 
 // Longest title handed on, in characters.
@@ -139,11 +143,42 @@ let watched = {};
 let watchedUntil = 0;
 
 function tell(event) {
+    event.generation = quadrel.generation;
     callDBus(quadrel.service, quadrel.path, quadrel.iface, "notify", JSON.stringify(event));
 }
 
 function isNumber(v) {
     return typeof v === "number" && isFinite(v) && Math.abs(v) <= 65535;
+}
+
+// Quadrel's own floating windows (its panel, its tray's popup), named by
+// their title when Quadrel shows them: on Wayland it cannot keep them above,
+// centre or focus them itself. Only windows of Quadrel's process are touched.
+// The title of the floating window Quadrel showed last, for a few seconds.
+let ownShown = null;
+
+function isOwnFloating(w, title) {
+    if (w.pid !== quadrel.pid || title.length === 0) return false;
+    const caption = String(w.caption);
+    return caption === title || caption.startsWith(title + " \u2014 ");
+}
+
+function keepOwn(w) {
+    // What this KWin does not let a script change stays as it is.
+    const set = (name, value) => { try { w[name] = value; } catch (e) { print(e); } };
+    set("noBorder", true);
+    set("keepAbove", true);
+    set("skipTaskbar", true);
+    set("skipPager", true);
+    set("skipSwitcher", true);
+    const area = api.area(KWin.MaximizeArea, api.activeScreen());
+    const f = w.frameGeometry;
+    set("frameGeometry", {
+        x: Math.round(area.x + (area.width - f.width) / 2),
+        y: Math.round(area.y + (area.height - f.height) / 2),
+        width: f.width, height: f.height,
+    });
+    api.activate(w);
 }
 
 // Each request names the windows it is for; each gets its own answer.
@@ -208,6 +243,14 @@ const requests = {
         w.minimized = !!r.minimized;
         return w.minimized === !!r.minimized ? "done" : "refused";
     }),
+    own: (r) => {
+        const title = typeof r.title === "string" ? r.title.slice(0, longestTitle) : "";
+        // Shown a moment ago, it may not be KWin's window yet.
+        ownShown = {title: title, until: Date.now() + 5000};
+        const own = api.windows().filter((w) => isOwnFloating(w, title));
+        own.forEach(keepOwn);
+        return own.length;
+    },
     idle: () => null,
 };
 
@@ -221,11 +264,17 @@ function answer(text) {
     if (request === null || typeof request !== "object") return {error: "unreadable"};
     const handler = requests.hasOwnProperty(request.op) ? requests[request.op] : null;
     if (!handler) return {serial: request.serial, error: "unknown"};
-    return {serial: request.serial, result: handler(request)};
+    // A request that fails is answered as failed: the loop goes on.
+    try {
+        return {serial: request.serial, result: handler(request)};
+    } catch (e) {
+        return {serial: request.serial, error: "failed"};
+    }
 }
 
 // Asks for the next request with the answer to the last one.
 function next(reply) {
+    reply.generation = quadrel.generation;
     callDBus(quadrel.service, quadrel.path, quadrel.iface, "next", JSON.stringify(reply),
              (request) => next(answer(request)));
 }
@@ -251,6 +300,7 @@ function follow(w) {
 api.windows().forEach(follow);
 api.added.connect((w) => {
     follow(w);
+    if (ownShown && Date.now() < ownShown.until && isOwnFloating(w, ownShown.title)) keepOwn(w);
     if (w.dock || w.specialWindow) tell({event: "screens"});
 });
 api.removed.connect((w) => {

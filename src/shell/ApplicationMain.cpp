@@ -59,10 +59,15 @@ std::optional<ChosenSession> chooseSession() {
     // Quadrel's own windows: Wayland's under sway, GNOME Shell and where
     // nothing controls windows, X11's where windows are arranged through X11
     // (i3, or the X11 backend asked for in a Wayland session through XWayland).
+    // KDE Plasma's through XWayland where it answers (KWin keeps the panel
+    // above over X11), else Wayland's (Quadrel's KWin script does).
+    const bool plasmaWithoutX11 =
+        session.choice.backend == QLatin1String("kwin") &&
+        (session.facts.x11Display.isEmpty() || !XcbConnection::open(session.facts.x11Display));
     const bool ownWindowsOnWayland =
         onWayland &&
         (!session.choice.fits() || !session.facts.swaySocket.isEmpty() ||
-         session.choice.backend == QLatin1String("gnome")) &&
+         session.choice.backend == QLatin1String("gnome") || plasmaWithoutX11) &&
         session.choice.backend != QLatin1String("x11");
     // WAYLAND_DISPLAY may name its socket by a whole path: its name alone
     // keeps the instance's socket path short (it lives in the runtime folder).

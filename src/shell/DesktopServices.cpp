@@ -8,6 +8,8 @@
 #include "platform/gnome/PortalGlobalShortcuts.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/i3ipc/I3PanelWindowing.h"
+#include "platform/kwin/KWinPanelWindowing.h"
+#include "platform/kwin/KWinPlatform.h"
 #include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"
@@ -87,16 +89,18 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
 }
 
 /// KDE Plasma on Wayland: Quadrel's own windows as the toolkit has them (on
-/// XWayland, KWin keeps the panel above through X11); keys are bound in
-/// Plasma's System Settings, as XWayland's key grabs see no key pressed
-/// while a Wayland window has the focus.
+/// XWayland, KWin keeps the panel above through X11; without XWayland,
+/// Quadrel's KWin script keeps its floating windows above, centred and
+/// focused); keys are bound in Plasma's System Settings, as XWayland's key
+/// grabs see no key pressed while a Wayland window has the focus.
 std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings&) {
-    if (!platform.kwinPlatform())
+    KWinPlatform* layer = platform.kwinPlatform();
+    if (!layer)
         return std::nullopt;
     DesktopServices services;
     services.windowing = x11Windowing(platform);
     if (!services.windowing)
-        services.windowing = std::make_unique<PlainPanelWindowing>();
+        services.windowing = std::make_unique<KWinPanelWindowing>(layer->channel());
     services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
     return services;
 }

@@ -1,9 +1,10 @@
 #include "shell/HelpPage.h"
 
+#include "platform/ProgramData.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace quadrel {
@@ -20,18 +21,17 @@ QString chooseHelpPage(const HelpPageLocations& locations) {
     const QString& build = !locations.build.isEmpty() ? locations.build : locations.source;
     if (locations.runsFromBuildTree && !build.isEmpty())
         return build;
-    return !locations.installed.isEmpty() ? locations.installed : build;
+    return locations.installed;
 }
 
 HelpPageLocations helpPageLocations() {
+    const ProgramPlace program = runningProgram();
     const QString buildFolder = QDir::cleanPath(QStringLiteral(QUADREL_BUILD_DIR));
-    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
     return {
-        .installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                            QStringLiteral("quadrel/help.html")),
+        .installed = existing(program.installed(QStringLiteral("quadrel/help.html"))),
         .build = existing(buildFolder + QStringLiteral("/data/quadrel/help.html")),
         .source = existing(QStringLiteral(QUADREL_SOURCE_DIR "/data/help.html")),
-        .runsFromBuildTree = program.startsWith(buildFolder + QLatin1Char('/')),
+        .runsFromBuildTree = program.runsFromBuildFolder(),
     };
 }
 

@@ -11,7 +11,8 @@ namespace quadrel {
 
 /// The places Quadrel's help page can be; an empty path is a place without one.
 struct HelpPageLocations {
-    /// quadrel/help.html in the XDG data folders (as `cmake --install` and the package put it).
+    /// quadrel/help.html in the data folder beside the program (as `cmake
+    /// --install` and the package put it).
     QString installed;
     /// The copy in the folder Quadrel was built in.
     QString build;
@@ -24,13 +25,14 @@ struct HelpPageLocations {
 };
 
 /// The help page to open: a Quadrel run from its build folder opens that
-/// build's page (an installed one may be of another version); otherwise the
-/// installed page, else the build's. Of the build's, the copy in the build
-/// folder comes before the source tree's. Empty when there is none at all.
+/// build's page (an installed one may be of another version); otherwise only
+/// the installed page: the folders it was built in may be anyone's now. Of
+/// the build's, the copy in the build folder comes before the source tree's.
+/// Empty when there is none at all.
 QString chooseHelpPage(const HelpPageLocations& locations);
 
-/// Where this Quadrel's help page can be, read from the XDG data folders and
-/// from the folders it was built in; only files that exist are named.
+/// Where this Quadrel's help page can be, beside the running program and in
+/// the folders it was built in; only files that exist are named.
 HelpPageLocations helpPageLocations();
 
 /// Opens the chosen help page with `openUrl`. None when it opened; else the

@@ -24,7 +24,7 @@ std::optional<QString> HeadlessKWin::missingPackage() {
     return std::nullopt;
 }
 
-HeadlessKWin::HeadlessKWin() {
+HeadlessKWin::HeadlessKWin(XWayland xwayland) {
     if (!m_error.isEmpty())
         return;
     for (const char* folder : {"config", "data", "cache"})
@@ -49,29 +49,24 @@ HeadlessKWin::HeadlessKWin() {
         return;
     }
     m_socket = "kwin-test";
-    QProcess* compositor =
-        spawn(kwin,
-              {"--virtual", "--xwayland", "--width", "1280", "--height", "800", "--socket",
-               m_socket, "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
-              baseEnvironment() << "KWIN_COMPOSE=Q");
-    if (!compositor) {
-        m_error = "kwin_wayland did not start";
+    m_compositorArguments = QStringList{"--virtual",
+                                        "--width",
+                                        "1280",
+                                        "--height",
+                                        "800",
+                                        "--socket",
+                                        m_socket,
+                                        "--no-lockscreen",
+                                        "--no-global-shortcuts",
+                                        "--no-kactivities"};
+    if (xwayland == XWayland::started)
+        m_compositorArguments << "--xwayland";
+    m_error = startCompositor();
+    if (!m_error.isEmpty())
         return;
-    }
-    // Ready once org.kde.KWin answers on the bus.
-    const bool answers = eventuallyTrue(
-        [&] {
-            const QDBusMessage reply =
-                m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
-                                                           "currentDesktop"),
-                            QDBus::Block, 500);
-            return reply.type() == QDBusMessage::ReplyMessage;
-        },
-        30s);
-    if (!answers) {
-        m_error = "KWin did not answer on the session bus";
+    QProcess* compositor = m_compositor;
+    if (xwayland == XWayland::none)
         return;
-    }
     // XWayland is KWin's child; its display is its first argument.
     eventuallyTrue(
         [&] {
@@ -83,6 +78,30 @@ HeadlessKWin::HeadlessKWin() {
         20s);
     if (m_xDisplay.isEmpty())
         m_error = "KWin started no XWayland";
+}
+
+QString HeadlessKWin::startCompositor() {
+    m_compositor = spawn(filePath("kwin_wayland"), m_compositorArguments,
+                         baseEnvironment() << "KWIN_COMPOSE=Q");
+    if (!m_compositor)
+        return "kwin_wayland did not start";
+    m_compositorPid = m_compositor->processId();
+    // Ready once org.kde.KWin answers on the bus.
+    const bool answers = eventuallyTrue(
+        [&] {
+            const QDBusMessage reply =
+                m_bus->call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin",
+                                                           "currentDesktop"),
+                            QDBus::Block, 500);
+            return reply.type() == QDBusMessage::ReplyMessage;
+        },
+        30s);
+    return answers ? QString() : QString("KWin did not answer on the session bus");
+}
+
+bool HeadlessKWin::restartCompositor() {
+    stop(m_compositor);
+    return startCompositor().isEmpty();
 }
 
 HeadlessKWin::~HeadlessKWin() {
@@ -97,9 +116,12 @@ QStringList HeadlessKWin::baseEnvironment() const {
 }
 
 QStringList HeadlessKWin::clientEnvironment() const {
-    return baseEnvironment() << "WAYLAND_DISPLAY=" + m_socket << "DISPLAY=" + m_xDisplay
-                             << "XDG_SESSION_TYPE=wayland"
-                             << "XDG_CURRENT_DESKTOP=KDE";
+    QStringList environment = baseEnvironment()
+                              << "WAYLAND_DISPLAY=" + m_socket << "XDG_SESSION_TYPE=wayland"
+                              << "XDG_CURRENT_DESKTOP=KDE";
+    if (!m_xDisplay.isEmpty())
+        environment << "DISPLAY=" + m_xDisplay;
+    return environment;
 }
 
 HeadlessKWin::Window* HeadlessKWin::startWindow(const QString& appId, const QString& title,

@@ -26,13 +26,24 @@ public:
     /// The package to install when something is missing, else none.
     static std::optional<QString> missingPackage();
 
-    HeadlessKWin();
+    enum class XWayland { started, none };
+    explicit HeadlessKWin(XWayland xwayland = XWayland::started);
     ~HeadlessKWin();
 
+    /// Kills KWin and starts another in its place (as Plasma does when KWin
+    /// crashes); whether it answers on the bus. Its clients go with the first.
+    bool restartCompositor();
+    /// KWin's process, to hold it (SIGSTOP) and let it go.
+    qint64 compositorPid() const { return m_compositorPid; }
+
     const QString& busAddress() const { return m_busAddress; }
-    /// XWayland's display (":N").
+    /// XWayland's display (":N"); empty without XWayland.
     const QString& xDisplay() const { return m_xDisplay; }
-    /// What a client needs in its environment: Wayland, the bus, XWayland.
+    /// The Wayland socket, by its whole path.
+    QString waylandSocketPath() const { return runtime() + "/" + m_socket; }
+    /// The runtime folder of the session's clients.
+    QString runtimeFolder() const { return runtime(); }
+    /// What a client needs in its environment: Wayland, the bus, XWayland (if any).
     QStringList clientEnvironment() const;
 
     /// Starts a Qt test window on Wayland (or, with `x11`, through XWayland)
@@ -50,10 +61,15 @@ public:
 
 private:
     QStringList baseEnvironment() const;
+    /// Starts KWin and waits until it answers on the bus; the sentence of what went wrong.
+    QString startCompositor();
 
     QString m_busAddress;
     QString m_socket;
     QString m_xDisplay;
+    QStringList m_compositorArguments;
+    QProcess* m_compositor = nullptr;
+    qint64 m_compositorPid = 0;
     std::unique_ptr<QDBusConnection> m_bus;
 };
 

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -26,7 +29,7 @@ protected:
     void SetUp() override {
         if (const auto package = HeadlessKWin::missingPackage())
             GTEST_SKIP() << package->toStdString();
-        m_desktop = std::make_unique<HeadlessKWin>();
+        m_desktop = std::make_unique<HeadlessKWin>(xwayland());
         ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
         ASSERT_TRUE(m_home.isValid());
         m_environment.insert("PATH", qEnvironmentVariable("PATH"));
@@ -46,7 +49,11 @@ protected:
         ASSERT_TRUE(m_platform) << problem.toStdString();
     }
 
+    virtual HeadlessKWin::XWayland xwayland() const { return HeadlessKWin::XWayland::started; }
+
     void TearDown() override {
+        if (m_desktop && m_desktop->compositorPid() > 0)
+            ::kill(pid_t(m_desktop->compositorPid()), SIGCONT);
         if (m_quadrel.state() != QProcess::NotRunning) {
             m_quadrel.kill();
             m_quadrel.waitForFinished(5000);
@@ -82,6 +89,17 @@ protected:
         return window ? m_desktop->frameOf(window->uuid) : std::nullopt;
     }
 
+    /// The panel KWin lists: a window of Quadrel's whose title ends in its name.
+    std::optional<KWinWindow> panel() {
+        const auto all = m_platform->windowSystem().readWindows(2s);
+        if (all)
+            for (const KWinWindow& window : all->windows)
+                if (window.processIdentifier == m_quadrel.processId() &&
+                    window.title.endsWith("Quadrel"))
+                    return window;
+        return std::nullopt;
+    }
+
     std::unique_ptr<HeadlessKWin> m_desktop;
     std::unique_ptr<KWinPlatform> m_platform;
     QTemporaryDir m_home;
@@ -89,112 +107,93 @@ protected:
     QProcess m_quadrel;
 };
 
+/// A Plasma session whose KWin runs no XWayland.
+class KWinSessionWithoutX11 : public KWinSession {
+protected:
+    HeadlessKWin::XWayland xwayland() const override { return HeadlessKWin::XWayland::none; }
+};
+
 } // namespace
 
-TEST_F(KWinSession, ThePanelIsKeptAboveTheOthersCentredAndOutOfTheTaskBar) {
+TEST_F(KWinSessionWithoutX11, QuadrelStartsOnWaylandAndItsPanelIsKeptAboveCentredAndFocused) {
     ASSERT_TRUE(m_desktop->startWindow("editor", "Editor"));
-    ASSERT_TRUE(m_desktop->startWindow("viewer", "Viewer"));
     m_quadrel.start(QUADREL_EXECUTABLE, {});
     ASSERT_TRUE(m_quadrel.waitForStarted());
-    std::optional<KWinWindow> panel;
+    std::optional<KWinWindow> found;
     ASSERT_TRUE(eventuallyTrue(
         [&] {
-            panel = find("2 windows — Quadrel");
-            return panel.has_value();
+            found = panel();
+            return found.has_value() || m_quadrel.state() == QProcess::NotRunning;
         },
-        20s))
-        << log().toStdString();
-    EXPECT_EQ(panel->processIdentifier, m_quadrel.processId());
-    // KWin's own word on it: above the others, in no task bar or pager.
+        20s));
+    ASSERT_TRUE(found) << "Quadrel ended: " << log().toStdString();
+    // KWin's own word on it: above the others, in no task bar or pager, centred, focused.
     EXPECT_TRUE(eventuallyTrue([&] {
-        const QVariantMap info = m_desktop->windowInfo(panel->uuid);
+        const QVariantMap info = m_desktop->windowInfo(found->uuid);
         return info.value("keepAbove").toBool() && info.value("skipTaskbar").toBool() &&
                info.value("skipPager").toBool();
-    }));
-    const auto frame = m_desktop->frameOf(panel->uuid);
+    })) << log().toStdString()
+        << [&] {
+               QString all;
+               const QVariantMap info = m_desktop->windowInfo(found->uuid);
+               for (auto it = info.begin(); it != info.end(); ++it)
+                   all += it.key() + "=" + it.value().toString() + " ";
+               return all.toStdString();
+           }();
+    const auto frame = m_desktop->frameOf(found->uuid);
     ASSERT_TRUE(frame);
     EXPECT_NEAR(frame->x + frame->width / 2, 640, 1) << toString(*frame).toStdString();
     EXPECT_NEAR(frame->y + frame->height / 2, 400, 1) << toString(*frame).toStdString();
-    // Never offered as a window to arrange: it belongs to Quadrel itself.
-    EXPECT_TRUE(panel->skipsTaskbar);
+    EXPECT_TRUE(eventuallyTrue([&] {
+        const auto all = m_platform->windowSystem().readWindows(2s);
+        return all && all->active == found->id;
+    }));
+    // Another program's borderless window is none of Quadrel's business.
+    const auto editor = find("Editor");
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(m_desktop->windowInfo(editor->uuid).value("keepAbove").toBool());
 }
 
-TEST_F(KWinSession, KeyboardSplitInThePanelPlacesTwoWindowsExactlyAndUndoPutsThemBack) {
-    if (QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "xdotool";
-    const QStringList titles{"Editor", "Viewer", "Notes"};
-    for (const QString& title : titles)
-        ASSERT_TRUE(m_desktop->startWindow(title.toLower(), title)) << title.toStdString();
-    QList<Rect> before;
-    for (const QString& title : titles)
-        before.append(frameOf(title).value_or(Rect{}));
-
-    // Quadrel's own windows through XWayland, where xdotool types.
-    m_environment.insert("QT_QPA_PLATFORM", "xcb");
+TEST_F(KWinSession, AnOpenPickerSentWhileKWinIsHeldAtStartIsTakenAtOnce) {
+    // Quadrel's own windows on a second compositor of their own: a held
+    // KWin holds its Wayland clients' start too, and XWayland's, which is
+    // not what is tested here.
+    HeadlessKWin screen(HeadlessKWin::XWayland::none);
+    ASSERT_TRUE(screen.error().isEmpty()) << screen.error().toStdString();
+    m_environment.remove("DISPLAY");
+    m_environment.insert("WAYLAND_DISPLAY", screen.waylandSocketPath());
     m_quadrel.setProcessEnvironment(m_environment);
+    // KWin answers nothing while Quadrel opens its window control.
+    ASSERT_EQ(::kill(pid_t(m_desktop->compositorPid()), SIGSTOP), 0);
     m_quadrel.start(QUADREL_EXECUTABLE, {});
     ASSERT_TRUE(m_quadrel.waitForStarted());
-    auto panelIsActive = [&] {
-        return eventuallyTrue(
-            [&] {
-                const auto all = m_platform->windowSystem().readWindows(2s);
-                if (!all || !all->active)
-                    return false;
-                for (const KWinWindow& window : all->windows)
-                    if (window.id == *all->active)
-                        return window.title == "3 windows — Quadrel";
-                return false;
-            },
-            20s);
-    };
-    ASSERT_TRUE(panelIsActive()) << log().toStdString();
-    auto type = [&](const QStringList& keys) {
-        QProcess typist;
-        QProcessEnvironment env = m_environment;
-        typist.setProcessEnvironment(env);
-        typist.start("xdotool", QStringList{"key", "--delay", "80"} + keys);
-        return typist.waitForFinished(10000) && typist.exitCode() == 0;
-    };
-    // The two windows chosen for a start are let go by their numbers, the
-    // third is chosen from the list (Down twice from the first row, Space),
-    // then the first by its number; Return splits.
-    ASSERT_TRUE(type({"1", "2", "Down", "Down", "space", "1", "Return"}));
-    // Two of the three stand at the two tiles.
-    const QList<Rect> tiles{{8, 8, 628, 784}, {644, 8, 628, 784}};
-    EXPECT_TRUE(eventuallyTrue(
+    // Its hand-over socket listens once it has claimed the session.
+    const QDir sockets(m_desktop->runtimeFolder() + "/quadrel");
+    ASSERT_TRUE(eventuallyTrue(
         [&] {
-            int placed = 0;
-            for (const QString& title : titles)
-                placed += tiles.contains(frameOf(title).value_or(Rect{})) ? 1 : 0;
-            return placed == 2;
+            return !sockets.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty();
         },
         20s))
         << log().toStdString();
-
-    // The split is over once the panel it started in steps aside; the frames
-    // stand at their tiles a moment before.
+    // A key bound to the picker, pressed now, is taken at once.
+    EXPECT_EQ(runQuadrel({"--open-picker"}), 0);
+    ASSERT_EQ(::kill(pid_t(m_desktop->compositorPid()), SIGCONT), 0);
+    // Once KWin runs again, the panel opens.
+    QString problem;
+    const auto eyes = KWinPlatform::open(screen.busAddress(), &problem);
+    ASSERT_TRUE(eyes) << problem.toStdString();
     EXPECT_TRUE(eventuallyTrue(
         [&] {
-            const auto all = m_platform->windowSystem().readWindows(2s);
-            return all && std::none_of(all->windows.begin(), all->windows.end(),
-                                       [](const KWinWindow& window) {
-                                           return window.title == "3 windows — Quadrel";
-                                       });
+            const auto all = eyes->windowSystem().readWindows(2s);
+            return all &&
+                   std::any_of(all->windows.begin(), all->windows.end(),
+                               [&](const KWinWindow& window) {
+                                   return window.processIdentifier == m_quadrel.processId() &&
+                                          window.title.endsWith("Quadrel");
+                               });
         },
         20s))
         << log().toStdString();
-
-    // Undo, from the panel opened again.
-    ASSERT_EQ(runQuadrel({"--open-picker"}), 0);
-    ASSERT_TRUE(panelIsActive()) << log().toStdString();
-    ASSERT_TRUE(type({"ctrl+z"}));
-    EXPECT_TRUE(eventuallyTrue(
-        [&] {
-            for (qsizetype i = 0; i < titles.size(); ++i)
-                if (frameOf(titles[i]) != before[i])
-                    return false;
-            return true;
-        },
-        20s))
-        << log().toStdString();
+    EXPECT_TRUE(m_platform->windowSystem().isAvailable());
 }

@@ -6,7 +6,7 @@
 
 using namespace quadrel;
 
-TEST(HelpPage, ARunFromTheBuildFolderOpensThatBuildsPageElseTheInstalledOne) {
+TEST(HelpPage, ARunFromTheBuildFolderOpensThatBuildsPageElseOnlyTheInstalledOne) {
     struct Case {
         HelpPageLocations locations;
         QString chosen;
@@ -19,8 +19,9 @@ TEST(HelpPage, ARunFromTheBuildFolderOpensThatBuildsPageElseTheInstalledOne) {
         {{installed, {}, source, true}, source},
         {{installed, {}, {}, true}, installed},
         {{installed, build, source, false}, installed},
-        {{{}, build, source, false}, build},
-        {{{}, {}, source, false}, source},
+        // Installed elsewhere, a build folder's page is never opened.
+        {{{}, build, source, false}, {}},
+        {{{}, {}, source, false}, {}},
         {{{}, {}, {}, false}, {}},
     };
     for (const Case& c : cases)

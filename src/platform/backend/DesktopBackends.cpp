@@ -10,6 +10,7 @@
 #include "platform/x11/WindowManagerSupport.h"
 #include "platform/x11/X11Platform.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
 
@@ -257,13 +258,37 @@ private:
     std::unique_ptr<KWinPlatform> m_platform;
 };
 
-std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts&, const PlatformOptions&) {
+/// Quadrel's script under the name of the session's one Quadrel (replacing
+/// a copy a crashed one left), or, for a look at the desktop, under one of its own.
+KWinScriptChannel::Options kwinOptions(const SessionFacts& facts, const PlatformOptions& options) {
+    return {.busAddress = facts.sessionBus,
+            .scriptPath = {},
+            .scriptName = options.watched ? KWinScriptChannel::sessionScriptName
+                                          : QStringLiteral("quadrel-window-control-look")};
+}
+
+std::unique_ptr<DesktopPlatform> openKWin(const SessionFacts& facts,
+                                          const PlatformOptions& options) {
     QString problem;
-    auto platform = KWinPlatform::open({}, &problem);
+    auto platform = KWinPlatform::open(kwinOptions(facts, options), &problem);
     // KWin not answering, or not running the script, is said as it is.
     if (!platform)
         return unavailablePlatform(problem);
     return std::make_unique<KWinDesktopPlatform>(std::move(platform));
+}
+
+PlatformOpening connectKWin(const SessionFacts& facts, const PlatformOptions& options) {
+    // The script's channel ends up on the application's thread, which builds the rest.
+    auto connected =
+        std::make_shared<std::variant<KWinPlatform::Connected, QString>>(KWinPlatform::connect(
+            kwinOptions(facts, options),
+            QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr));
+    return [connected]() -> std::unique_ptr<DesktopPlatform> {
+        if (const auto* problem = std::get_if<QString>(connected.get()))
+            return unavailablePlatform(*problem);
+        return std::make_unique<KWinDesktopPlatform>(
+            KWinPlatform::finish(std::get<KWinPlatform::Connected>(std::move(*connected))));
+    };
 }
 
 // GNOME Shell on Wayland, through Quadrel's own Shell extension.
@@ -357,7 +382,7 @@ struct BackendRow {
 
 constexpr BackendRow backends[] = {
     {"i3ipc", fitsI3Ipc, openI3Ipc, connectI3Ipc},
-    {"kwin", fitsKWin, openKWin},
+    {"kwin", fitsKWin, openKWin, connectKWin},
     {"gnome", fitsGnome, openGnome, connectGnome},
     {"x11", fitsX11, openX11, connectX11},
 };

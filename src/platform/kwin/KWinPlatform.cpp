@@ -1,17 +1,23 @@
 #include "platform/kwin/KWinPlatform.h"
 
+#include "platform/ProgramData.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <atomic>
 
 namespace quadrel {
 
 namespace {
 
 using namespace std::chrono_literals;
+
+std::atomic<int> platformsOpened{0};
 
 /// "KWin version: 5.27.5" from KWin's support information.
 QString readVersion(const QDBusConnection& connection) {
@@ -28,35 +34,54 @@ QString readVersion(const QDBusConnection& connection) {
 } // namespace
 
 QString kwinScriptLocation() {
-    const QString relative = QStringLiteral("quadrel/kwin/window-control.js");
-    const QString buildFolder = QDir::cleanPath(QStringLiteral(QUADREL_BUILD_DIR));
-    const QString build = buildFolder + QStringLiteral("/data/") + relative;
-    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    const bool fromBuildTree = program.startsWith(buildFolder + QLatin1Char('/'));
-    if (fromBuildTree && QFileInfo(build).isFile())
-        return build;
-    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
-    if (!installed.isEmpty())
-        return installed;
-    return QFileInfo(build).isFile() ? build : QString();
+    return runningProgram().locate(QStringLiteral("quadrel/kwin/window-control.js"));
 }
 
-std::unique_ptr<KWinPlatform> KWinPlatform::open(const QString& busAddress,
-                                                 QString* problem,
-                                                 const QString& scriptPath) {
-    std::shared_future<DesktopEntryIndex> entries =
+std::variant<KWinPlatform::Connected, QString>
+KWinPlatform::connect(KWinScriptChannel::Options options, QThread* home) {
+    Connected connected;
+    connected.entries =
         std::async(std::launch::async, [] { return DesktopEntryIndex::installed(); }).share();
-    std::shared_ptr<KWinScriptChannel> channel = KWinScriptChannel::open(
-        busAddress, scriptPath.isEmpty() ? kwinScriptLocation() : scriptPath, 5s, problem);
-    if (!channel)
-        return nullptr;
+    if (options.scriptPath.isEmpty())
+        options.scriptPath = kwinScriptLocation();
+    QString problem;
+    connected.channel = KWinScriptChannel::open(options, &problem);
+    if (!connected.channel)
+        return problem;
+    connected.version = readVersion(connected.channel->connection());
+    if (home && home != QThread::currentThread())
+        connected.channel->moveToThread(home);
+    return connected;
+}
+
+std::unique_ptr<KWinPlatform> KWinPlatform::finish(Connected connected) {
     std::unique_ptr<KWinPlatform> platform(new KWinPlatform);
-    platform->m_channel = channel;
-    platform->m_version = readVersion(channel->connection());
+    platform->m_channel = std::move(connected.channel);
+    platform->m_version = std::move(connected.version);
     platform->m_windowSystem =
-        std::make_unique<KWinWindowSystem>(channel, std::move(entries));
-    platform->m_screens = std::make_unique<KWinScreens>(channel);
+        std::make_unique<KWinWindowSystem>(platform->m_channel, std::move(connected.entries));
+    platform->m_screens = std::make_unique<KWinScreens>(platform->m_channel);
     return platform;
+}
+
+std::unique_ptr<KWinPlatform> KWinPlatform::open(const KWinScriptChannel::Options& options,
+                                                 QString* problem) {
+    auto connected = connect(options, QThread::currentThread());
+    if (const auto* why = std::get_if<QString>(&connected)) {
+        if (problem)
+            *problem = *why;
+        return nullptr;
+    }
+    return finish(std::get<Connected>(std::move(connected)));
+}
+
+std::unique_ptr<KWinPlatform> KWinPlatform::open(const QString& busAddress, QString* problem,
+                                                 const QString& scriptPath) {
+    return open(
+        {.busAddress = busAddress,
+         .scriptPath = scriptPath,
+         .scriptName = QStringLiteral("quadrel-%1-%2").arg(::getpid()).arg(++platformsOpened)},
+        problem);
 }
 
 KWinPlatform::~KWinPlatform() {

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "platform/kwin/KWinScreens.h"
+#include "platform/kwin/KWinScriptChannel.h"
 #include "platform/kwin/KWinWindowSystem.h"
 
 #include <QString>
 
+#include <future>
 #include <memory>
+#include <variant>
+
+class QThread;
 
 namespace quadrel {
 
@@ -13,10 +18,29 @@ namespace quadrel {
 /// inside KWin over the session bus.
 class KWinPlatform {
 public:
-    /// Loads the script into the KWin on the bus at `busAddress` (empty: the
-    /// session bus); null, with the sentence that says why in `problem`,
-    /// when KWin does not answer or does not run it. `scriptPath` empty:
-    /// the installed script (or, run from the build folder, that build's).
+    /// What opening waits for (the script loaded and answering, KWin's
+    /// version), done on any thread.
+    struct Connected {
+        std::shared_ptr<KWinScriptChannel> channel;
+        QString version;
+        std::shared_future<DesktopEntryIndex> entries;
+    };
+
+    /// Loads the script into KWin (`options.scriptPath` empty: the one
+    /// beside the program, or, run from the build folder, that build's) and
+    /// reads KWin's version, waiting for KWin; the channel ends up belonging
+    /// to `home`'s thread. The sentence that says why, when KWin does not
+    /// answer or does not run the script.
+    static std::variant<Connected, QString> connect(KWinScriptChannel::Options options,
+                                                    QThread* home);
+    /// The platform over what `connect` made, on `home`'s thread; waits for nothing.
+    static std::unique_ptr<KWinPlatform> finish(Connected connected);
+
+    /// Both at once, on this thread.
+    static std::unique_ptr<KWinPlatform> open(const KWinScriptChannel::Options& options,
+                                              QString* problem = nullptr);
+    /// On the bus at `busAddress` (empty: the session bus), under a script
+    /// name of this opening's own.
     static std::unique_ptr<KWinPlatform> open(const QString& busAddress = {},
                                               QString* problem = nullptr,
                                               const QString& scriptPath = {});
@@ -39,9 +63,9 @@ private:
     std::unique_ptr<KWinScreens> m_screens;
 };
 
-/// Where the script is: quadrel/kwin/window-control.js in the XDG data
-/// folders, or the build folder's copy for a Quadrel run from there (as the
-/// help page is found). Empty when there is none.
+/// Where the script is: quadrel/kwin/window-control.js beside the program
+/// (../share from its folder), or the build folder's copy for a Quadrel run
+/// from there. Empty when there is none.
 QString kwinScriptLocation();
 
 } // namespace quadrel

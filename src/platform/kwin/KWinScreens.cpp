@@ -18,6 +18,11 @@ KWinScreens::KWinScreens(std::shared_ptr<KWinScriptChannel> channel, QObject* pa
         if (event == QLatin1String("screens"))
             emit screensChanged();
     });
+    // A script loaded again may be in a new KWin, with other outputs.
+    connect(m_channel.get(), &KWinScriptChannel::restored, this, [this] {
+        m_kept.reset();
+        emit screensChanged();
+    });
 }
 
 QList<KWinOutput> KWinScreens::outputs() const {

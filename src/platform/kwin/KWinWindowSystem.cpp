@@ -93,6 +93,14 @@ KWinWindowSystem::KWinWindowSystem(std::shared_ptr<KWinScriptChannel> channel,
             });
     connect(m_channel.get(), &KWinScriptChannel::lost, this,
             [this] { emit availabilityChanged(false); });
+    connect(m_channel.get(), &KWinScriptChannel::restored, this, [this] {
+        {
+            // KWin's answers may be another KWin's now.
+            std::lock_guard lock(m_mutex);
+            m_maximized.clear();
+        }
+        emit availabilityChanged(true);
+    });
 }
 
 KWinWindowSystem::~KWinWindowSystem() {
@@ -111,7 +119,8 @@ bool KWinWindowSystem::checkAvailability() {
 }
 
 WindowResult<QJsonValue> KWinWindowSystem::ask(QJsonObject request, Deadline deadline) {
-    if (m_channel->isLost())
+    // While the script is loaded again, a request waits for it.
+    if (m_channel->isKWinGone())
         return WindowFailure::unavailable;
     auto answer = m_channel->request(std::move(request), deadline);
     if (!answer)
