@@ -34,7 +34,13 @@ void ActivationNotices::announce(const QList<std::optional<WindowActivation>>& a
     if (!m_pending.isEmpty())
         readPending();
     for (const std::optional<WindowActivation>& activation : activations) {
-        if (!activation || activation == m_last)
+        // A window that could not be read (gone, or no answer in time) was
+        // active after the last one announced: that one coming back is news.
+        if (!activation) {
+            m_last.reset();
+            continue;
+        }
+        if (activation == m_last)
             continue;
         m_last = activation;
         emit activated(*activation);

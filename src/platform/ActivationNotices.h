@@ -32,7 +32,8 @@ public:
     void noticed(WindowId window);
 
 signals:
-    /// A window other than the last one announced became active.
+    /// A window other than the last one announced became active (or that
+    /// one again, after a window that could not be read).
     void activated(quadrel::WindowActivation activation);
 
 private:

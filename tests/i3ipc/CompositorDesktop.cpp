@@ -73,18 +73,18 @@ std::optional<QString> CompositorDesktop::missingPackage(Kind kind) {
     return std::nullopt;
 }
 
-CompositorDesktop::CompositorDesktop(Kind kind)
+CompositorDesktop::CompositorDesktop(Kind kind, const QStringList& swayArguments)
     : HeadlessSession(QStringLiteral("client-runtime"))
     , m_kind(kind) {
     if (!m_error.isEmpty())
         return;
     if (kind == Kind::sway)
-        startSway();
+        startSway(swayArguments);
     else
         startI3();
 }
 
-void CompositorDesktop::startSway() {
+void CompositorDesktop::startSway(const QStringList& arguments) {
     // The folder is root's: sway (as nobody) reads its configuration through it.
     QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -111,11 +111,12 @@ void CompositorDesktop::startSway() {
     config.close();
     config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                           QFileDevice::ReadOther);
-    QProcess* sway =
-        spawn("setpriv",
-              {"--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c", config.fileName()},
-              {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
-               "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
+    QProcess* sway = spawn("setpriv",
+                           QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "sway",
+                                       "-c", config.fileName()} +
+                               arguments,
+                           {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
+                            "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
     if (!sway) {
         m_error = "sway did not start";
         return;
@@ -219,13 +220,22 @@ CompositorDesktop::Window* CompositorDesktop::startWindow(const QString& appId,
     if (!process)
         return nullptr;
     Window* window = keepWindow(process, title);
-    // Ready once the client has taken the tile the compositor gave it: a
-    // window killed before its first answer can hold up sway's later changes.
+    // Ready once its client has taken the tile the compositor gave it (a
+    // window killed before its first answer can hold up sway's later
+    // changes), and so have the others, whose tiles shrank for it: a client
+    // still drawing its old tile when its window floats gives that window
+    // the old size under sway.
     if (!eventuallyTrue(
             [&] {
-                const auto shown = seen(title);
-                return shown && window->received(int(shown->content.width),
-                                                 int(shown->content.height), 20ms);
+                for (const auto& kept : windows()) {
+                    if (kept->process->state() != QProcess::Running)
+                        continue;
+                    const auto shown = seen(kept->title);
+                    if (!shown || !kept->received(int(shown->content.width),
+                                                  int(shown->content.height), 20ms))
+                        return false;
+                }
+                return true;
             },
             15s))
         return nullptr;
@@ -325,6 +335,7 @@ std::optional<CompositorDesktop::Seen> CompositorDesktop::seen(const QString& ti
     seen.floating = node->value("type").toString() == "floating_con" ||
                     node->value("floating").toString().endsWith("_on");
     seen.focused = node->value("focused").toBool();
+    seen.appliedBorderWidth = node->value("current_border_width").toInt();
     return seen;
 }
 

@@ -25,7 +25,8 @@ public:
     /// The package to install when the compositor is missing, else none.
     static std::optional<QString> missingPackage(Kind kind);
 
-    explicit CompositorDesktop(Kind kind);
+    /// `swayArguments` go to sway's command line (its `-D` debug options).
+    explicit CompositorDesktop(Kind kind, const QStringList& swayArguments = {});
 
     Kind kind() const { return m_kind; }
     /// The IPC socket.
@@ -72,6 +73,9 @@ public:
         bool floating = false;
         bool focused = false;
         qint64 id = 0;
+        /// The border width of the layout sway has carried out; the rest
+        /// is the layout it was asked for, which clients may not have yet.
+        int appliedBorderWidth = 0;
     };
     std::optional<Seen> seen(const QString& title);
     /// Whether a window of the application with this app id is mapped.
@@ -80,7 +84,7 @@ public:
     Rect workspaceArea();
 
 private:
-    void startSway();
+    void startSway(const QStringList& arguments);
     void startI3();
     bool waitForSocket();
 

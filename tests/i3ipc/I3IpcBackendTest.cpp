@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <csignal>
+
 using namespace quadrel;
 using namespace quadrel::test;
 using namespace std::chrono_literals;
@@ -30,8 +32,8 @@ namespace {
 /// sway or i3 with the backend.
 class I3Desktop {
 public:
-    QString start(CompositorDesktop::Kind kind) {
-        m_desktop = std::make_unique<CompositorDesktop>(kind);
+    QString start(CompositorDesktop::Kind kind, const QStringList& swayArguments = {}) {
+        m_desktop = std::make_unique<CompositorDesktop>(kind, swayArguments);
         if (!m_desktop->error().isEmpty())
             return m_desktop->error();
         m_platform = I3IpcPlatform::open(m_desktop->socketPath(), I3IpcPlatform::Events::watched,
@@ -172,6 +174,17 @@ TEST_P(I3IpcBackend, SplitsTwoThenThreeWindowsExactlyAndUndoPutsThemBackInTheirT
     const bool sameTiles =
         m_desktop->seen("Alpha")->frame == alphaTile && m_desktop->seen("Beta")->frame == betaTile;
     EXPECT_EQ(undone->warnings.isEmpty(), sameTiles) << undone->warnings.join("; ").toStdString();
+    // Their clients take those tiles (Gamma's shrank for them) before the
+    // windows float again.
+    for (const auto& [title, window] :
+         {std::pair{"Alpha", a}, std::pair{"Beta", b}, std::pair{"Gamma", c}}) {
+        EXPECT_TRUE(eventuallyTrue([&] {
+            const auto shown = m_desktop->seen(title);
+            return shown &&
+                   window->received(int(shown->content.width), int(shown->content.height), 20ms);
+        })) << title
+            << " got " << window->lastSize.toStdString();
+    }
 
     const auto three = runTask(
         m_client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal, true, 8), 30s);
@@ -284,6 +297,90 @@ TEST_P(I3IpcBackend, AfterTheCompositorRestartsInPlaceControlComesBackAndSplitsA
         return !activations.isEmpty() &&
                activations.last().front().value<WindowActivation>().window == idOf(other);
     })) << other.toStdString();
+}
+
+/// sway with clients that answer late: it holds each change of its layout
+/// back until every client it resized has drawn the one before (here for as
+/// long as a test may take).
+class SwayWithSlowClients : public ::testing::Test, protected I3Desktop {
+protected:
+    void SetUp() override {
+        if (const auto package = CompositorDesktop::missingPackage(CompositorDesktop::Kind::sway))
+            GTEST_SKIP() << package->toStdString();
+        const QString error =
+            start(CompositorDesktop::Kind::sway, {QStringLiteral("-Dtxn-timeout=60000")});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    /// Whether the compositor shows the window at `frame`, and the client
+    /// took the size of the area inside it.
+    bool isExactly(const QString& title, HeadlessSession::Window* window, const Rect& frame) {
+        const auto shown = m_desktop->seen(title);
+        return shown && shown->frame == frame &&
+               window->received(int(shown->content.width), int(shown->content.height), 20ms);
+    }
+};
+
+/// A client held stopped (it answers nothing) until let go.
+class StoppedClient {
+public:
+    explicit StoppedClient(const QProcess* process)
+        : m_process(pid_t(process->processId())) {
+        ::kill(m_process, SIGSTOP);
+    }
+    ~StoppedClient() { resume(); }
+    StoppedClient(const StoppedClient&) = delete;
+    StoppedClient& operator=(const StoppedClient&) = delete;
+    void resume() {
+        if (std::exchange(m_stopped, false))
+            ::kill(m_process, SIGCONT);
+    }
+
+private:
+    pid_t m_process;
+    bool m_stopped = true;
+};
+
+TEST_F(SwayWithSlowClients, WindowsPlacedTogetherEachDrawTheSizeAskedWhileAnotherClientLags) {
+    auto* alpha = open("Alpha");
+    auto* beta = open("Beta");
+    ASSERT_TRUE(alpha && beta);
+    // Every change sway made before has reached both clients: sway carries
+    // out a new border only after them, and then only once both drew it.
+    ASSERT_TRUE(m_desktop->command(QStringLiteral("[con_id=%1] border normal 3; "
+                                                  "[con_id=%2] border normal 3")
+                                       .arg(idOf("Alpha"))
+                                       .arg(idOf("Beta"))));
+    ASSERT_TRUE(eventuallyTrue([&] {
+        for (const auto& [title, window] : {std::pair{"Alpha", alpha}, std::pair{"Beta", beta}}) {
+            const auto shown = m_desktop->seen(title);
+            if (!shown || shown->appliedBorderWidth != 3 || !isExactly(title, window, shown->frame))
+                return false;
+        }
+        return true;
+    }));
+    const Rect left{8, 8, 948, 1064};
+    const Rect right{964, 8, 948, 1064};
+    StoppedClient lagging(alpha->process);
+    StoppedClient answering(beta->process);
+
+    const auto placed = windows().place({{idOf("Alpha"), left}, {idOf("Beta"), right}}, 1s);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[0].optional(), std::optional(left));
+    EXPECT_EQ(placed[1].optional(), std::optional(right));
+    // Beta answers while Alpha still lags: what sway asked of Beta must be
+    // its floating size, not the whole-screen tile it would have had for a
+    // moment had Alpha floated first. sway takes whatever size the client
+    // draws for the floating window's, and would keep it there.
+    answering.resume();
+    EXPECT_TRUE(eventuallyTrue([&] { return isExactly("Beta", beta, right); }))
+        << "Beta got " << beta->lastSize.toStdString() << ", shown at "
+        << toString(m_desktop->seen("Beta")->frame).toStdString();
+    lagging.resume();
+    EXPECT_TRUE(eventuallyTrue([&] { return isExactly("Alpha", alpha, left); }))
+        << "Alpha got " << alpha->lastSize.toStdString() << ", shown at "
+        << toString(m_desktop->seen("Alpha")->frame).toStdString();
+    EXPECT_EQ(m_desktop->seen("Beta")->frame, right);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, I3IpcBackend, ::testing::Values("sway", "i3"),

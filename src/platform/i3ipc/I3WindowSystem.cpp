@@ -206,6 +206,7 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
     if (!before)
         return QList<WindowResult<Rect>>(placements.size(), *before.failure());
     QList<qsizetype> asked;
+    QStringList commands;
     for (qsizetype i = 0; i < placements.size(); ++i) {
         const FramePlacement& placement = placements[i];
         const I3Window* window = before->window(placement.window);
@@ -232,17 +233,25 @@ QList<WindowResult<Rect>> I3WindowSystem::place(const QList<FramePlacement>& pla
             QStringLiteral("floating enable, resize set width %1 px height %2 px, "
                            "move absolute position %3 px %4 px")
                 .arg(number(frame.width), number(frame.height), number(frame.x), number(frame.y));
-        const WindowOutcome outcome = runCommand(command, deadline);
-        if (outcome == WindowFailure::unavailable || outcome == WindowFailure::timedOut) {
-            results.append(*outcome);
-            continue;
-        }
+        commands.append(command);
         // A refusal is told by the tree below: the window may be gone.
         results.append(WindowFailure::refused);
         asked.append(i);
     }
     if (asked.isEmpty())
         return results;
+    // All in one message, which the compositor carries out as one change of
+    // its layout. One by one, floating a window would first grow the tiles
+    // of those still tiled, and sway would ask their clients for that size
+    // too: a client that answers it after its own window floated, while
+    // sway still holds the next change back for the slowest client, has
+    // that size taken for the floating window, in place of the one asked.
+    const WindowOutcome outcome = runCommand(commands.join(QStringLiteral("; ")), deadline);
+    if (outcome == WindowFailure::unavailable || outcome == WindowFailure::timedOut) {
+        for (qsizetype i : std::as_const(asked))
+            results[i] = *outcome;
+        return results;
+    }
     // Where each window stands, read from the tree. A client still answering
     // an older size may commit it after the command, and the compositor then
     // gives the floating container that size: there are no geometry events

@@ -19,7 +19,8 @@ namespace quadrel {
 
 /// Window control over the IPC of sway (and of i3 on X11). Windows are the
 /// layout tree's window containers, named by container id. Only floating
-/// containers take an exact rectangle: placing a window floats it first.
+/// containers take an exact rectangle: placing a window floats it first,
+/// and the windows placed together go in one command.
 /// Every request reads the tree back instead of trusting the answer (sway
 /// answers a tiled `resize set` with success and ignores its height). There
 /// are no geometry events to wait on: a placed frame counts once it has held
