@@ -14,6 +14,7 @@
 #include "shell/InstanceSocketPlace.h"
 #include "shell/QuadrelShell.h"
 #include "shell/SingleInstance.h"
+#include "support/HeldDesktop.h"
 #include "x11/TestDesktop.h"
 
 #include <QAbstractButton>
@@ -50,42 +51,6 @@ QWidget* topLevel(const QString& name) {
             return widget;
     return nullptr;
 }
-
-QWidget* visibleTopLevel(const QString& name) {
-    QWidget* widget = topLevel(name);
-    return widget && widget->isVisible() ? widget : nullptr;
-}
-
-/// Processes events until `condition` holds or `timeout` passes.
-bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-/// Ticks of a 100 ms timer on this thread, as a frame clock would tick.
-class FrameClock {
-public:
-    FrameClock() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.append(Clock::now()); });
-        m_ticks.append(Clock::now());
-        m_timer.start(100ms);
-    }
-    Clock::duration longestGap() const {
-        Clock::duration longest{};
-        for (qsizetype i = 1; i < m_ticks.size(); ++i)
-            longest = std::max(longest, m_ticks[i] - m_ticks[i - 1]);
-        return std::max(longest, Clock::now() - m_ticks.last());
-    }
-
-private:
-    QTimer m_timer;
-    QList<Clock::time_point> m_ticks;
-};
 
 /// Another program holds the server from now on, and lets it go after
 /// `duration` from a thread of its own, whatever this thread is doing.

@@ -8,6 +8,7 @@
 // screen; the bus and the stand-in for the Shell are this test's own.
 #include "GnomeShellDesktop.h"
 #include "StandInWindowControl.h"
+#include "support/HeldDesktop.h"
 
 #include "platform/backend/DesktopBackends.h"
 #include "platform/gnome/GnomePlatform.h"
@@ -38,70 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 QTemporaryDir* theHome = nullptr;
-
-/// Processes events until `condition` holds or `timeout` passes.
-bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QWidget* visibleTopLevel(const QString& name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-/// Ticks of a 100 ms timer on this thread, as a frame clock would tick.
-class FrameClock {
-public:
-    FrameClock() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.append(Clock::now()); });
-        m_ticks.append(Clock::now());
-        m_timer.start(100ms);
-    }
-    Clock::duration longestGap() const {
-        Clock::duration longest{};
-        for (qsizetype i = 1; i < m_ticks.size(); ++i)
-            longest = std::max(longest, m_ticks[i] - m_ticks[i - 1]);
-        return std::max(longest, Clock::now() - m_ticks.last());
-    }
-
-private:
-    QTimer m_timer;
-    QList<Clock::time_point> m_ticks;
-};
-
-/// A process held stopped (SIGSTOP) from now on and let go (SIGCONT) after
-/// `duration`, from a thread of its own, whatever this thread is doing.
-class ProcessHold {
-public:
-    ProcessHold(qint64 pid, std::chrono::milliseconds duration)
-        : m_pid(pid) {
-        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
-            m_release = std::thread([this, duration] {
-                std::this_thread::sleep_for(duration);
-                ::kill(pid_t(m_pid), SIGCONT);
-                m_released = true;
-            });
-    }
-    ~ProcessHold() {
-        if (m_release.joinable())
-            m_release.join();
-    }
-    bool isHeld() const { return m_release.joinable(); }
-    bool isReleased() const { return m_released; }
-
-private:
-    qint64 m_pid;
-    std::atomic<bool> m_released = false;
-    std::thread m_release;
-};
 
 /// A session bus of the test's own, which starts nothing itself.
 class PrivateBus {

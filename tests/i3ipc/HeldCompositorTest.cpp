@@ -5,6 +5,7 @@
 // windows go to the X server, which nobody holds, so the waits tested are
 // the backend's alone.
 #include "CompositorDesktop.h"
+#include "support/HeldDesktop.h"
 
 #include "platform/backend/DesktopBackends.h"
 #include "shell/InstanceSocketPlace.h"
@@ -33,71 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QWidget* visibleTopLevel(const QString& name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-/// Ticks of a 100 ms timer on this thread, as a frame clock would tick.
-class FrameClock {
-public:
-    FrameClock() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.append(Clock::now()); });
-        m_ticks.append(Clock::now());
-        m_timer.start(100ms);
-    }
-    Clock::duration longestGap() const {
-        Clock::duration longest{};
-        for (qsizetype i = 1; i < m_ticks.size(); ++i)
-            longest = std::max(longest, m_ticks[i] - m_ticks[i - 1]);
-        return std::max(longest, Clock::now() - m_ticks.last());
-    }
-
-private:
-    QTimer m_timer;
-    QList<Clock::time_point> m_ticks;
-};
-
-/// The compositor stopped from now on, and let go after `duration` from a
-/// thread of its own, whatever this thread is doing.
-class CompositorHold {
-public:
-    CompositorHold(qint64 process, std::chrono::milliseconds duration)
-        : m_process(pid_t(process)) {
-        m_held = m_process > 0 && ::kill(m_process, SIGSTOP) == 0;
-        if (m_held)
-            m_release = std::thread([this, duration] {
-                std::this_thread::sleep_for(duration);
-                ::kill(m_process, SIGCONT);
-                m_released = true;
-            });
-    }
-    ~CompositorHold() {
-        if (m_release.joinable())
-            m_release.join();
-    }
-    bool isHeld() const { return m_held; }
-    bool isReleased() const { return m_released; }
-
-private:
-    pid_t m_process;
-    bool m_held = false;
-    std::atomic<bool> m_released = false;
-    std::thread m_release;
-};
-
 // Building the windows the first time on a loaded machine takes a few
 // hundred milliseconds; a wait for i3 on this thread lasts the hold.
 constexpr auto longestFrame = 1s;
@@ -125,7 +61,7 @@ TEST_F(HeldCompositor, OpenedWhileI3IsHeldTheThreadRunsOnAndThePanelOpensOnceItI
     std::unique_ptr<QuadrelShell> shell;
     bool opened = false;
     {
-        const CompositorHold hold(m_desktop->compositorProcessId(), 2s);
+        const ProcessHold hold(m_desktop->compositorProcessId(), 2s);
         ASSERT_TRUE(hold.isHeld());
         const FrameClock frames;
         QuadrelShell::open(facts, choice, [&](std::unique_ptr<QuadrelShell> ready) {
@@ -164,7 +100,7 @@ TEST_F(HeldCompositor, APickerAskedForWhileI3IsHeldAtStartIsTakenAndThePanelOpen
     quadrel.setStandardOutputFile(QProcess::nullDevice());
     quadrel.setStandardErrorFile(home.filePath("quadrel.log"));
     {
-        const CompositorHold hold(m_desktop->compositorProcessId(), 6s);
+        const ProcessHold hold(m_desktop->compositorProcessId(), 6s);
         ASSERT_TRUE(hold.isHeld());
         quadrel.start(QUADREL_EXECUTABLE);
         ASSERT_TRUE(quadrel.waitForStarted());

@@ -3,6 +3,7 @@
 // than KWin waits for an answer, a KWin held while Quadrel opens it. Window
 // control comes back by itself, and the next split is exact.
 #include "HeadlessKWin.h"
+#include "support/Eventually.h"
 
 #include "platform/OwnProcess.h"
 #include "platform/backend/DesktopBackends.h"
@@ -33,17 +34,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/// Processes events until `condition` holds or `timeout` passes.
-bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 /// The availability changes a window system announced, in order.
 QList<bool> announced(const QSignalSpy& spy) {

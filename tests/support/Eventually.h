@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <chrono>
@@ -15,6 +16,19 @@ inline bool pollUntil(const std::function<bool()>& condition, std::chrono::milli
         if (std::chrono::steady_clock::now() >= until)
             return false;
         QThread::msleep(10);
+    }
+    return true;
+}
+
+/// Processes this thread's events until `condition` holds or `timeout`
+/// passes; whether it held.
+inline bool processUntil(const std::function<bool()>& condition,
+                         std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
 }
