@@ -144,17 +144,15 @@ private:
 // hundred milliseconds.
 constexpr auto longestFrame = 1s;
 
-} // namespace
-
-TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAskedMeanwhileOpens) {
-    const PrivateBus bus;
-    ASSERT_FALSE(bus.address().isEmpty());
-    const SessionFacts facts = gnomeFacts(bus.address());
+/// Quadrel started while the process `held` is stopped for longer than a
+/// hand-over waits for its answer: the application's thread never stands
+/// still for long, a picker asked for meanwhile is taken at once, and the
+/// panel opens once the process is let go.
+void expectOpeningWhileHeld(qint64 held, const SessionFacts& facts) {
     QProcess handOver;
     std::optional<OpeningQuadrel> quadrel;
     {
-        // Longer than a hand-over waits for its answer.
-        const ProcessHold hold(bus.processId(), 4s);
+        const ProcessHold hold(held, 4s);
         ASSERT_TRUE(hold.isHeld());
         const FrameClock frames;
         quadrel.emplace(facts);
@@ -170,30 +168,22 @@ TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAsk
     quadrel.reset();
 }
 
+} // namespace
+
+TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAskedMeanwhileOpens) {
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    expectOpeningWhileHeld(bus.processId(), gnomeFacts(bus.address()));
+}
+
 TEST(GnomeOpening, AShellHeldStoppedLeavesTheApplicationsThreadFreeAndThePickerOpensAfter) {
     if (const auto package = GnomeShellDesktop::missingPackage())
         GTEST_SKIP() << package->toStdString();
     GnomeShellDesktop desktop;
     ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
     ASSERT_TRUE(desktop.startWindow("notes", "Notes"));
-    const SessionFacts facts = gnomeFacts(desktop.busAddress(), desktop.xDisplay());
-    QProcess handOver;
-    std::optional<OpeningQuadrel> quadrel;
-    {
-        const ProcessHold hold(desktop.shellProcessId(), 4s);
-        ASSERT_TRUE(hold.isHeld());
-        const FrameClock frames;
-        quadrel.emplace(facts);
-        ASSERT_TRUE(quadrel->isListening());
-        OpeningQuadrel::handOver(handOver, facts);
-        EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
-        EXPECT_LT(frames.longestGap(), longestFrame);
-    }
-    EXPECT_TRUE(processUntil([&] { return handOver.state() == QProcess::NotRunning; }, 15s));
-    EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
-    EXPECT_TRUE(processUntil([&] { return quadrel->isOpen(); }, 15s));
-    EXPECT_TRUE(processUntil([&] { return visibleTopLevel("picker-panel") != nullptr; }, 15s));
-    quadrel.reset();
+    expectOpeningWhileHeld(desktop.shellProcessId(),
+                           gnomeFacts(desktop.busAddress(), desktop.xDisplay()));
 }
 
 TEST(GnomeOpening, AReplyWithMoreWindowsThanADesktopHoldsIsCut) {
