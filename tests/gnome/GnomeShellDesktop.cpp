@@ -126,12 +126,14 @@ GnomeShellDesktop::GnomeShellDesktop() {
     }
     // It stops its XWayland when asked to end.
     stopGently(m_shell);
-    // Ready once the extension answers, and the Shell shows what it has.
+    // Ready once the extension answers, the Shell shows what it has, and it
+    // has finished starting up: its top bar takes its place in the usable
+    // area only then, and a test placing windows before would see it move.
     if (!untilTrue(
             [&] {
                 return m_shell->state() == QProcess::Running &&
                        call("GetVersion").type() == QDBusMessage::ReplyMessage &&
-                       seenWindows().has_value();
+                       seenWindows().has_value() && hasStartedUp();
             },
             60s)) {
         m_error = "the extension or the Shell's Eval did not answer on the Shell's bus";
@@ -225,6 +227,17 @@ QString GnomeShellDesktop::startBusProxy(const QStringList& filter) {
     if (!untilTrue([&] { return QFile::exists(socket); }, 10s))
         return {};
     return "unix:path=" + socket;
+}
+
+bool GnomeShellDesktop::hasStartedUp() const {
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell", "Eval")
+                       << QStringLiteral("Main.layoutManager._startingUp === false"),
+                   QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2 &&
+           reply.arguments().front().toBool() &&
+           reply.arguments().back().toString() == QLatin1String("true");
 }
 
 std::optional<QList<QVariantMap>> GnomeShellDesktop::seenWindows() const {

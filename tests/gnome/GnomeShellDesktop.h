@@ -77,6 +77,8 @@ public:
     seenWhere(const std::function<bool(const QVariantMap&)>& matches) const;
     /// Every window, as `seen` reads them; none when the Shell did not answer.
     std::optional<QList<QVariantMap>> seenWindows() const;
+    /// Whether the Shell has finished starting up (its top bar in place).
+    bool hasStartedUp() const;
     static Rect frameOf(const QVariantMap& window);
     /// Runs `gnome-extensions` against this Shell; whether it succeeded.
     bool extensions(const QStringList& arguments);
