@@ -7,6 +7,7 @@
 // The application's object graph runs in this process, its widgets drawn off
 // screen; the bus and the stand-in for the Shell are this test's own.
 #include "GnomeShellDesktop.h"
+#include "PrivateSessionBus.h"
 #include "StandInWindowControl.h"
 #include "support/HeldDesktop.h"
 
@@ -39,42 +40,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 QTemporaryDir* theHome = nullptr;
-
-/// A session bus of the test's own, which starts nothing itself.
-class PrivateBus {
-public:
-    PrivateBus() {
-        QFile config(m_folder.filePath("bus.conf"));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write(
-            R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
-<allow own="*"/></policy></busconfig>
-)");
-        config.close();
-        m_daemon.start("dbus-daemon",
-                       {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
-        if (!m_daemon.waitForStarted())
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    const QString& address() const { return m_address; }
-    qint64 processId() const { return m_daemon.processId(); }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QString m_address;
-};
 
 /// The session as Quadrel would find it on GNOME's Wayland, reaching `bus`.
 SessionFacts gnomeFacts(const QString& bus, const QByteArray& xDisplay = {}) {
@@ -171,7 +136,7 @@ void expectOpeningWhileHeld(qint64 held, const SessionFacts& facts) {
 } // namespace
 
 TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAskedMeanwhileOpens) {
-    const PrivateBus bus;
+    const PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     expectOpeningWhileHeld(bus.processId(), gnomeFacts(bus.address()));
 }
@@ -187,7 +152,7 @@ TEST(GnomeOpening, AShellHeldStoppedLeavesTheApplicationsThreadFreeAndThePickerO
 }
 
 TEST(GnomeOpening, AReplyWithMoreWindowsThanADesktopHoldsIsCut) {
-    const PrivateBus bus;
+    const PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     // The stand-in answers from a thread of its own: this one waits for it.
     QThread standInThread;

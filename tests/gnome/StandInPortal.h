@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QProcess>
@@ -10,24 +12,6 @@
 #include <utility>
 
 namespace quadrel::test {
-
-/// A session bus of the test's own (a dbus-daemon child that starts no
-/// services), stopped by its pid when this goes away.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus();
-    ~PrivateSessionBus();
-
-    /// Empty when the bus did not start.
-    const QString& address() const { return m_address; }
-    /// A connection of its own to the bus, under `name`.
-    QDBusConnection connect(const QString& name) const;
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QString m_address;
-};
 
 /// The desktop portal's GlobalShortcuts interface as the portal documents it,
 /// answering as the test tells it to: what a desktop with the interface does,
