@@ -179,7 +179,7 @@ void PortalGlobalShortcuts::portalOwnerChanged(const QString& before, const QStr
     m_pending = Pending::none;
     followSession(std::exchange(m_session, {}), false);
     m_rebinding.stop();
-    m_rebindingDelay = firstRebinding;
+    m_rebindingPauses.reset();
     // Asked again of the portal that comes (one started on demand, too).
     settle(BindingResult::interrupted);
     if (!now.isEmpty() && !m_versionAsked)
@@ -206,8 +206,7 @@ void PortalGlobalShortcuts::sessionClosed(const QDBusMessage& closed) {
 void PortalGlobalShortcuts::sessionEnded() {
     followSession(std::exchange(m_session, {}), false);
     settle(BindingResult::interrupted);
-    m_rebinding.start(m_rebindingDelay);
-    m_rebindingDelay = std::min(m_rebindingDelay * 2, longestRebinding);
+    m_rebinding.start(m_rebindingPauses.next());
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() {
@@ -420,7 +419,7 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
             for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
                 bound << shortcut.id;
         if (!bound.isEmpty())
-            m_rebindingDelay = firstRebinding;
+            m_rebindingPauses.reset();
         settle(BindingResult::unavailable, bound);
     }
 }

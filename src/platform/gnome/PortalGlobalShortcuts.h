@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Backoff.h"
+
 #include "platform/GlobalShortcuts.h"
 
 #include <QDBusConnection>
@@ -66,9 +68,6 @@ private slots:
 private:
     enum class Pending { none, session, binding };
 
-    static constexpr std::chrono::milliseconds firstRebinding{500};
-    static constexpr std::chrono::milliseconds longestRebinding{60000};
-
     void readPortalVersion();
     void portalVersionRead(const QDBusMessage& reply);
     void portalOwnerChanged(const QString& before, const QString& now);
@@ -102,7 +101,7 @@ private:
     QDBusServiceWatcher* m_portalOwner = nullptr;
     bool m_versionAsked = false;
     QTimer m_rebinding;
-    std::chrono::milliseconds m_rebindingDelay = firstRebinding;
+    Backoff m_rebindingPauses{std::chrono::milliseconds(500), std::chrono::milliseconds(60000)};
 };
 
 } // namespace quadrel

@@ -55,7 +55,7 @@ void I3IpcEvents::handle(const I3IpcFrame& frame) {
         // those it knows before the first it does not.)
         if (frame.type != static_cast<std::uint32_t>(I3IpcMessage::subscribe))
             return;
-        m_retryDelay = firstRetry;
+        m_retryPauses.reset();
         if (std::exchange(m_lost, false))
             emit restored();
         return;
@@ -84,8 +84,7 @@ void I3IpcEvents::loseConnection() {
     // Closing the socket below reports its end again: that is this same loss.
     if (m_retry.isActive())
         return;
-    m_retry.start(m_retryDelay);
-    m_retryDelay = std::min(m_retryDelay * 2, longestRetry);
+    m_retry.start(m_retryPauses.next());
     m_socket.abort();
     if (!std::exchange(m_lost, true))
         emit lost();

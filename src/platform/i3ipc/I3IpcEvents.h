@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Backoff.h"
+
 #include "platform/WindowInfo.h"
 #include "platform/i3ipc/I3IpcProtocol.h"
 
@@ -42,9 +44,6 @@ signals:
     void restored();
 
 private:
-    static constexpr std::chrono::milliseconds firstRetry{100};
-    static constexpr std::chrono::milliseconds longestRetry{5000};
-
     void connectSocket();
     void subscribe();
     void readEvents();
@@ -55,7 +54,7 @@ private:
     QLocalSocket m_socket;
     I3IpcFrameReader m_reader;
     QTimer m_retry;
-    std::chrono::milliseconds m_retryDelay = firstRetry;
+    Backoff m_retryPauses{std::chrono::milliseconds(100), std::chrono::milliseconds(5000)};
     bool m_lost = false;
 };
 

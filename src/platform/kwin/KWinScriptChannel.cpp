@@ -1,5 +1,6 @@
 #include "platform/kwin/KWinScriptChannel.h"
 
+#include "platform/Backoff.h"
 #include "platform/ProgramData.h"
 
 #include <QBasicTimer>
@@ -38,9 +39,8 @@ const QString idleRequest = QStringLiteral("{\"op\":\"idle\",\"serial\":0}");
 constexpr qsizetype longestMessage = 16 * 1024 * 1024;
 /// Longest script file read.
 constexpr qint64 longestScript = 256 * 1024;
-/// The pauses between tries to load the script again: from the first to the longest.
-constexpr auto firstPause = 250ms;
-constexpr auto longestPause = 30s;
+/// The pauses between tries to load the script again.
+constexpr Backoff reloadPauses{250ms, 30s};
 
 int remaining(KWinScriptChannel::Deadline deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -462,7 +462,9 @@ bool KWinScriptChannel::load(QString* problem) {
 }
 
 void KWinScriptChannel::keep() {
+    // The first try after a loss is at once.
     auto pause = std::chrono::milliseconds(0);
+    Backoff pauses = reloadPauses;
     std::unique_lock lock(m_exchange->mutex);
     for (;;) {
         m_exchange->changed.wait(lock,
@@ -480,8 +482,9 @@ void KWinScriptChannel::keep() {
         lock.lock();
         if (loaded) {
             pause = std::chrono::milliseconds(0);
+            pauses.reset();
         } else {
-            pause = std::clamp<std::chrono::milliseconds>(pause * 2, firstPause, longestPause);
+            pause = pauses.next();
             // With no KWin, the next one to come starts the next try.
             m_exchange->reloadWanted = m_exchange->reloadWanted || !m_exchange->kwinGone;
         }
