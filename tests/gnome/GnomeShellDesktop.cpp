@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString extensionUuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+/// The flavour of Quadrel's extension the Shell runs: this machine's, or
+/// the ES-module one under GNOME 45 and later. Its folder is named by its UUID.
+QString extensionFolder(const DesktopSystem& system) {
+    return system.isCurrent() ? QStringLiteral(QUADREL_GNOME_CURRENT_EXTENSION_DIR)
+                              : QStringLiteral(QUADREL_GNOME_EXTENSION_DIR);
+}
 const QString eyesUuid = QStringLiteral("quadrel-test-eyes@quadrel.github.io");
 const QString quadrelsName = QStringLiteral("io.github.quadrel.Quadrel");
 
@@ -61,7 +67,7 @@ constexpr char busConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
 
 /// The Shell's settings before it starts: the extension enabled, no
 /// animations (a window maximized or minimized takes its frame at once).
-QByteArray settingsKeyfile() {
+QByteArray settingsKeyfile(const QString& extensionUuid) {
     return "[org/gnome/shell]\nenabled-extensions=['" + extensionUuid.toUtf8() + "', '" +
            eyesUuid.toUtf8() +
            "']\nwelcome-dialog-last-shown-version='999'\n\n"
@@ -80,6 +86,11 @@ bool copyFolder(const QString& from, const QString& to) {
 } // namespace
 
 std::optional<QString> GnomeShellDesktop::missingPackage() {
+    if (const DesktopSystem system = DesktopSystem::fromEnvironment(); system.isCurrent()) {
+        if (!system.skipReason().isEmpty())
+            return system.skipReason();
+        return std::nullopt;
+    }
     for (const auto& [program, package] : {std::pair{"gnome-shell", "gnome-shell"},
                                            {"dbus-daemon", "dbus"},
                                            {"Xwayland", "xwayland"},
@@ -89,20 +100,29 @@ std::optional<QString> GnomeShellDesktop::missingPackage() {
     return std::nullopt;
 }
 
-GnomeShellDesktop::GnomeShellDesktop() {
+GnomeShellDesktop::GnomeShellDesktop()
+    : m_system(DesktopSystem::fromEnvironment()) {
     if (!m_error.isEmpty())
         return;
-    if (!copyFolder(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
+    if (!m_system.error().isEmpty()) {
+        m_error = m_system.error();
+        return;
+    }
+    const QString extension = extensionFolder(m_system);
+    const QString extensionUuid = QFileInfo(extension).fileName();
+    const QString eyes =
+        QStringLiteral(QUADREL_GNOME_TEST_EYES_DIR) +
+        (m_system.isCurrent() ? QStringLiteral("/modern") : QStringLiteral("/legacy"));
+    if (!copyFolder(extension,
                     filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid)) ||
-        !copyFolder(QStringLiteral(QUADREL_GNOME_TEST_EYES_DIR),
-                    filePath("home/.local/share/gnome-shell/extensions/" + eyesUuid))) {
+        !copyFolder(eyes, filePath("home/.local/share/gnome-shell/extensions/" + eyesUuid))) {
         m_error = "could not install the extension";
         return;
     }
     QDir().mkpath(filePath("home/.config/glib-2.0/settings"));
     QFile keyfile(filePath("home/.config/glib-2.0/settings/keyfile"));
     QFile config(filePath("bus.conf"));
-    if (!keyfile.open(QIODevice::WriteOnly) || keyfile.write(settingsKeyfile()) <= 0 ||
+    if (!keyfile.open(QIODevice::WriteOnly) || keyfile.write(settingsKeyfile(extensionUuid)) <= 0 ||
         !config.open(QIODevice::WriteOnly) || config.write(busConfiguration) <= 0) {
         m_error = "could not write the settings";
         return;
@@ -116,10 +136,10 @@ GnomeShellDesktop::GnomeShellDesktop() {
         m_error = "the buses did not start";
         return;
     }
-    m_shell = spawn("gnome-shell",
-                    {"--wayland", "--headless", "--virtual-monitor", "1920x1080",
-                     "--wayland-display", "quadrel-test", "--sm-disable"},
-                    shellEnvironment());
+    const QStringList shell = m_system.command(
+        "gnome-shell", {"--wayland", "--headless", "--virtual-monitor", "1920x1080",
+                        "--wayland-display", "quadrel-test", "--sm-disable"});
+    m_shell = spawn(shell.front(), shell.mid(1), shellEnvironment());
     if (!m_shell) {
         m_error = "gnome-shell did not start";
         return;

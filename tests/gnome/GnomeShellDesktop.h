@@ -1,6 +1,7 @@
 #pragma once
 
 #include "split/Rect.h"
+#include "support/DesktopSystem.h"
 #include "support/HeadlessSession.h"
 
 #include <QByteArray>
@@ -17,7 +18,8 @@
 
 namespace quadrel::test {
 
-/// Headless GNOME Shell of its own for a test binary, with Quadrel's
+/// Headless GNOME Shell of its own for a test binary (this machine's, or
+/// GNOME 48 from the Debian 13 system, as DesktopSystem says), with Quadrel's
 /// extension installed in its home and enabled before it starts (and the
 /// tests' own eyes: the Shell's unsafe mode, in which Eval answers): a private
 /// runtime folder, home and settings, a private session bus and a second
@@ -86,6 +88,7 @@ public:
 private:
     QStringList shellEnvironment() const;
 
+    DesktopSystem m_system;
     QString m_busAddress;
     QString m_systemBusAddress;
     QByteArray m_xDisplay;

@@ -12,9 +12,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// The X display (":N") whose lock file holds `pid`; empty when none does.
+QString displayLockedBy(qint64 pid) {
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& name : tmp.entryList({".X*-lock"}, QDir::Files | QDir::Hidden)) {
+        QFile lock(tmp.filePath(name));
+        if (lock.open(QIODevice::ReadOnly) && lock.read(32).trimmed().toLongLong() == pid)
+            return u':' + name.mid(2, name.size() - 7);
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<QString> HeadlessKWin::missingPackage() {
+    if (const DesktopSystem system = DesktopSystem::fromEnvironment(); system.isCurrent()) {
+        if (!system.skipReason().isEmpty())
+            return system.skipReason();
+        return std::nullopt;
+    }
     if (QStandardPaths::findExecutable("kwin_wayland").isEmpty())
         return QStringLiteral("kwin-wayland");
     if (QStandardPaths::findExecutable("Xwayland").isEmpty())
@@ -24,9 +40,14 @@ std::optional<QString> HeadlessKWin::missingPackage() {
     return std::nullopt;
 }
 
-HeadlessKWin::HeadlessKWin(XWayland xwayland) {
+HeadlessKWin::HeadlessKWin(XWayland xwayland)
+    : m_system(DesktopSystem::fromEnvironment()) {
     if (!m_error.isEmpty())
         return;
+    if (!m_system.error().isEmpty()) {
+        m_error = m_system.error();
+        return;
+    }
     for (const char* folder : {"config", "data", "cache"})
         QDir().mkpath(filePath(folder));
 
@@ -43,8 +64,8 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
     }
 
     // A copy has no file capability, which this sandbox cannot grant.
-    const QString kwin = filePath("kwin_wayland");
-    if (!QFile::copy(QStandardPaths::findExecutable("kwin_wayland"), kwin)) {
+    if (!m_system.isCurrent() &&
+        !QFile::copy(QStandardPaths::findExecutable("kwin_wayland"), filePath("kwin_wayland"))) {
         m_error = "could not copy kwin_wayland";
         return;
     }
@@ -57,8 +78,10 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
                                         "--socket",
                                         m_socket,
                                         "--no-lockscreen",
-                                        "--no-global-shortcuts",
-                                        "--no-kactivities"};
+                                        "--no-global-shortcuts"};
+    // Plasma 6 has no activities in KWin.
+    if (!m_system.isCurrent())
+        m_compositorArguments << "--no-kactivities";
     if (xwayland == XWayland::started)
         m_compositorArguments << "--xwayland";
     m_error = startCompositor();
@@ -67,12 +90,16 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
     QProcess* compositor = m_compositor;
     if (xwayland == XWayland::none)
         return;
-    // XWayland is KWin's child; its display is its first argument.
+    // XWayland is KWin's child; its display is its first argument. KWin 6
+    // starts it when the first X client connects: its display is then the
+    // one whose lock file holds KWin's pid.
     eventuallyTrue(
         [&] {
             const QStringList xwayland = childCommandLine(compositor->processId(), "Xwayland");
             if (xwayland.size() > 1)
                 m_xDisplay = xwayland[1];
+            else if (m_system.isCurrent())
+                m_xDisplay = displayLockedBy(compositor->processId());
             return !m_xDisplay.isEmpty() && QFile::exists("/tmp/.X11-unix/X" + m_xDisplay.mid(1));
         },
         20s);
@@ -81,8 +108,13 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland) {
 }
 
 QString HeadlessKWin::startCompositor() {
-    m_compositor = spawn(filePath("kwin_wayland"), m_compositorArguments,
-                         baseEnvironment() << "KWIN_COMPOSE=Q");
+    // Inside the Debian 13 system, a copy without the file capability, so
+    // that it still dies with the test.
+    const QStringList command = m_system.isCurrent()
+                                    ? m_system.command("kwin_wayland", m_compositorArguments,
+                                                       DesktopSystem::Capabilities::dropped)
+                                    : QStringList{filePath("kwin_wayland")} + m_compositorArguments;
+    m_compositor = spawn(command.front(), command.mid(1), baseEnvironment() << "KWIN_COMPOSE=Q");
     if (!m_compositor)
         return "kwin_wayland did not start";
     m_compositorPid = m_compositor->processId();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "split/Rect.h"
+#include "support/DesktopSystem.h"
 #include "support/HeadlessSession.h"
 
 #include <QDBusConnection>
@@ -18,7 +19,8 @@ namespace quadrel::test {
 /// Headless KWin of its own for one test: a private session bus, a runtime
 /// folder and configuration of its own, XWayland, and window decorations.
 /// The installed kwin_wayland carries a file capability that cannot be
-/// granted here; a copy of it runs instead. Every process is a direct
+/// granted here; a copy of it runs instead. KWin comes from this machine or
+/// from the Debian 13 system (Plasma 6), as DesktopSystem says. Every process is a direct
 /// child, killed by its pid when the desktop goes away and with the test
 /// process if that dies.
 class HeadlessKWin : public HeadlessSession {
@@ -35,6 +37,12 @@ public:
     bool restartCompositor();
     /// KWin's process, to hold it (SIGSTOP) and let it go.
     qint64 compositorPid() const { return m_compositorPid; }
+
+    /// The KWin release this desktop runs: "5.27" (this machine) or "6.3"
+    /// (Plasma 6, from the Debian 13 system).
+    QString release() const { return m_system.isCurrent() ? "6.3" : "5.27"; }
+    /// The version of the scripting interface that release offers.
+    int scriptingApi() const { return m_system.isCurrent() ? 6 : 5; }
 
     const QString& busAddress() const { return m_busAddress; }
     /// XWayland's display (":N"); empty without XWayland.
@@ -64,6 +72,7 @@ private:
     /// Starts KWin and waits until it answers on the bus; the sentence of what went wrong.
     QString startCompositor();
 
+    DesktopSystem m_system;
     QString m_busAddress;
     QString m_socket;
     QString m_xDisplay;

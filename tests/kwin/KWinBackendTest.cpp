@@ -122,7 +122,7 @@ TEST_F(KWinBackend, ListsWindowsWithTheFramesKWinShowsAndTheOutput) {
     auto* notes = open("Notes");
     auto* terminal = open("Terminal");
     ASSERT_TRUE(notes && terminal);
-    EXPECT_EQ(m_platform->apiVersion(), 5);
+    EXPECT_EQ(m_platform->apiVersion(), m_desktop->scriptingApi());
     // Only the two test windows wait on the focus; the last one has it.
     ASSERT_TRUE(eventuallyTrue([&] {
         const auto desktop = windows().readDesktop(2s);
@@ -195,14 +195,21 @@ TEST_F(KWinBackend, AnXWaylandTerminalTakesTheFrameItsSizeStepsAllowAndIsToldSo)
     ASSERT_TRUE(xterm);
     const auto shell = find("Shell");
     ASSERT_TRUE(shell);
-    EXPECT_GT(shell->constraints.increment.width(), 1);
-    EXPECT_GT(shell->constraints.increment.height(), 1);
+    // KWin 5 holds an X client to its size steps; KWin 6 gives it the frame
+    // asked for and says nothing of them.
+    const bool steps = m_desktop->scriptingApi() == 5;
+    if (steps) {
+        EXPECT_GT(shell->constraints.increment.width(), 1);
+        EXPECT_GT(shell->constraints.increment.height(), 1);
+    }
     const Rect asked{100, 100, 801, 601};
     const auto placed = windows().place(shell->id, asked, 2s);
     ASSERT_TRUE(placed);
     // It never claims the rectangle the window did not take.
     EXPECT_EQ(placed.value(), m_desktop->frameOf(shell->uuid));
-    EXPECT_NE(placed.value(), asked);
+    if (steps) {
+        EXPECT_NE(placed.value(), asked);
+    }
     EXPECT_EQ(placed.value(), shell->constraints.achievable(asked));
 
     // Split beside a Wayland window, it counts as arranged at the frame its
@@ -338,7 +345,8 @@ TEST_F(KWinBackend, DiagnoseNamesTheBackendFirstThenKWinItsOutputAndItsWindows) 
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
     EXPECT_EQ(out[0], "backend\tkwin\tKDE Plasma's KWin, through a KWin script on the session bus");
-    EXPECT_TRUE(out[1].startsWith("compositor\tKWin 5.27")) << out[1].toStdString();
+    EXPECT_TRUE(out[1].startsWith("compositor\tKWin " + m_desktop->release()))
+        << out[1].toStdString();
     EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
     EXPECT_EQ(out[2], "screen\t0,0,1280,800\tusable 0,0,1280,800\tactive");
     const QStringList window = out[3].split(u'\t');
@@ -367,7 +375,7 @@ TEST_F(KWinBackend, LeavesNoScriptBehindAndAStrangerCannotAnswerForKWin) {
     const QDBusMessage refused = bus.call(forged, QDBus::Block, 2000);
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
-    EXPECT_EQ(m_platform->apiVersion(), 5);
+    EXPECT_EQ(m_platform->apiVersion(), m_desktop->scriptingApi());
     EXPECT_TRUE(windows().checkAvailability());
 
     m_client.reset();

@@ -1,0 +1,15 @@
+// The tests' own eyes in their headless GNOME Shell (45 and later), never
+// installed with Quadrel: it turns on the Shell's unsafe mode, in which
+// org.gnome.Shell.Eval answers, so that a test can see the windows as the
+// Shell has them without Quadrel's extension (which answers Quadrel alone).
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
+export default class TestEyes extends Extension {
+    enable() {
+        global.context.unsafe_mode = true;
+    }
+
+    disable() {
+        global.context.unsafe_mode = false;
+    }
+}
