@@ -5,6 +5,7 @@
 #include "HeadlessKWin.h"
 
 #include "platform/kwin/KWinPlatform.h"
+#include "split/LayoutEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,16 @@ protected:
     std::optional<Rect> frameOf(const QString& title) {
         const auto window = find(title);
         return window ? m_desktop->frameOf(window->uuid) : std::nullopt;
+    }
+
+    /// Keys typed on XWayland, where Quadrel's own windows are.
+    bool type(const QStringList& keys) {
+        QProcess xdotool;
+        QProcessEnvironment environment = m_environment;
+        environment.insert("DISPLAY", m_desktop->xDisplay());
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start("xdotool", QStringList{"key", "--delay", "50"} + keys);
+        return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
     }
 
     /// The panel KWin lists: a window of Quadrel's whose title ends in its name.
@@ -196,4 +207,74 @@ TEST_F(KWinSession, AnOpenPickerSentWhileKWinIsHeldAtStartIsTakenAtOnce) {
         20s))
         << log().toStdString();
     EXPECT_TRUE(m_platform->windowSystem().isAvailable());
+}
+
+TEST_F(KWinSession, PanelCentredSplitsTwoMarkedWindowsByKeysAndUndoes) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool";
+    const QStringList titles{"Editor", "Viewer", "Notes"};
+    for (const QString& title : titles)
+        ASSERT_TRUE(m_desktop->startWindow(title.toLower(), title)) << title.toStdString();
+    std::vector<Rect> before;
+    for (const QString& title : titles) {
+        const auto frame = frameOf(title);
+        ASSERT_TRUE(frame) << title.toStdString();
+        before.push_back(*frame);
+    }
+    // Quadrel's own windows through XWayland, where keys can be typed.
+    m_environment.insert("QT_QPA_PLATFORM", "xcb");
+    m_quadrel.setProcessEnvironment(m_environment);
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    std::optional<KWinWindow> found;
+    const auto focusedPanel = [&] {
+        found = panel();
+        const auto all = m_platform->windowSystem().readWindows(2s);
+        return found && all && all->active == found->id;
+    };
+    ASSERT_TRUE(eventuallyTrue(focusedPanel, 20s)) << log().toStdString();
+    // Centred on the one output, whose usable area is all of it.
+    const auto frame = m_desktop->frameOf(found->uuid);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->x + frame->width / 2, 640, 1) << toString(*frame).toStdString();
+    EXPECT_NEAR(frame->y + frame->height / 2, 400, 1) << toString(*frame).toStdString();
+
+    // The first and the third are marked by their numbers; Return splits.
+    ASSERT_TRUE(type({"1", "3", "Return"}));
+    const auto expected =
+        LayoutEngine::frames(SplitLayout::twoColumns, {0, 0, 1280, 800}, SplitRatio::equal, 8);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Rect>>(expected));
+    const std::vector<Rect>& tiles = std::get<std::vector<Rect>>(expected);
+    std::vector<Rect> now(titles.size());
+    const auto placedOnTiles = [&] {
+        int taken = 0;
+        for (int i = 0; i < titles.size(); ++i) {
+            now[i] = frameOf(titles[i]).value_or(Rect{});
+            taken += std::count(tiles.begin(), tiles.end(), now[i]);
+        }
+        return taken == 2;
+    };
+    ASSERT_TRUE(eventuallyTrue(placedOnTiles, 20s)) << log().toStdString();
+    EXPECT_NE(now[0], now[2]);
+    // The one not marked stays where it was.
+    for (int i = 0; i < titles.size(); ++i) {
+        if (std::count(tiles.begin(), tiles.end(), now[i]) == 0)
+            EXPECT_EQ(now[i], before[i]) << titles[i].toStdString();
+    }
+    // The panel steps aside once the split is over.
+    ASSERT_TRUE(eventuallyTrue([&] { return !panel(); }, 20s)) << log().toStdString();
+
+    // Undo, from the panel opened again.
+    EXPECT_EQ(runQuadrel({"--open-picker"}), 0);
+    ASSERT_TRUE(eventuallyTrue(focusedPanel, 20s)) << log().toStdString();
+    ASSERT_TRUE(type({"ctrl+z"}));
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            for (int i = 0; i < titles.size(); ++i)
+                if (frameOf(titles[i]) != before[i])
+                    return false;
+            return true;
+        },
+        20s))
+        << log().toStdString();
 }
