@@ -258,8 +258,9 @@ TEST_F(KWinSession, PanelCentredSplitsTwoMarkedWindowsByKeysAndUndoes) {
     EXPECT_NE(now[0], now[2]);
     // The one not marked stays where it was.
     for (int i = 0; i < titles.size(); ++i) {
-        if (std::count(tiles.begin(), tiles.end(), now[i]) == 0)
+        if (std::count(tiles.begin(), tiles.end(), now[i]) == 0) {
             EXPECT_EQ(now[i], before[i]) << titles[i].toStdString();
+        }
     }
     // The panel steps aside once the split is over.
     ASSERT_TRUE(eventuallyTrue([&] { return !panel(); }, 20s)) << log().toStdString();
