@@ -249,6 +249,25 @@ QString GnomeShellDesktop::startBusProxy(const QStringList& filter) {
     return "unix:path=" + socket;
 }
 
+bool GnomeShellDesktop::activate(const QString& title) const {
+    // The title goes to the script as JSON, never as code.
+    const QString script =
+        QStringLiteral("(() => { const title = %1; const w = global.display.list_all_windows()"
+                       ".find(w => w.get_title() === title); if (w) "
+                       "w.activate(global.get_current_time()); return !!w; })()")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{title})
+                                       .toJson(QJsonDocument::Compact)
+                                       .sliced(1)
+                                       .chopped(1)));
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell", "Eval")
+                       << script,
+                   QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2 &&
+           reply.arguments().back().toString() == QLatin1String("true");
+}
+
 bool GnomeShellDesktop::hasStartedUp() const {
     const QDBusMessage reply =
         bus().call(QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell",

@@ -79,6 +79,8 @@ public:
     seenWhere(const std::function<bool(const QVariantMap&)>& matches) const;
     /// Every window, as `seen` reads them; none when the Shell did not answer.
     std::optional<QList<QVariantMap>> seenWindows() const;
+    /// Gives the window titled `title` the focus, through the Shell's Eval.
+    bool activate(const QString& title) const;
     /// Whether the Shell has finished starting up (its top bar in place).
     bool hasStartedUp() const;
     static Rect frameOf(const QVariantMap& window);
