@@ -7,6 +7,7 @@
 
 #include "ArrangeRepeatedly.h"
 #include "BesideOpenbox.h"
+#include "PanelOpening.h"
 #include "platform/OwnProcess.h"
 #include "platform/gnome/GnomePlatform.h"
 #include "window_control/WindowClient.h"
@@ -55,6 +56,28 @@ void gnomeThreeWindowSplit(benchmark::State& state) {
     arrangeRepeatedly(state, *gnome.client);
 }
 BENCHMARK(gnomeThreeWindowSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Quadrel's panel from `quadrel --open-picker`, on Wayland; the bench's eyes
+/// are the Shell's own (Quadrel's extension answers Quadrel alone).
+void gnomeOpenPickerToPanel(benchmark::State& state) {
+    GnomeShellDesktop desktop;
+    if (!desktop.error().isEmpty() || !desktop.startWindow("a", "A")) {
+        state.SkipWithError("no GNOME Shell desktop");
+        return;
+    }
+    PanelOpening{.environment = desktop.clientEnvironment(),
+                 .panelShown =
+                     [&](qint64 pid) {
+                         const auto panel = desktop.seenWhere([&](const QVariantMap& window) {
+                             return window.value("pid").toLongLong() == pid &&
+                                    window.value("title").toString().endsWith("Quadrel");
+                         });
+                         return panel && panel->value("shown").toBool();
+                     },
+                 .focusAnother = [&] { desktop.activate("A"); }}
+        .run(state);
+}
+BENCHMARK(gnomeOpenPickerToPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

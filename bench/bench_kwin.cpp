@@ -8,6 +8,7 @@
 
 #include "ArrangeRepeatedly.h"
 #include "BesideOpenbox.h"
+#include "PanelOpening.h"
 #include "platform/OwnProcess.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "window_control/WindowClient.h"
@@ -91,6 +92,34 @@ void kwinScriptRoundTrip(benchmark::State& state) {
     state.counters["failures"] = failures;
 }
 BENCHMARK(kwinScriptRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// Quadrel's panel from `quadrel --open-picker`, on Wayland.
+void kwinOpenPickerToPanel(benchmark::State& state) {
+    KWin kwin;
+    if (!kwin.platform || !kwin.desktop.startWindow("a", "A")) {
+        state.SkipWithError("no KWin desktop");
+        return;
+    }
+    auto& windows = kwin.platform->windowSystem();
+    const auto panelOf = [&](qint64 pid) -> std::optional<KWinWindow> {
+        if (const auto all = windows.readWindows(2s))
+            for (const KWinWindow& window : all->windows)
+                if (window.processIdentifier == pid && window.title.endsWith("Quadrel"))
+                    return window;
+        return std::nullopt;
+    };
+    PanelOpening{.environment = kwin.desktop.clientEnvironment(),
+                 .panelShown = [&](qint64 pid) { return panelOf(pid).has_value(); },
+                 .focusAnother =
+                     [&] {
+                         if (const auto all = windows.readWindows(2s))
+                             for (const KWinWindow& window : all->windows)
+                                 if (window.title == "A")
+                                     windows.activate(window.id, 1s);
+                     }}
+        .run(state);
+}
+BENCHMARK(kwinOpenPickerToPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

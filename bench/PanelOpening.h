@@ -1,0 +1,78 @@
+#pragma once
+
+#include "support/HeadlessSession.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+namespace quadrel::test {
+
+/// Quadrel itself on a headless desktop, with settings of its own and no
+/// tray (so its first start shows the panel): the time from its start to
+/// its panel shown, then from `quadrel --open-picker` to the panel shown,
+/// again and again. Between runs the panel is hidden by giving another
+/// window the focus (it hides when it loses it), off the clock.
+struct PanelOpening {
+    /// The desktop's client environment ("NAME=value").
+    QStringList environment;
+    /// Whether the panel of the Quadrel with this pid is shown now.
+    std::function<bool(qint64 pid)> panelShown;
+    /// Gives a window other than the panel the focus.
+    std::function<void()> focusAnother;
+
+    void run(benchmark::State& state) const {
+        using namespace std::chrono_literals;
+        QTemporaryDir home;
+        QProcessEnvironment variables;
+        variables.insert("PATH", qEnvironmentVariable("PATH"));
+        for (const QString& entry : environment)
+            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        variables.insert("HOME", home.path());
+        variables.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        variables.insert("XDG_DATA_HOME", home.filePath("data"));
+        variables.insert("QT_LOGGING_RULES", "*.debug=false");
+        QProcess quadrel;
+        quadrel.setProcessEnvironment(variables);
+        quadrel.setStandardOutputFile(QProcess::nullDevice());
+        quadrel.setStandardErrorFile(QProcess::nullDevice());
+        const auto started = std::chrono::steady_clock::now();
+        quadrel.start(QUADREL_EXECUTABLE, {});
+        const qint64 pid = quadrel.processId();
+        if (!quadrel.waitForStarted() || !eventuallyTrue([&] { return panelShown(pid); }, 30s)) {
+            state.SkipWithError("Quadrel showed no panel at its start");
+            return;
+        }
+        state.counters["startToPanelMs"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        for (auto _ : state) {
+            state.PauseTiming();
+            focusAnother();
+            const bool hidden = eventuallyTrue([&] { return !panelShown(pid); }, 10s);
+            state.ResumeTiming();
+            if (!hidden) {
+                state.SkipWithError("the panel did not hide when another window took the focus");
+                break;
+            }
+            QProcess handOver;
+            handOver.setProcessEnvironment(variables);
+            handOver.start(QUADREL_EXECUTABLE, {"--open-picker"});
+            if (!handOver.waitForFinished(10000) || handOver.exitCode() != 0 ||
+                !eventuallyTrue([&] { return panelShown(pid); }, 10s)) {
+                state.SkipWithError("--open-picker showed no panel");
+                break;
+            }
+        }
+        quadrel.kill();
+        quadrel.waitForFinished(5000);
+    }
+};
+
+} // namespace quadrel::test
