@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString extensionUuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
 const QString eyesUuid = QStringLiteral("quadrel-test-eyes@quadrel.github.io");
 const QString quadrelsName = QStringLiteral("io.github.quadrel.Quadrel");
 
@@ -62,8 +62,8 @@ constexpr char busConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
 /// The Shell's settings before it starts: the extension enabled, no
 /// animations (a window maximized or minimized takes its frame at once).
 QByteArray settingsKeyfile() {
-    return "[org/gnome/shell]\nenabled-extensions=['" + extensionUuid.toUtf8() + "', '" +
-           eyesUuid.toUtf8() +
+    return "[org/gnome/shell]\nenabled-extensions=['" +
+           GnomeShellDesktop::extensionUuid().toUtf8() + "', '" + eyesUuid.toUtf8() +
            "']\nwelcome-dialog-last-shown-version='999'\n\n"
            "[org/gnome/desktop/interface]\nenable-animations=false\n";
 }
@@ -89,11 +89,16 @@ std::optional<QString> GnomeShellDesktop::missingPackage() {
     return std::nullopt;
 }
 
+QString GnomeShellDesktop::extensionUuid() {
+    // The Shell loads an extension from the folder its uuid names.
+    return QFileInfo(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR)).fileName();
+}
+
 GnomeShellDesktop::GnomeShellDesktop() {
     if (!m_error.isEmpty())
         return;
     if (!copyFolder(QStringLiteral(QUADREL_GNOME_EXTENSION_DIR),
-                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid)) ||
+                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid())) ||
         !copyFolder(QStringLiteral(QUADREL_GNOME_TEST_EYES_DIR),
                     filePath("home/.local/share/gnome-shell/extensions/" + eyesUuid))) {
         m_error = "could not install the extension";
