@@ -255,6 +255,17 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</translation>
     </message>
 </context>
 <context>
+    <name>quadrel::GnomeWindowSystem</name>
+    <message>
+        <source>Quadrel arranges windows in GNOME through its own GNOME Shell extension, which is not running: turn it on with “gnome-extensions enable %1” or in the Extensions app (on Wayland, an extension installed just now takes effect after you log out and back in).</source>
+        <translation>Quadrel ordnet Fenster in GNOME über eine eigene GNOME-Shell-Erweiterung an, die nicht läuft: Schalten Sie sie mit „gnome-extensions enable %1“ oder in der App „Erweiterungen“ ein (unter Wayland wirkt eine gerade installierte Erweiterung erst, nachdem Sie sich ab- und wieder angemeldet haben).</translation>
+    </message>
+    <message>
+        <source>Quadrel arranges windows in GNOME through its own GNOME Shell extension, which is not running: turn it on with “gnome-extensions enable %1” on GNOME 43 and 44, “gnome-extensions enable %2” on GNOME 45 and later, or in the Extensions app (on Wayland, an extension installed just now takes effect after you log out and back in).</source>
+        <translation>Quadrel ordnet Fenster in GNOME über eine eigene GNOME-Shell-Erweiterung an, die nicht läuft: Schalten Sie sie unter GNOME 43 und 44 mit „gnome-extensions enable %1“, unter GNOME 45 und neuer mit „gnome-extensions enable %2“ oder in der App „Erweiterungen“ ein (unter Wayland wirkt eine gerade installierte Erweiterung erst, nachdem Sie sich ab- und wieder angemeldet haben).</translation>
+    </message>
+</context>
+<context>
     <name>quadrel::HelpPage</name>
     <message>
         <source>Quadrel&apos;s help page is not installed.</source>

@@ -255,6 +255,17 @@ bindsym $mod+Ctrl+r exec quadrel --repeat-last-split</source>
         </message>
     </context>
     <context>
+        <name>quadrel::GnomeWindowSystem</name>
+        <message>
+            <source>Quadrel arranges windows in GNOME through its own GNOME Shell extension, which is not running: turn it on with “gnome-extensions enable %1” or in the Extensions app (on Wayland, an extension installed just now takes effect after you log out and back in).</source>
+            <translation>[Qûåđŕéļ åŕŕåñĝéš wîñđöwš îñ ĜÑÖMÉ ţĥŕöûĝĥ îţš öwñ ĜÑÖMÉ Šĥéļļ éxţéñšîöñ, wĥîçĥ îš ñöţ ŕûññîñĝ: ţûŕñ îţ öñ wîţĥ “ĝñömé-éxţéñšîöñš éñåƀļé %1” öŕ îñ ţĥé Éxţéñšîöñš åpp (öñ Wåýļåñđ, åñ éxţéñšîöñ îñšţåļļéđ jûšţ ñöw ţåķéš éfféçţ åfţéŕ ýöû ļöĝ öûţ åñđ ƀåçķ îñ). ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ]</translation>
+        </message>
+        <message>
+            <source>Quadrel arranges windows in GNOME through its own GNOME Shell extension, which is not running: turn it on with “gnome-extensions enable %1” on GNOME 43 and 44, “gnome-extensions enable %2” on GNOME 45 and later, or in the Extensions app (on Wayland, an extension installed just now takes effect after you log out and back in).</source>
+            <translation>[Qûåđŕéļ åŕŕåñĝéš wîñđöwš îñ ĜÑÖMÉ ţĥŕöûĝĥ îţš öwñ ĜÑÖMÉ Šĥéļļ éxţéñšîöñ, wĥîçĥ îš ñöţ ŕûññîñĝ: ţûŕñ îţ öñ wîţĥ “ĝñömé-éxţéñšîöñš éñåƀļé %1” öñ ĜÑÖMÉ 43 åñđ 44, “ĝñömé-éxţéñšîöñš éñåƀļé %2” öñ ĜÑÖMÉ 45 åñđ ļåţéŕ, öŕ îñ ţĥé Éxţéñšîöñš åpp (öñ Wåýļåñđ, åñ éxţéñšîöñ îñšţåļļéđ jûšţ ñöw ţåķéš éfféçţ åfţéŕ ýöû ļöĝ öûţ åñđ ƀåçķ îñ). ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ đöļöŕ šîţ åɱéţ çöñšéçţéţûŕ ŀöŕéɱ îþšûɱ]</translation>
+        </message>
+    </context>
+    <context>
         <name>quadrel::HelpPage</name>
         <message>
             <source>Quadrel's help page is not installed.</source>

@@ -74,8 +74,9 @@ GeneralSettingsPage::GeneralSettingsPage(AppModel& model, LaunchAtLoginControlle
     outer->addWidget(scroll);
 
     connect(&m_model, &AppModel::settingsChanged, this, &GeneralSettingsPage::updateArrangement);
-    connect(&m_model, &AppModel::permissionGrantedChanged, this,
-            &GeneralSettingsPage::updateWindowControl);
+    // The reason changes with the status that tells it.
+    for (auto signal : {&AppModel::permissionGrantedChanged, &AppModel::statusMessageChanged})
+        connect(&m_model, signal, this, &GeneralSettingsPage::updateWindowControl);
     for (auto signal :
          {&LaunchAtLoginController::statusChanged, &LaunchAtLoginController::errorMessageChanged,
           &LaunchAtLoginController::statusTextChanged})
@@ -238,6 +239,10 @@ QWidget* GeneralSettingsPage::buildWindowControl() {
     m_windowControl = new QLabel(box);
     m_windowControl->setObjectName(QStringLiteral("window-control-status"));
     form->addRow(tr("Window control"), m_windowControl);
+    m_windowControlReason = note({});
+    m_windowControlReason->setObjectName(QStringLiteral("window-control-reason"));
+    m_windowControlReason->setTextFormat(Qt::PlainText);
+    form->addRow(m_windowControlReason);
     auto* help = new QPushButton(tr("Open Help"), box);
     help->setObjectName(QStringLiteral("open-help"));
     connect(help, &QPushButton::clicked, this, [this] {
@@ -282,6 +287,9 @@ void GeneralSettingsPage::updateStartup() {
 void GeneralSettingsPage::updateWindowControl() {
     const bool granted = m_model.permissionGranted();
     m_windowControl->setText(granted ? tr("Allowed") : tr("Not allowed"));
+    const QString reason = granted ? QString() : m_model.unavailableReason();
+    m_windowControlReason->setVisible(!reason.isEmpty());
+    m_windowControlReason->setText(reason);
     if (granted) {
         m_windowControl->setForegroundRole(QPalette::WindowText);
         setTextColor(m_windowControl, successGreen(palette()));

@@ -70,6 +70,8 @@ private:
     QLabel* m_loginStatus = nullptr;
     QLabel* m_loginError = nullptr;
     QLabel* m_windowControl = nullptr;
+    /// While window control is missing: the desktop's sentence of why.
+    QLabel* m_windowControlReason = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };
 

@@ -6,6 +6,7 @@
 #include "StandInWindowControl.h"
 
 #include "platform/OwnProcess.h"
+#include "platform/gnome/GnomeExtensions.h"
 #include "platform/gnome/GnomePlatform.h"
 #include "support/BackendContract.h"
 #include "support/RunTask.h"
@@ -355,7 +356,7 @@ TEST_F(GnomeBackend, TheExtensionRefusesWhatItDoesNotOffer) {
 
 TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn) {
     QSignalSpy changes(&windows(), &WindowSystem::availabilityChanged);
-    const QString uuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    const QString uuid = desktop().extensionUuid();
     ASSERT_TRUE(desktop().extensions({"disable", uuid}));
     // Told when the name goes, without asking.
     ASSERT_TRUE(untilTrue([&] {
@@ -367,10 +368,15 @@ TEST_F(GnomeBackend, WithTheExtensionOffControlIsUnavailableAndSaysHowToTurnItOn
     EXPECT_FALSE(windows().checkAvailability());
     EXPECT_EQ(windows().readDesktop(1s).failure(), WindowFailure::unavailable);
     const QString reason = windows().unavailableReason();
-    EXPECT_TRUE(reason.contains("gnome-extensions enable " + uuid)) << reason.toStdString();
+    // The flavour this Shell runs, and not the other one.
+    const QString other = uuid == GnomeExtensions::legacyUuid ? GnomeExtensions::modernUuid
+                                                              : GnomeExtensions::legacyUuid;
+    EXPECT_TRUE(reason.contains("gnome-extensions enable " + uuid + "”")) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(other)) << reason.toStdString();
     EXPECT_TRUE(reason.contains("Extensions app")) << reason.toStdString();
     EXPECT_TRUE(reason.contains("log out")) << reason.toStdString();
-    // --diagnose says the same.
+    // --diagnose, which finds the extension off and asks the Shell for its
+    // version, says the same.
     QProcess diagnose;
     QProcessEnvironment environment;
     environment.insert("PATH", qEnvironmentVariable("PATH"));
@@ -412,7 +418,8 @@ TEST_F(GnomeBackend, DiagnoseNamesTheBackendFirstThenTheShellAndItsWindows) {
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     ASSERT_EQ(out.size(), 4) << out.join('\n').toStdString();
     EXPECT_EQ(out[0], "backend\tgnome\tGNOME Shell on Wayland, through the Shell extension " +
-                          QStringLiteral(QUADREL_GNOME_EXTENSION_UUID));
+                          GnomeExtensions::legacyUuid + " (GNOME 43, 44) or " +
+                          GnomeExtensions::modernUuid + " (GNOME 45 and later)");
     EXPECT_TRUE(out[1].startsWith("shell\tGNOME Shell 4")) << out[1].toStdString();
     EXPECT_TRUE(out[1].endsWith("\tcontrol available")) << out[1].toStdString();
     EXPECT_TRUE(out[2].startsWith("screen\t0,0,1920,1080\tusable 0,")) << out[2].toStdString();
@@ -501,7 +508,7 @@ TEST_F(GnomeBackend, AConnectionWithoutQuadrelsNameIsRefusedAndHearsNothing) {
 TEST_F(GnomeBackend, WhileTheExtensionIsOffAnotherProgramOnItsFormerNameIsNotTrusted) {
     // As on a locked screen: the extension is off, and another program
     // takes the name it had.
-    const QString uuid = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    const QString uuid = desktop().extensionUuid();
     ASSERT_TRUE(desktop().extensions({"disable", uuid}));
     ASSERT_TRUE(untilTrue([&] {
         QCoreApplication::processEvents();

@@ -100,6 +100,11 @@ std::optional<QString> GnomeShellDesktop::missingPackage() {
     return std::nullopt;
 }
 
+QString GnomeShellDesktop::extensionUuid() const {
+    // The Shell loads an extension from the folder its uuid names.
+    return QFileInfo(extensionFolder(m_system)).fileName();
+}
+
 GnomeShellDesktop::GnomeShellDesktop()
     : m_system(DesktopSystem::fromEnvironment()) {
     if (!m_error.isEmpty())
@@ -108,13 +113,11 @@ GnomeShellDesktop::GnomeShellDesktop()
         m_error = m_system.error();
         return;
     }
-    const QString extension = extensionFolder(m_system);
-    const QString extensionUuid = QFileInfo(extension).fileName();
     const QString eyes =
         QStringLiteral(QUADREL_GNOME_TEST_EYES_DIR) +
         (m_system.isCurrent() ? QStringLiteral("/modern") : QStringLiteral("/legacy"));
-    if (!copyFolder(extension,
-                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid)) ||
+    if (!copyFolder(extensionFolder(m_system),
+                    filePath("home/.local/share/gnome-shell/extensions/" + extensionUuid())) ||
         !copyFolder(eyes, filePath("home/.local/share/gnome-shell/extensions/" + eyesUuid))) {
         m_error = "could not install the extension";
         return;
@@ -122,7 +125,8 @@ GnomeShellDesktop::GnomeShellDesktop()
     QDir().mkpath(filePath("home/.config/glib-2.0/settings"));
     QFile keyfile(filePath("home/.config/glib-2.0/settings/keyfile"));
     QFile config(filePath("bus.conf"));
-    if (!keyfile.open(QIODevice::WriteOnly) || keyfile.write(settingsKeyfile(extensionUuid)) <= 0 ||
+    if (!keyfile.open(QIODevice::WriteOnly) ||
+        keyfile.write(settingsKeyfile(extensionUuid())) <= 0 ||
         !config.open(QIODevice::WriteOnly) || config.write(busConfiguration) <= 0) {
         m_error = "could not write the settings";
         return;

@@ -31,6 +31,8 @@ class GnomeShellDesktop : public HeadlessSession {
 public:
     /// The package to install when something needed is missing, else none.
     static std::optional<QString> missingPackage();
+    /// The uuid of the flavour of Quadrel's extension this Shell loads.
+    QString extensionUuid() const;
 
     GnomeShellDesktop();
     ~GnomeShellDesktop();

@@ -112,6 +112,27 @@ TEST_F(Settings, ShowingRereadsWindowControlAndLogin) {
     EXPECT_EQ(helpPagesOpened, 1);
 }
 
+TEST_F(Settings, WithoutWindowControlTheDesktopsReasonIsShownUntilItComes) {
+    client.available = false;
+    client.unavailable = "Turn on the extension for this Shell.";
+    makeModel().refreshWindows();
+    showSettings();
+    EXPECT_EQ(text("window-control-status"), "Not allowed");
+    EXPECT_TRUE(get("window-control-reason")->isVisible());
+    EXPECT_EQ(text("window-control-reason"), "Turn on the extension for this Shell.");
+
+    // Another reason while it is still missing.
+    client.unavailable = "Log out and back in.";
+    model->refreshWindows();
+    EXPECT_EQ(text("window-control-reason"), "Log out and back in.");
+
+    client.available = true;
+    client.unavailable.clear();
+    model->refreshWindows();
+    EXPECT_EQ(text("window-control-status"), "Allowed");
+    EXPECT_FALSE(get("window-control-reason")->isVisible());
+}
+
 TEST_F(Settings, LaunchAtLoginShowsWhatTheSystemDidAndFailures) {
     showSettings();
     EXPECT_EQ(text("launch-at-login-status"), "Off");

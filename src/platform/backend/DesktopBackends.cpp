@@ -2,6 +2,7 @@
 // row of the table below: when it fits a session, and how it is opened.
 #include "platform/backend/DesktopBackends.h"
 
+#include "platform/gnome/GnomeExtensions.h"
 #include "platform/gnome/GnomePlatform.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/i3ipc/I3SocketPeer.h"
@@ -296,7 +297,9 @@ PlatformOpening connectKWin(const SessionFacts& facts, const PlatformOptions& op
 std::optional<QString> fitsGnome(const SessionFacts& facts) {
     if (facts.sessionBus.isEmpty())
         return std::nullopt;
-    const QString extension = QStringLiteral(QUADREL_GNOME_EXTENSION_UUID);
+    // Which of its flavours runs is for the Shell to say.
+    const QString extension = QStringLiteral("%1 (GNOME 43, 44) or %2 (GNOME 45 and later)")
+                                  .arg(GnomeExtensions::legacyUuid, GnomeExtensions::modernUuid);
     const QStringList desktops = facts.currentDesktop.split(u':');
     const bool gnome = desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
     if (gnome && facts.isWayland())
@@ -325,7 +328,7 @@ public:
                     QStringLiteral("GNOME Shell is not answering, so Quadrel cannot arrange "
                                    "windows there now.")};
         if (!version)
-            return {{}, GnomeWindowSystem::extensionMissingSentence()};
+            return {{}, windows.extensionMissingSentence()};
         if (!windows.checkAvailability())
             return {{}, windows.unavailableReason()};
         Description description;

@@ -53,9 +53,17 @@ GnomePlatform::Connected GnomePlatform::connect(QDBusConnection bus, Events even
     connected.shellOwner = GnomeShellBus::ownerOf(bus, GnomeShellBus::service);
     if (connected.shellOwner.isEmpty())
         return connected;
-    connected.extensionAnswers = GnomeShellBus::call(bus, QStringLiteral("GetVersion"), {},
-                                                     std::chrono::steady_clock::now() + 500ms)
-                                     .hasValue();
+    const auto version = GnomeShellBus::call(bus, QStringLiteral("GetVersion"), {},
+                                             std::chrono::steady_clock::now() + 500ms);
+    connected.extensionAnswers = version.hasValue();
+    // The extension tells the Shell's version; without it, the Shell does
+    // (which flavour to turn on). A Shell that does not answer is not asked
+    // again.
+    if (version && version->size() == 2)
+        connected.shellVersion = version->at(1).toString().left(64);
+    else if (version.failure() == WindowFailure::unavailable)
+        connected.shellVersion =
+            GnomeShellBus::shellVersion(bus, std::chrono::steady_clock::now() + 500ms);
     if (connected.extensionAnswers && connected.ownsCallerName)
         if (auto monitors = GnomeScreens::readMonitors(bus)) {
             for (GnomeMonitor& monitor : *monitors)
@@ -76,6 +84,7 @@ std::unique_ptr<GnomePlatform> GnomePlatform::open(Connected connected, const QB
     platform->m_windowSystem = std::make_unique<GnomeWindowSystem>(
         connected.bus, platform->m_notices.get(), connected.extensionAnswers,
         connected.ownsCallerName, sizeHintsOver(xDisplay), std::move(entries));
+    platform->m_windowSystem->setShellVersion(connected.shellVersion);
     platform->m_screens = std::make_unique<GnomeScreens>(connected.bus, platform->m_notices.get(),
                                                          connected.monitors);
     return platform;

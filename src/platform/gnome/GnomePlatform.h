@@ -33,6 +33,8 @@ public:
         bool extensionAnswers = false;
         /// The Shell's unique name; empty when none runs.
         QString shellOwner;
+        /// The version the Shell names itself by; empty when it did not say.
+        QString shellVersion;
         QList<GnomeMonitor> monitors;
     };
 

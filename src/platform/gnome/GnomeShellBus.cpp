@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 
 #include <algorithm>
 
@@ -32,6 +33,13 @@ WindowFailure failureOf(const QString& error) {
     return WindowFailure::refused;
 }
 
+/// A bus call's timeout that ends at `deadline`.
+int millisecondsUntil(GnomeShellBus::Deadline deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60000));
+}
+
 // RequestName's flags and answers, as the D-Bus specification numbers them.
 constexpr uint allowReplacement = 0x1;
 constexpr uint replaceExisting = 0x2;
@@ -53,10 +61,8 @@ WindowResult<QVariantList> GnomeShellBus::call(const QDBusConnection& bus, const
                                                const QVariantList& arguments, Deadline deadline) {
     if (!bus.isConnected())
         return WindowFailure::unavailable;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const int timeout = int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60000));
-    const QDBusMessage reply = bus.call(message(method, arguments), QDBus::Block, timeout);
+    const QDBusMessage reply =
+        bus.call(message(method, arguments), QDBus::Block, millisecondsUntil(deadline));
     if (reply.type() == QDBusMessage::ReplyMessage)
         return reply.arguments();
     if (reply.type() == QDBusMessage::ErrorMessage)
@@ -68,6 +74,31 @@ void GnomeShellBus::send(const QDBusConnection& bus, const QString& method,
                          const QVariantList& arguments) {
     if (bus.isConnected())
         bus.asyncCall(message(method, arguments));
+}
+
+QDBusMessage GnomeShellBus::shellVersionMessage() {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << QStringLiteral("org.gnome.Shell") << QStringLiteral("ShellVersion");
+    message.setAutoStartService(false);
+    return message;
+}
+
+QString GnomeShellBus::shellVersionIn(const QDBusMessage& answer) {
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1)
+        return {};
+    QVariant value = answer.arguments().front();
+    if (value.canConvert<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value.toString().left(64);
+}
+
+QString GnomeShellBus::shellVersion(const QDBusConnection& bus, Deadline deadline) {
+    if (!bus.isConnected())
+        return {};
+    return shellVersionIn(
+        bus.call(shellVersionMessage(), QDBus::Block, millisecondsUntil(deadline)));
 }
 
 QString GnomeShellBus::ownerOf(const QDBusConnection& bus, const QString& name) {

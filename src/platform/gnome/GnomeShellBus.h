@@ -44,6 +44,13 @@ struct GnomeShellBus {
     /// Asks for Quadrel's name on `bus` and waits for the answer; whether
     /// `bus` owns it now.
     static bool claimCallerName(const QDBusConnection& bus, Claim claim);
+    /// The message that asks GNOME Shell for the version it names itself by
+    /// (its ShellVersion property, such as "48.7"), and the version in its
+    /// answer: empty when the answer names none.
+    static QDBusMessage shellVersionMessage();
+    static QString shellVersionIn(const QDBusMessage& answer);
+    /// That version, waited for until `deadline`.
+    static QString shellVersion(const QDBusConnection& bus, Deadline deadline);
     /// The unique name that owns `name` on `bus`, waited for; empty when
     /// nobody does (or the bus does not say in time).
     static QString ownerOf(const QDBusConnection& bus, const QString& name);

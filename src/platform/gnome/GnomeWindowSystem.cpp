@@ -69,13 +69,28 @@ GnomeWindowSystem::GnomeWindowSystem(QDBusConnection bus, GnomeShellNotices* not
     connect(notices, &GnomeShellNotices::windowClosed, this, &GnomeWindowSystem::windowClosed);
 }
 
-QString GnomeWindowSystem::extensionMissingSentence() {
-    return QStringLiteral(
-               "Quadrel arranges windows in GNOME through its own GNOME Shell extension, which "
-               "is not running: turn it on with “gnome-extensions enable %1” or in the "
-               "Extensions app (on Wayland, an extension installed just now takes effect after "
-               "you log out and back in).")
-        .arg(QStringLiteral(QUADREL_GNOME_EXTENSION_UUID));
+QString GnomeWindowSystem::extensionMissingSentence(int shellMajor) {
+    if (const QString uuid = GnomeExtensions::uuidFor(shellMajor); !uuid.isEmpty())
+        return tr("Quadrel arranges windows in GNOME through its own GNOME Shell extension, which "
+                  "is not running: turn it on with “gnome-extensions enable %1” or in the "
+                  "Extensions app (on Wayland, an extension installed just now takes effect "
+                  "after you log out and back in).")
+            .arg(uuid);
+    return tr("Quadrel arranges windows in GNOME through its own GNOME Shell extension, which is "
+              "not running: turn it on with “gnome-extensions enable %1” on GNOME 43 and 44, "
+              "“gnome-extensions enable %2” on GNOME 45 and later, or in the Extensions app (on "
+              "Wayland, an extension installed just now takes effect after you log out and back "
+              "in).")
+        .arg(GnomeExtensions::legacyUuid, GnomeExtensions::modernUuid);
+}
+
+QString GnomeWindowSystem::extensionMissingSentence() const {
+    return extensionMissingSentence(m_shellMajor);
+}
+
+void GnomeWindowSystem::setShellVersion(const QString& version) {
+    if (const int major = GnomeExtensions::majorOf(version))
+        m_shellMajor = major;
 }
 
 QString GnomeWindowSystem::callerNameTakenSentence() {
@@ -92,7 +107,10 @@ bool GnomeWindowSystem::checkAvailability() {
     setOwnsCallerName(m_bus.isConnected() &&
                       GnomeShellBus::ownerOf(m_bus, GnomeShellBus::callerName) ==
                           m_bus.baseService());
-    setPresent(readVersion(requestTimeout).hasValue());
+    const auto version = readVersion(requestTimeout);
+    if (version)
+        setShellVersion(version->second);
+    setPresent(version.hasValue());
     return isAvailable();
 }
 
@@ -106,7 +124,22 @@ void GnomeWindowSystem::askWhetherPresent() {
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
         answer->deleteLater();
         const QDBusMessage reply = answer->reply();
-        setPresent(reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2);
+        const bool answered =
+            reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2;
+        if (answered)
+            setShellVersion(reply.arguments().at(1).toString().left(64));
+        else
+            askShellVersion();
+        setPresent(answered);
+    });
+}
+
+void GnomeWindowSystem::askShellVersion() {
+    auto* answer = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(GnomeShellBus::shellVersionMessage(), int(requestTimeout.count())), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
+        answer->deleteLater();
+        setShellVersion(GnomeShellBus::shellVersionIn(answer->reply()));
     });
 }
 

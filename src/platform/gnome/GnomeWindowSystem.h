@@ -2,6 +2,7 @@
 
 #include "platform/ActivationNotices.h"
 #include "platform/WindowSystem.h"
+#include "platform/gnome/GnomeExtensions.h"
 #include "platform/gnome/GnomeShellBus.h"
 #include "platform/gnome/GnomeShellNotices.h"
 #include "platform/gnome/GnomeShellReadings.h"
@@ -37,8 +38,14 @@ public:
                       bool ownsCallerName, SizeHintsOfXWindow sizeHints,
                       std::shared_future<DesktopEntryIndex> entries, QObject* parent = nullptr);
 
-    /// The sentence that says how to turn the extension on.
-    static QString extensionMissingSentence();
+    /// The sentence that says how to turn the extension on in GNOME Shell
+    /// `shellMajor` (0: a Shell of unknown version; both flavours are named).
+    static QString extensionMissingSentence(int shellMajor);
+    /// That sentence for the Shell here.
+    QString extensionMissingSentence() const;
+    /// The version the Shell here names itself by ("43.9"), which decides
+    /// the flavour of the extension to turn on.
+    void setShellVersion(const QString& version);
     /// The sentence that says another Quadrel has window control now.
     static QString callerNameTakenSentence();
 
@@ -75,8 +82,10 @@ public:
 private:
     void focusMoved(qulonglong window);
     void windowClosed(qulonglong window);
-    /// Asks the extension whether it answers, without waiting (main thread).
+    /// Asks the extension whether it answers, and, when it does not, the
+    /// Shell for its version; without waiting (main thread).
     void askWhetherPresent();
+    void askShellVersion();
 
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long a placed frame must hold still to count as reached, and how
@@ -102,6 +111,8 @@ private:
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
     std::atomic<bool> m_ownsCallerName{false};
+    /// The Shell's major version; 0 while not known.
+    std::atomic<int> m_shellMajor{0};
 
     // Main thread only.
     QTimer m_closeNotices;
