@@ -17,8 +17,13 @@ namespace {
 using namespace std::chrono_literals;
 
 /// The flavour of Quadrel's extension the Shell runs: this machine's, or
-/// the ES-module one under GNOME 45 and later. Its folder is named by its UUID.
+/// the ES-module one under GNOME 45 and later, from the build, or the folder
+/// QUADREL_TEST_GNOME_EXTENSION names. Its folder is named by its UUID.
 QString extensionFolder(const DesktopSystem& system) {
+    // Another copy of it, such as the one a package installs, when asked.
+    if (const QString other = qEnvironmentVariable("QUADREL_TEST_GNOME_EXTENSION");
+        !other.isEmpty())
+        return other;
     return system.isCurrent() ? QStringLiteral(QUADREL_GNOME_CURRENT_EXTENSION_DIR)
                               : QStringLiteral(QUADREL_GNOME_EXTENSION_DIR);
 }
