@@ -22,8 +22,9 @@ namespace quadrel::test {
 struct PanelOpening {
     /// The desktop's client environment ("NAME=value").
     QStringList environment;
-    /// Whether the panel of the Quadrel with this pid is shown now.
-    std::function<bool(qint64 pid)> panelShown;
+    enum class Panel { hidden, shown, focused };
+    /// Where the panel of the Quadrel with this pid is now.
+    std::function<Panel(qint64 pid)> panel;
     /// Gives a window other than the panel the focus.
     std::function<void()> focusAnother;
 
@@ -45,7 +46,8 @@ struct PanelOpening {
         const auto started = std::chrono::steady_clock::now();
         quadrel.start(QUADREL_EXECUTABLE, {});
         const qint64 pid = quadrel.processId();
-        if (!quadrel.waitForStarted() || !eventuallyTrue([&] { return panelShown(pid); }, 30s)) {
+        if (!quadrel.waitForStarted() ||
+            !eventuallyTrue([&] { return panel(pid) == Panel::focused; }, 30s)) {
             state.SkipWithError("Quadrel showed no panel at its start");
             return;
         }
@@ -55,7 +57,7 @@ struct PanelOpening {
         for (auto _ : state) {
             state.PauseTiming();
             focusAnother();
-            const bool hidden = eventuallyTrue([&] { return !panelShown(pid); }, 10s);
+            const bool hidden = eventuallyTrue([&] { return panel(pid) == Panel::hidden; }, 10s);
             state.ResumeTiming();
             if (!hidden) {
                 state.SkipWithError("the panel did not hide when another window took the focus");
@@ -65,7 +67,7 @@ struct PanelOpening {
             handOver.setProcessEnvironment(variables);
             handOver.start(QUADREL_EXECUTABLE, {"--open-picker"});
             if (!handOver.waitForFinished(10000) || handOver.exitCode() != 0 ||
-                !eventuallyTrue([&] { return panelShown(pid); }, 10s)) {
+                !eventuallyTrue([&] { return panel(pid) == Panel::focused; }, 10s)) {
                 state.SkipWithError("--open-picker showed no panel");
                 break;
             }

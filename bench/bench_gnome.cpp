@@ -66,13 +66,16 @@ void gnomeOpenPickerToPanel(benchmark::State& state) {
         return;
     }
     PanelOpening{.environment = desktop.clientEnvironment(),
-                 .panelShown =
+                 .panel =
                      [&](qint64 pid) {
                          const auto panel = desktop.seenWhere([&](const QVariantMap& window) {
                              return window.value("pid").toLongLong() == pid &&
                                     window.value("title").toString().endsWith("Quadrel");
                          });
-                         return panel && panel->value("shown").toBool();
+                         if (!panel || !panel->value("shown").toBool())
+                             return PanelOpening::Panel::hidden;
+                         return panel->value("focused").toBool() ? PanelOpening::Panel::focused
+                                                                 : PanelOpening::Panel::shown;
                      },
                  .focusAnother = [&] { desktop.activate("A"); }}
         .run(state);

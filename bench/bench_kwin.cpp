@@ -101,15 +101,17 @@ void kwinOpenPickerToPanel(benchmark::State& state) {
         return;
     }
     auto& windows = kwin.platform->windowSystem();
-    const auto panelOf = [&](qint64 pid) -> std::optional<KWinWindow> {
+    // Shown once KWin lists it, focused once KWin has given it the focus.
+    const auto panel = [&](qint64 pid) {
         if (const auto all = windows.readWindows(2s))
             for (const KWinWindow& window : all->windows)
                 if (window.processIdentifier == pid && window.title.endsWith("Quadrel"))
-                    return window;
-        return std::nullopt;
+                    return all->active == window.id ? PanelOpening::Panel::focused
+                                                    : PanelOpening::Panel::shown;
+        return PanelOpening::Panel::hidden;
     };
     PanelOpening{.environment = kwin.desktop.clientEnvironment(),
-                 .panelShown = [&](qint64 pid) { return panelOf(pid).has_value(); },
+                 .panel = panel,
                  .focusAnother =
                      [&] {
                          if (const auto all = windows.readWindows(2s))

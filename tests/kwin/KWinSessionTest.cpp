@@ -279,3 +279,21 @@ TEST_F(KWinSession, PanelCentredSplitsTwoMarkedWindowsByKeysAndUndoes) {
         20s))
         << log().toStdString();
 }
+
+TEST_F(KWinSessionWithoutX11, ThePanelStepsAsideWhenAnotherWindowTakesTheFocus) {
+    ASSERT_TRUE(m_desktop->startWindow("editor", "Editor"));
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+            const auto found = panel();
+            const auto all = m_platform->windowSystem().readWindows(2s);
+            return found && all && all->active == found->id;
+        },
+        20s))
+        << log().toStdString();
+    const auto editor = find("Editor");
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(m_platform->windowSystem().activate(editor->id, 2s), std::nullopt);
+    EXPECT_TRUE(eventuallyTrue([&] { return !panel(); }, 10s)) << log().toStdString();
+}
