@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,9 @@ struct PanelOpening {
                 .count();
         for (auto _ : state) {
             state.PauseTiming();
+            // A person looks at the panel a moment before turning away; a
+            // focus taken at once may go unnoticed by the toolkit.
+            QThread::msleep(1000);
             focusAnother();
             const bool hidden = eventuallyTrue([&] { return panel(pid) == Panel::hidden; }, 10s);
             state.ResumeTiming();

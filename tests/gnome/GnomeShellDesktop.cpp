@@ -263,7 +263,7 @@ bool GnomeShellDesktop::activate(const QString& title) const {
     const QString script =
         QStringLiteral("(() => { const title = %1; const w = global.display.list_all_windows()"
                        ".find(w => w.get_title() === title); if (w) "
-                       "w.activate(global.get_current_time()); return !!w; })()")
+                       "w.activate(global.display.get_current_time_roundtrip()); return !!w; })()")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{title})
                                        .toJson(QJsonDocument::Compact)
                                        .sliced(1)
