@@ -9,6 +9,8 @@
 #include "platform/gnome/GnomeExtensions.h"
 #include "platform/gnome/GnomePlatform.h"
 #include "support/BackendContract.h"
+#include "support/Eventually.h"
+#include "support/HeldDesktop.h"
 #include "support/RunTask.h"
 #include "window_control/WindowClient.h"
 
@@ -56,7 +58,9 @@ public:
         m_platform = GnomePlatform::open(s_desktop->bus(), s_desktop->xDisplay());
         if (!m_platform)
             return QStringLiteral("the backend did not open");
-        if (!m_platform->windowSystem().isAvailable())
+        // A loaded Shell may answer the opening late; control comes when it does.
+        if (!processUntil([&] { return m_platform->windowSystem().isAvailable(); },
+                          std::chrono::seconds(30)))
             return QStringLiteral("window control is unavailable");
         m_client = std::make_unique<WindowClient>(m_platform->windowSystem(), m_platform->screens(),
                                                   ownProcess());
@@ -533,4 +537,19 @@ TEST_F(GnomeBackend, WhileTheExtensionIsOffAnotherProgramOnItsFormerNameIsNotTru
         QCoreApplication::processEvents();
         return windows().isAvailable();
     }));
+}
+
+TEST_F(GnomeBackend, AShellTooBusyToAnswerAtTheStartIsAskedAgainAndControlComesUnasked) {
+    // Quadrel's name goes to the one opened here.
+    finish();
+    std::unique_ptr<GnomePlatform> late;
+    {
+        // Longer than the opening waits for the Shell.
+        const ProcessHold hold(desktop().shellProcessId(), 2s);
+        ASSERT_TRUE(hold.isHeld());
+        late = GnomePlatform::open(desktop().bus(), desktop().xDisplay());
+        ASSERT_TRUE(late);
+        EXPECT_FALSE(late->windowSystem().isAvailable());
+    }
+    EXPECT_TRUE(processUntil([&] { return late->windowSystem().isAvailable(); }, 30s));
 }
