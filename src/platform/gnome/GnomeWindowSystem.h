@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
 
 namespace quadrel {
 
@@ -69,6 +70,17 @@ public:
 
     /// The windows as one ListWindows gives them (for tests and --diagnose).
     WindowResult<GnomeWindowList> readWindows(std::chrono::milliseconds timeout) const;
+    /// How the last placing that waited for frames went, from its start:
+    /// when every request was answered, when every frame had last come to
+    /// its target, when it answered; and how often it read the frames.
+    struct PlacingTimes {
+        std::chrono::microseconds requested{0};
+        std::chrono::microseconds reached{0};
+        std::chrono::microseconds answered{0};
+        int reads = 0;
+    };
+    PlacingTimes lastPlacing() const;
+
     /// GetVersion's interface version and Shell version.
     WindowResult<std::pair<uint, QString>> readVersion(std::chrono::milliseconds timeout) const;
 
@@ -99,6 +111,8 @@ private:
 
     QDBusConnection m_bus;
     SizeHintsOfXWindow m_sizeHints;
+    mutable std::mutex m_placingLock;
+    PlacingTimes m_lastPlacing;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
     std::atomic<bool> m_ownsCallerName{false};
