@@ -39,6 +39,21 @@ constexpr uint doNotQueue = 0x4;
 constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;
 
+/// The milliseconds left until `deadline`, at least one.
+int timeoutUntil(GnomeShellBus::Deadline deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60000));
+}
+
+WindowResult<QVariantList> answerOf(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return reply.arguments();
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return failureOf(reply.errorName());
+    return WindowFailure::timedOut;
+}
+
 } // namespace
 
 QDBusMessage GnomeShellBus::message(const QString& method, const QVariantList& arguments) {
@@ -53,15 +68,24 @@ WindowResult<QVariantList> GnomeShellBus::call(const QDBusConnection& bus, const
                                                const QVariantList& arguments, Deadline deadline) {
     if (!bus.isConnected())
         return WindowFailure::unavailable;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const int timeout = int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60000));
-    const QDBusMessage reply = bus.call(message(method, arguments), QDBus::Block, timeout);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return reply.arguments();
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return failureOf(reply.errorName());
-    return WindowFailure::timedOut;
+    return answerOf(bus.call(message(method, arguments), QDBus::Block, timeoutUntil(deadline)));
+}
+
+QList<WindowResult<QVariantList>> GnomeShellBus::callEach(const QDBusConnection& bus,
+                                                          const QString& method,
+                                                          const QList<QVariantList>& argumentLists,
+                                                          Deadline deadline) {
+    if (!bus.isConnected())
+        return QList<WindowResult<QVariantList>>(argumentLists.size(), WindowFailure::unavailable);
+    QList<QDBusPendingCall> calls;
+    for (const QVariantList& arguments : argumentLists)
+        calls.append(bus.asyncCall(message(method, arguments), timeoutUntil(deadline)));
+    QList<WindowResult<QVariantList>> answers;
+    for (QDBusPendingCall& call : calls) {
+        call.waitForFinished();
+        answers.append(answerOf(call.reply()));
+    }
+    return answers;
 }
 
 void GnomeShellBus::send(const QDBusConnection& bus, const QString& method,

@@ -278,38 +278,41 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
     // The frame each window asked is to end at: the Shell holds an X client
     // to the sizes it can take, and says which.
     QList<Rect> targets;
-    QList<qsizetype> asked;
+    QList<qsizetype> sent;
+    QList<QVariantList> requests;
     for (qsizetype i = 0; i < placements.size(); ++i) {
         const Rect& frame = placements[i].frame;
         targets.append(frame);
-        if (!isPlaceable(frame)) {
-            results.append(WindowFailure::refused);
+        results.append(WindowFailure::refused);
+        if (!isPlaceable(frame))
             continue;
-        }
-        const auto answer =
-            GnomeShellBus::call(m_bus, QStringLiteral("Place"),
-                                {idArgument(placements[i].window), whole(frame.x), whole(frame.y),
-                                 whole(frame.width), whole(frame.height)},
-                                deadline);
+        sent.append(i);
+        requests.append({idArgument(placements[i].window), whole(frame.x), whole(frame.y),
+                         whole(frame.width), whole(frame.height)});
+    }
+    const QList<WindowResult<QVariantList>> answers =
+        GnomeShellBus::callEach(m_bus, QStringLiteral("Place"), requests, deadline);
+    QList<qsizetype> asked;
+    for (qsizetype s = 0; s < sent.size(); ++s) {
+        const qsizetype i = sent[s];
+        const WindowResult<QVariantList>& answer = answers[s];
         if (!answer) {
-            results.append(*answer.failure());
+            results[i] = *answer.failure();
             continue;
         }
         if (const auto expected =
                 answer->size() == 1 ? readGnomeRect(answer->front()) : std::nullopt)
             targets[i] = *expected;
         // Told below by where the window stands.
-        results.append(WindowFailure::refused);
         asked.append(i);
     }
     if (asked.isEmpty())
         return results;
     PlacingTimes times;
     times.requested = sinceStart(start);
-    // A Wayland client takes its new size when it answers, and may still
-    // commit an older one after that: every frame is read again until all
-    // have reached their targets and held still for a moment (or the wait
-    // ends), and what stands then is the answer.
+    // A Wayland client takes its new size when it answers: every frame is
+    // read again until all have reached their targets and held still for a
+    // moment (or the wait ends), and what stands then is the answer.
     const auto settleEnd = std::min(deadline, Clock::now() + wait);
     FrameSettling settling(settleEnd, deadline, frameSettling);
     bool wasAtTarget = false;
@@ -344,7 +347,10 @@ QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& 
             m_lastPlacing = times;
             return current;
         }
-        std::this_thread::sleep_for(settlingStep);
+        // Frames at their targets are read again once they have held still
+        // long enough; the others soon.
+        std::this_thread::sleep_until(allAtTarget ? settling.nextLook(true)
+                                                  : Clock::now() + settlingStep);
     }
 }
 

@@ -92,8 +92,13 @@ private:
 
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long a placed frame must hold still to count as reached, and how
-    /// often it is read meanwhile.
-    static constexpr std::chrono::milliseconds frameSettling{150};
+    /// often it is read until it has reached its target. The Shell moves a
+    /// Wayland client's frame only with the commit that answers the size it
+    /// was asked for (an older size it answers first is not the target, and
+    /// what it asked before is dropped then), and sets an X client's frame
+    /// itself: a frame at its target stays unless the client resizes itself,
+    /// which the moment it must hold still is for.
+    static constexpr std::chrono::milliseconds frameSettling{50};
     static constexpr std::chrono::milliseconds settlingStep{15};
 
     WindowResult<GnomeWindow> readWindow(WindowId window, GnomeShellBus::Deadline deadline) const;
