@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <QThread>
+#include <QTime>
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -58,6 +59,16 @@ long statusField(const QString& statusFile, const QByteArray& field) {
 
 long residentKiB(qint64 pid) {
     return statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS");
+}
+
+/// What the resident memory is made of: the process's own, files mapped
+/// (the libraries' code and data among them), shared memory.
+QString residentParts(qint64 pid) {
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    return QStringLiteral("anonymous %1 KiB, files %2 KiB, shared memory %3 KiB")
+        .arg(statusField(status, "RssAnon"))
+        .arg(statusField(status, "RssFile"))
+        .arg(statusField(status, "RssShmem"));
 }
 
 /// Context switches of each thread of a process, by thread: each is a wake-up.
@@ -177,20 +188,30 @@ int measure(Desktop& desk, int idleSeconds) {
 
     // Start to first-launch panel, each time with a fresh home.
     QList<double> startTimes;
+    // Each run's log gives its own steps, on the clock of the day.
+    QString timeline;
+    const auto now = [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); };
     for (int run = 0; run < 5; ++run) {
         QuadrelSession quadrel(desk.desktop);
+        quadrel.setEnvironment("QT_MESSAGE_PATTERN",
+                               "%{time hh:mm:ss.zzz} %{category}: %{message}");
+        quadrel.setEnvironment("QT_LOGGING_RULES", "*.debug=false\nio.github.quadrel.*=true");
         QElapsedTimer clock;
         clock.start();
+        const QString asked = now();
         if (!steps.require(quadrel.start(), QStringLiteral("quadrel did not start")) ||
             !steps.panel(true, "a first start"))
             return 1;
         startTimes << clock.nsecsElapsed() / 1e6;
+        timeline = asked + QStringLiteral(" the start asked\n") + quadrel.log() + now() +
+                   QStringLiteral(" the panel seen mapped\n");
         quadrel.kill();
         if (!steps.panel(false, "quadrel was killed"))
             return 1;
     }
     report(QStringLiteral("start to first-launch panel mapped, median of 5"), median(startTimes),
            150, QStringLiteral("ms"));
+    out << "the last start, as its log tells it:\n" << timeline;
 
     QuadrelSession quadrel(desk.desktop);
     {
@@ -205,7 +226,8 @@ int measure(Desktop& desk, int idleSeconds) {
         !steps.panel(true, "a first start") || !steps.dismiss("Escape"))
         return 1;
     QThread::sleep(2);
-    out << "resident memory after start: " << residentKiB(quadrel.processId()) << " KiB\n";
+    out << "resident memory after start: " << residentKiB(quadrel.processId()) << " KiB ("
+        << residentParts(quadrel.processId()) << ")\n";
 
     // An action handed over by a second start (what a desktop's own shortcut runs).
     QList<double> commandTimes;
@@ -265,6 +287,7 @@ int measure(Desktop& desk, int idleSeconds) {
     QThread::sleep(2);
     report(QStringLiteral("resident memory after 100 picker openings"),
            residentKiB(quadrel.processId()) / 1024.0, 40, QStringLiteral("MiB"));
+    out << "  of which " << residentParts(quadrel.processId()) << '\n';
 
     // Idle threads of the thread pool expire after 30 s; the measurement starts after that.
     QThread::sleep(35);
