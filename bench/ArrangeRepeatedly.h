@@ -8,12 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 namespace quadrel::test {
 
 /// Arranges the three windows again and again, alternating two layouts so
-/// that every split moves every window.
-inline void arrangeRepeatedly(benchmark::State& state, WindowClient& client) {
+/// that every split moves every window; runs `afterEach` after each split.
+inline void arrangeRepeatedly(benchmark::State& state, WindowClient& client,
+                              const std::function<void()>& afterEach = {}) {
     QList<QUuid> ids;
     for (const WindowDescriptor& window :
          runTask(client.discoverWindows({}), std::chrono::seconds(30))
@@ -32,6 +34,8 @@ inline void arrangeRepeatedly(benchmark::State& state, WindowClient& client) {
         const auto report = runTask(client.arrangeWindows(ids, layout, SplitRatio::equal, false, 8),
                                     std::chrono::seconds(30));
         failures += report ? int(report->failures.size()) : 3;
+        if (afterEach)
+            afterEach();
     }
     state.counters["failures"] = failures;
 }

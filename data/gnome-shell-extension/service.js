@@ -17,7 +17,8 @@
 const CALLER_NAME = 'io.github.quadrel.Quadrel';
 const OBJECT_PATH = '/io/github/quadrel/WindowControl';
 const INTERFACE_NAME = 'io.github.quadrel.WindowControl1';
-const INTERFACE_VERSION = 1;
+// 2: ListWindows describes the windows field by field.
+const INTERFACE_VERSION = 2;
 const ERROR_UNKNOWN_WINDOW = 'io.github.quadrel.WindowControl.Error.UnknownWindow';
 const ERROR_NOT_CONTROLLABLE = 'io.github.quadrel.WindowControl.Error.NotControllable';
 const ERROR_FAILED = 'io.github.quadrel.WindowControl.Error.Failed';
@@ -38,8 +39,10 @@ const INTERFACE_XML = `
       <arg type="u" direction="out" name="interface"/>
       <arg type="s" direction="out" name="shell"/>
     </method>
+    <!-- The windows field by field: each field's values in one array, the
+         windows topmost first in every one (see FIELD_TYPES). -->
     <method name="ListWindows">
-      <arg type="aa{sv}" direction="out" name="windows"/>
+      <arg type="a{sv}" direction="out" name="windows"/>
       <arg type="at" direction="out" name="activation_order"/>
       <arg type="t" direction="out" name="focus"/>
     </method>
@@ -110,7 +113,17 @@ function isShown(window) {
     return actor !== null && actor.visible;
 }
 
-function describeWindow(window) {
+// The fields of a window's description and their types.
+const FIELD_TYPES = {
+    id: 't', title: 's', application: 's', pid: 'i', x: 'i', y: 'i', width: 'i', height: 'i',
+    minimized: 'b', maximizedHorizontally: 'b', maximizedVertically: 'b', fullscreen: 'b',
+    workspace: 'i', onCurrentWorkspace: 'b', monitor: 'i', client: 's', skipTaskbar: 'b',
+    canMove: 'b', canResize: 'b', focused: 'b', above: 'b', shown: 'b', xWindow: 'u',
+    extraWidth: 'i', extraHeight: 'i',
+};
+
+/// What is said of a window, as plain values typed as FIELD_TYPES says.
+function fieldsOf(window) {
     const frame = window.get_frame_rect();
     const client = window.frame_rect_to_client_rect(frame);
     const workspace = window.get_workspace();
@@ -118,38 +131,75 @@ function describeWindow(window) {
     const maximized = window.get_maximized();
     const onAll = window.is_on_all_workspaces();
     return {
-        id: new GLib.Variant('t', window.get_id()),
-        title: new GLib.Variant('s', cut(window.get_title(), MAX_TITLE)),
-        application: new GLib.Variant('s', applicationIdOf(window)),
-        pid: new GLib.Variant('i', Math.max(0, window.get_pid() | 0)),
-        x: new GLib.Variant('i', frame.x),
-        y: new GLib.Variant('i', frame.y),
-        width: new GLib.Variant('i', frame.width),
-        height: new GLib.Variant('i', frame.height),
-        minimized: new GLib.Variant('b', window.minimized),
-        maximizedHorizontally: new GLib.Variant('b', (maximized & Meta.MaximizeFlags.HORIZONTAL) !== 0),
-        maximizedVertically: new GLib.Variant('b', (maximized & Meta.MaximizeFlags.VERTICAL) !== 0),
-        fullscreen: new GLib.Variant('b', window.is_fullscreen()),
-        workspace: new GLib.Variant('i', onAll || !workspace ? -1 : workspace.index()),
-        onCurrentWorkspace: new GLib.Variant('b', onAll || workspace === active),
-        monitor: new GLib.Variant('i', window.get_monitor()),
-        client: new GLib.Variant('s',
-            window.get_client_type() === Meta.WindowClientType.X11 ? 'x11' : 'wayland'),
-        skipTaskbar: new GLib.Variant('b', window.is_skip_taskbar()),
+        id: window.get_id(),
+        title: cut(window.get_title(), MAX_TITLE),
+        application: applicationIdOf(window),
+        pid: Math.max(0, window.get_pid() | 0),
+        x: frame.x,
+        y: frame.y,
+        width: frame.width,
+        height: frame.height,
+        minimized: window.minimized === true,
+        maximizedHorizontally: (maximized & Meta.MaximizeFlags.HORIZONTAL) !== 0,
+        maximizedVertically: (maximized & Meta.MaximizeFlags.VERTICAL) !== 0,
+        fullscreen: window.is_fullscreen(),
+        workspace: onAll || !workspace ? -1 : workspace.index(),
+        onCurrentWorkspace: onAll || workspace === active,
+        monitor: window.get_monitor(),
+        client: window.get_client_type() === Meta.WindowClientType.X11 ? 'x11' : 'wayland',
+        skipTaskbar: window.is_skip_taskbar(),
         // Whether it can be moved and resized once it is neither maximized
         // nor full screen, which placing undoes first.
-        canMove: new GLib.Variant('b', window.allows_move() || window.is_fullscreen()),
-        canResize: new GLib.Variant('b', window.resizeable),
-        focused: new GLib.Variant('b', global.display.focus_window === window),
-        above: new GLib.Variant('b', window.above === true),
+        canMove: window.allows_move() || window.is_fullscreen(),
+        canResize: window.resizeable === true,
+        focused: global.display.focus_window === window,
+        above: window.above === true,
         // On screen (the Shell has placed it, and it is not minimized).
-        shown: new GLib.Variant('b', isShown(window)),
-        xWindow: new GLib.Variant('u', xWindowOf(window)),
+        shown: isShown(window),
+        xWindow: xWindowOf(window),
         // What the frame adds to the area the client draws (negative where
         // the client draws shadows outside the frame).
-        extraWidth: new GLib.Variant('i', frame.width - client.width),
-        extraHeight: new GLib.Variant('i', frame.height - client.height),
+        extraWidth: frame.width - client.width,
+        extraHeight: frame.height - client.height,
     };
+}
+
+/// One window's description (a{sv}).
+function describeWindow(window) {
+    const fields = fieldsOf(window);
+    const described = {};
+    for (const [name, type] of Object.entries(FIELD_TYPES))
+        described[name] = new GLib.Variant(type, fields[name]);
+    return described;
+}
+
+const TYPED_ARRAYS = {
+    t: [BigUint64Array, BigInt],
+    i: [Int32Array, Number],
+    u: [Uint32Array, Number],
+    b: [Uint8Array, value => value ? 1 : 0],
+};
+
+/// An array variant of one type ('s' or one of TYPED_ARRAYS) in one step:
+/// numbers laid out as the variant holds them, strings as GJS packs a string
+/// array. A variant built per value costs the Shell tens of microseconds.
+function arrayOf(type, values) {
+    if (type === 's')
+        return new GLib.Variant('as', values);
+    const [Typed, convert] = TYPED_ARRAYS[type];
+    const typed = Typed.from(values, convert);
+    return GLib.Variant.new_from_bytes(new GLib.VariantType(`a${type}`),
+        new GLib.Bytes(new Uint8Array(typed.buffer)), true);
+}
+
+/// Windows described field by field (a{sv} of arrays): each field's values
+/// in one array, the windows in the same order in every one.
+function describeWindows(windows) {
+    const described = windows.map(fieldsOf);
+    const columns = {};
+    for (const [name, type] of Object.entries(FIELD_TYPES))
+        columns[name] = arrayOf(type, described.map(fields => fields[name]));
+    return new GLib.Variant('a{sv}', columns);
 }
 
 function controllableWindows() {
@@ -433,9 +483,9 @@ var WindowControlService = class WindowControlService {
         const order = display.get_tab_list(Meta.TabList.NORMAL_ALL, null)
             .filter(isControllable).map(w => w.get_id());
         const focus = display.focus_window;
-        invocation.return_value(new GLib.Variant('(aa{sv}att)', [
-            stacked.map(describeWindow), order,
-            focus && isControllable(focus) ? focus.get_id() : 0]));
+        invocation.return_value(GLib.Variant.new_tuple([
+            describeWindows(stacked), arrayOf('t', order),
+            GLib.Variant.new_uint64(focus && isControllable(focus) ? focus.get_id() : 0)]));
     }
 
     _GetWindow([id], invocation) {

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -82,7 +81,7 @@ std::optional<ChosenSession> chooseSession() {
 /// saying why) when there is no private place for it.
 std::optional<QString> instanceSocket(const QByteArray& display) {
     const InstanceSocketPlace place =
-        instanceSocketPlace(display, qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+        instanceSocketPlace(display, QProcessEnvironment::systemEnvironment());
     if (place.path.isEmpty()) {
         QTextStream(stderr) << place.problem << "\n";
         return std::nullopt;

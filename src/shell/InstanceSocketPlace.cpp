@@ -141,4 +141,14 @@ InstanceSocketPlace instanceSocketPlace(const QByteArray& display, const QString
                                         "socket has a path short enough.")};
 }
 
+InstanceSocketPlace instanceSocketPlace(const QByteArray& display,
+                                        const QProcessEnvironment& environment) {
+    // As the toolkit reads its temporary folder: TMPDIR, else /tmp, resolved.
+    QString temporary = environment.value(QStringLiteral("TMPDIR"));
+    if (temporary.isEmpty())
+        temporary = QStringLiteral("/tmp");
+    return instanceSocketPlace(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR")),
+                               QDir(QDir::cleanPath(temporary)).canonicalPath());
+}
+
 } // namespace quadrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace quadrel {
@@ -26,5 +27,11 @@ constexpr qsizetype maximumSocketPathLength = 106;
 /// trusted otherwise.
 InstanceSocketPlace instanceSocketPlace(const QByteArray& display, const QString& runtimeFolder,
                                         const QString& temporaryFolder);
+
+/// The place for `display` of a Quadrel started with `environment`: its
+/// XDG_RUNTIME_DIR, and its TMPDIR (else "/tmp") as the temporary folder. The
+/// running instance listens there, and whatever hands it an action asks here.
+InstanceSocketPlace instanceSocketPlace(const QByteArray& display,
+                                        const QProcessEnvironment& environment);
 
 } // namespace quadrel

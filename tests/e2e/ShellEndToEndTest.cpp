@@ -2,6 +2,8 @@
 #include "E2eFixture.h"
 
 #include "platform/x11/X11Platform.h"
+#include "shell/InstanceSocketPlace.h"
+#include "shell/SingleInstance.h"
 
 #include <QSettings>
 
@@ -28,6 +30,14 @@ qint64 ownerOf(const DesktopProbe& probe, xcb_window_t window) {
     if (!property || propertyValues(property.reply.get()).empty())
         return 0;
     return propertyValues(property.reply.get())[0];
+}
+
+/// Hands "open the picker" to the socket where the program says an instance
+/// started as `quadrel` is listening.
+SingleInstance::Delivery openPickerAtItsSocket(const TestDesktop& desktop,
+                                               const QuadrelSession& quadrel) {
+    const InstanceSocketPlace place = instanceSocketPlace(desktop.display(), quadrel.environment());
+    return SingleInstance::send(place.path, ShellAction::openPicker);
 }
 
 } // namespace
@@ -67,6 +77,13 @@ TEST_F(E2eTest, FirstLaunchShowsThePanelOnceLaterStartsReopenItAndQuitEndsCleanl
     // Escape hides it; focusing another application does too.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(eventually([&] { return !this->panel(); }));
+    // What hands it an action finds it where the program says it listens.
+    ASSERT_EQ(openPickerAtItsSocket(desktop, quadrel), SingleInstance::Delivery::done);
+    const std::optional<xcb_window_t> handedOver = waitForPanel(5s);
+    ASSERT_TRUE(handedOver);
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == *handedOver; }));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(eventually([&] { return !this->panel(); }));
     EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
     const std::optional<xcb_window_t> shown = waitForPanel(5s);
     ASSERT_TRUE(shown);
@@ -99,6 +116,7 @@ TEST_F(E2eTest, ALongRuntimeFolderStillKeepsOneQuadrelOnTheDisplay) {
     EXPECT_EQ(ownerOf(*probe, *reopened), quadrel.processId());
     for (int start = 0; start < 3; ++start)
         EXPECT_EQ(quadrel.run({"--open-picker"}), 0);
+    EXPECT_EQ(openPickerAtItsSocket(desktop, quadrel), SingleInstance::Delivery::done);
     ASSERT_TRUE(quitFromTrayMenu());
     EXPECT_EQ(quadrel.waitForExit(), 0) << quadrel.log().toStdString();
 }

@@ -141,44 +141,84 @@ TEST(GnomeOpening, ABusAnsweringLateLeavesTheApplicationsThreadFreeAndAPickerAsk
     expectOpeningWhileHeld(bus.processId(), gnomeFacts(bus.address()));
 }
 
-TEST(GnomeOpening, AShellHeldStoppedLeavesTheApplicationsThreadFreeAndThePickerOpensAfter) {
+TEST(GnomeOpening, AShellHeldStoppedIsFoundOnceItAnswersAndLeavesTheApplicationsThreadFree) {
     if (const auto package = GnomeShellDesktop::missingPackage())
         GTEST_SKIP() << package->toStdString();
     GnomeShellDesktop desktop;
     ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
     ASSERT_TRUE(desktop.startWindow("notes", "Notes"));
+    // A Shell that answers only after a request's wait is not taken for one
+    // without the extension: the backend finds it, and its monitors, once it
+    // answers.
+    {
+        std::unique_ptr<GnomePlatform> platform;
+        {
+            const ProcessHold hold(desktop.shellProcessId(), 2s);
+            ASSERT_TRUE(hold.isHeld());
+            platform = GnomePlatform::open(
+                QDBusConnection::connectToBus(desktop.busAddress(), "quadrel-late"),
+                desktop.xDisplay());
+            ASSERT_TRUE(platform);
+            EXPECT_TRUE(processUntil([&] { return hold.isReleased(); }, 10s));
+        }
+        EXPECT_TRUE(processUntil(
+            [&] {
+                return platform->windowSystem().isAvailable() &&
+                       !platform->screens().screens().isEmpty();
+            },
+            10s))
+            << platform->windowSystem().unavailableReason().toStdString();
+    }
+    QDBusConnection::disconnectFromBus("quadrel-late");
+
     expectOpeningWhileHeld(desktop.shellProcessId(),
                            gnomeFacts(desktop.busAddress(), desktop.xDisplay()));
 }
 
-TEST(GnomeOpening, AReplyWithMoreWindowsThanADesktopHoldsIsCut) {
+TEST(GnomeOpening, AReplyWithMoreWindowsThanADesktopHoldsIsCutAndOneThatDoesNotAddUpRefused) {
     const PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
-    // The stand-in answers from a thread of its own: this one waits for it.
-    QThread standInThread;
-    auto* standIn = new StandInWindowControl(5000);
-    standIn->moveToThread(&standInThread);
-    QObject::connect(&standInThread, &QThread::finished, standIn, &QObject::deleteLater);
-    standInThread.start();
-    QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), "stand-in-shell");
-    ASSERT_TRUE(shell.registerVirtualObject(StandInWindowControl::path, standIn));
-    for (const char* name : {"org.gnome.Shell", "io.github.quadrel.WindowControl"})
-        ASSERT_TRUE(shell.registerService(name)) << name;
+    using Listing = StandInWindowControl::Listing;
+    const struct {
+        Listing listing;
+        std::optional<qsizetype> read;
+    } cases[] = {{Listing::byField, 4096}, {Listing::byWindow, 4096}, {Listing::unevenFields, {}}};
+    for (const auto& [listing, read] : cases) {
+        SCOPED_TRACE(int(listing));
+        // The stand-in answers from a thread of its own: this one waits for it.
+        struct StandInThread : QThread {
+            ~StandInThread() override {
+                quit();
+                wait();
+            }
+        } standInThread;
+        auto* standIn = new StandInWindowControl(5000, listing);
+        standIn->moveToThread(&standInThread);
+        QObject::connect(&standInThread, &QThread::finished, standIn, &QObject::deleteLater);
+        standInThread.start();
+        QDBusConnection shell = QDBusConnection::connectToBus(bus.address(), "stand-in-shell");
+        ASSERT_TRUE(shell.registerVirtualObject(StandInWindowControl::path, standIn));
+        for (const char* name : {"org.gnome.Shell", "io.github.quadrel.WindowControl"})
+            ASSERT_TRUE(shell.registerService(name)) << name;
 
-    {
-        const auto platform =
-            GnomePlatform::open(QDBusConnection::connectToBus(bus.address(), "quadrel-cut"), {},
-                                GnomePlatform::Events::unwatched);
-        ASSERT_TRUE(platform);
-        const auto listed = platform->windowSystem().readWindows(10s);
-        ASSERT_TRUE(listed);
-        EXPECT_EQ(listed->windows.size(), 4096);
-        EXPECT_EQ(listed->windows.front().title, "Made up 0");
+        {
+            const auto platform =
+                GnomePlatform::open(QDBusConnection::connectToBus(bus.address(), "quadrel-cut"), {},
+                                    GnomePlatform::Events::unwatched);
+            ASSERT_TRUE(platform);
+            const auto listed = platform->windowSystem().readWindows(10s);
+            EXPECT_EQ(listed.hasValue(), read.has_value());
+            if (read && listed) {
+                EXPECT_EQ(listed->windows.size(), *read);
+                EXPECT_EQ(listed->windows.front().title, "Made up 0");
+                EXPECT_EQ(listed->windows.back().frame, (Rect{10, 40, 400, 300}));
+            } else if (!read) {
+                EXPECT_EQ(listed.failure(), WindowFailure::refused);
+            }
+        }
+        QDBusConnection::disconnectFromBus("quadrel-cut");
+        QDBusConnection::disconnectFromBus("stand-in-shell");
     }
-    QDBusConnection::disconnectFromBus("quadrel-cut");
-    QDBusConnection::disconnectFromBus("stand-in-shell");
-    standInThread.quit();
-    standInThread.wait();
 }
 
 int main(int argc, char** argv) {

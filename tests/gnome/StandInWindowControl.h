@@ -19,7 +19,13 @@ public:
     static const QString path;
     static const QString interface;
 
-    explicit StandInWindowControl(int windows, QObject* parent = nullptr);
+    /// How ListWindows describes the windows: field by field (interface 2),
+    /// the same with one field an array shorter than the others, or each
+    /// window in a map of its own (interface 1).
+    enum class Listing { byField, unevenFields, byWindow };
+
+    explicit StandInWindowControl(int windows, Listing listing = Listing::byField,
+                                  QObject* parent = nullptr);
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -29,6 +35,7 @@ public:
 
 private:
     int m_windows;
+    Listing m_listing;
     std::atomic<int> m_calls = 0;
 };
 

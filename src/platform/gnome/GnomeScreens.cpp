@@ -40,10 +40,9 @@ std::optional<QList<GnomeMonitor>> GnomeScreens::readMonitors(const QDBusConnect
 }
 
 void GnomeScreens::readAgain() {
+    // Nobody waits for the answer: a busy Shell is given the bus's own time.
     auto* answer = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetMonitors"), {}),
-                        int(requestTimeout.count())),
-        this);
+        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetMonitors"), {})), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
         answer->deleteLater();
         const QDBusMessage reply = answer->reply();

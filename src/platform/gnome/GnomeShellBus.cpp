@@ -47,6 +47,14 @@ constexpr uint doNotQueue = 0x4;
 constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;
 
+WindowResult<QVariantList> answerOf(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return reply.arguments();
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return failureOf(reply.errorName());
+    return WindowFailure::timedOut;
+}
+
 } // namespace
 
 QDBusMessage GnomeShellBus::message(const QString& method, const QVariantList& arguments) {
@@ -61,13 +69,25 @@ WindowResult<QVariantList> GnomeShellBus::call(const QDBusConnection& bus, const
                                                const QVariantList& arguments, Deadline deadline) {
     if (!bus.isConnected())
         return WindowFailure::unavailable;
-    const QDBusMessage reply =
-        bus.call(message(method, arguments), QDBus::Block, millisecondsUntil(deadline));
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return reply.arguments();
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return failureOf(reply.errorName());
-    return WindowFailure::timedOut;
+    return answerOf(
+        bus.call(message(method, arguments), QDBus::Block, millisecondsUntil(deadline)));
+}
+
+QList<WindowResult<QVariantList>> GnomeShellBus::callEach(const QDBusConnection& bus,
+                                                          const QString& method,
+                                                          const QList<QVariantList>& argumentLists,
+                                                          Deadline deadline) {
+    if (!bus.isConnected())
+        return QList<WindowResult<QVariantList>>(argumentLists.size(), WindowFailure::unavailable);
+    QList<QDBusPendingCall> calls;
+    for (const QVariantList& arguments : argumentLists)
+        calls.append(bus.asyncCall(message(method, arguments), millisecondsUntil(deadline)));
+    QList<WindowResult<QVariantList>> answers;
+    for (QDBusPendingCall& call : calls) {
+        call.waitForFinished();
+        answers.append(answerOf(call.reply()));
+    }
+    return answers;
 }
 
 void GnomeShellBus::send(const QDBusConnection& bus, const QString& method,

@@ -31,6 +31,13 @@ struct GnomeShellBus {
     /// unavailable.
     static WindowResult<QVariantList> call(const QDBusConnection& bus, const QString& method,
                                            const QVariantList& arguments, Deadline deadline);
+    /// Calls one method once for each list of arguments, every call sent
+    /// before any answer is waited for (the Shell may answer them all in one
+    /// turn of its loop); the answers in the same order, as `call` gives them.
+    static QList<WindowResult<QVariantList>> callEach(const QDBusConnection& bus,
+                                                      const QString& method,
+                                                      const QList<QVariantList>& argumentLists,
+                                                      Deadline deadline);
     /// The same call, not waited for (from the application's thread).
     static void send(const QDBusConnection& bus, const QString& method,
                      const QVariantList& arguments);

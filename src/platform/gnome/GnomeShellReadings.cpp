@@ -22,6 +22,41 @@ QVariantMap mapOf(const QVariant& value) {
     return value.toMap();
 }
 
+/// One column (an array of strings or of one basic type): how many values it
+/// holds, and the first `maximumGnomeWindows` of them.
+struct Column {
+    qsizetype size = 0;
+    QVariantList values;
+};
+
+/// None when `column` is not such an array.
+std::optional<Column> columnOf(const QVariant& column) {
+    Column read;
+    if (column.metaType() == QMetaType::fromType<QStringList>()) {
+        const QStringList texts = column.toStringList();
+        read.size = texts.size();
+        for (const QString& text : texts.mid(0, maximumGnomeWindows))
+            read.values.append(text);
+        return read;
+    }
+    if (!column.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument array = column.value<QDBusArgument>();
+    if (array.currentType() != QDBusArgument::ArrayType)
+        return std::nullopt;
+    array.beginArray();
+    // Counted to the end, kept to the most a desktop holds.
+    for (; !array.atEnd(); ++read.size) {
+        if (array.currentType() != QDBusArgument::BasicType)
+            return std::nullopt;
+        const QVariant value = array.asVariant();
+        if (read.size < maximumGnomeWindows)
+            read.values.append(value);
+    }
+    array.endArray();
+    return read;
+}
+
 } // namespace
 
 WindowState GnomeWindow::state() const {
@@ -63,20 +98,51 @@ std::optional<GnomeWindow> readGnomeWindow(const QVariant& description) {
     return window;
 }
 
+std::optional<QList<GnomeWindow>> readGnomeWindowColumns(const QDBusArgument& columns) {
+    QVariantMap byField;
+    columns >> byField;
+    const std::optional<Column> ids = columnOf(byField.value(QStringLiteral("id")));
+    if (!ids)
+        return std::nullopt;
+    // Each window's fields, read as one window's map is.
+    QList<QVariantMap> maps(ids->values.size());
+    for (auto field = byField.cbegin(); field != byField.cend(); ++field) {
+        const std::optional<Column> column = columnOf(field.value());
+        if (!column || column->size != ids->size)
+            return std::nullopt;
+        for (qsizetype i = 0; i < column->values.size(); ++i)
+            maps[i].insert(field.key(), column->values.at(i));
+    }
+    QList<GnomeWindow> windows;
+    for (const QVariantMap& map : std::as_const(maps))
+        if (auto window = readGnomeWindow(map))
+            windows.append(std::move(*window));
+    return windows;
+}
+
 std::optional<GnomeWindowList> readGnomeWindowList(const QVariantList& arguments) {
     if (arguments.size() != 3 || !arguments[0].canConvert<QDBusArgument>())
         return std::nullopt;
     GnomeWindowList list;
     const QDBusArgument windows = arguments[0].value<QDBusArgument>();
-    windows.beginArray();
-    for (qsizetype read = 0; !windows.atEnd() && read < maximumGnomeWindows; ++read) {
-        QVariantMap map;
-        windows >> map;
-        if (auto window = readGnomeWindow(map))
-            list.windows.append(std::move(*window));
+    if (windows.currentSignature() == QLatin1String("a{sv}")) {
+        auto read = readGnomeWindowColumns(windows);
+        if (!read)
+            return std::nullopt;
+        list.windows = std::move(*read);
+    } else {
+        // An extension of interface 1 (loaded before Quadrel was updated)
+        // describes each window in a map of its own.
+        windows.beginArray();
+        for (qsizetype read = 0; !windows.atEnd() && read < maximumGnomeWindows; ++read) {
+            QVariantMap map;
+            windows >> map;
+            if (auto window = readGnomeWindow(map))
+                list.windows.append(std::move(*window));
+        }
+        // The rest is not read.
+        windows.endArray();
     }
-    // The rest is not read.
-    windows.endArray();
     if (const qulonglong focus = arguments[2].toULongLong())
         list.focused = focus;
     return list;

@@ -57,6 +57,11 @@ inline constexpr qsizetype maximumGnomeWindows = 4096;
 
 /// One window's a{sv}; none when it has no id or no frame.
 std::optional<GnomeWindow> readGnomeWindow(const QVariant& description);
+/// Windows described field by field (a{sv} of arrays: each field's values in
+/// one array, the windows in the same order in each), each read as
+/// `readGnomeWindow` reads one; none when the fields' arrays differ in length
+/// or hold anything but values of a basic type.
+std::optional<QList<GnomeWindow>> readGnomeWindowColumns(const QDBusArgument& columns);
 /// ListWindows' three arguments (the first `maximumGnomeWindows` windows);
 /// none when they are not that.
 std::optional<GnomeWindowList> readGnomeWindowList(const QVariantList& arguments);

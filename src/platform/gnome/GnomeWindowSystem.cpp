@@ -3,6 +3,7 @@
 #include "platform/FrameSettling.h"
 
 #include <QDBusPendingCallWatcher>
+#include <QHash>
 #include <QMetaObject>
 
 #include <cmath>
@@ -24,6 +25,10 @@ GnomeShellBus::Deadline after(std::chrono::milliseconds duration) {
 
 QVariant idArgument(WindowId window) {
     return QVariant::fromValue(qulonglong(window));
+}
+
+std::chrono::microseconds sinceStart(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
 }
 
 int whole(double value) {
@@ -107,20 +112,22 @@ bool GnomeWindowSystem::checkAvailability() {
     setOwnsCallerName(m_bus.isConnected() &&
                       GnomeShellBus::ownerOf(m_bus, GnomeShellBus::callerName) ==
                           m_bus.baseService());
+    // A Shell busy past the wait is not taken for one without the extension.
     const auto version = readVersion(requestTimeout);
     if (version)
         setShellVersion(version->second);
-    setPresent(version.hasValue());
+    if (version.failure() != WindowFailure::timedOut)
+        setPresent(version.hasValue());
     return isAvailable();
 }
 
 void GnomeWindowSystem::askWhetherPresent() {
     if (!m_bus.isConnected())
         return setPresent(false);
+    // Nobody waits for the answer: a Shell busy starting up, or held up, is
+    // given the bus's own time to give it.
     auto* answer = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetVersion"), {}),
-                        int(requestTimeout.count())),
-        this);
+        m_bus.asyncCall(GnomeShellBus::message(QStringLiteral("GetVersion"), {})), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
         answer->deleteLater();
         const QDBusMessage reply = answer->reply();
@@ -297,61 +304,91 @@ WindowResult<WindowPlacement> GnomeWindowSystem::readPlacement(WindowId window,
 
 QList<WindowResult<Rect>> GnomeWindowSystem::place(const QList<FramePlacement>& placements,
                                                    std::chrono::milliseconds wait) {
+    const auto start = Clock::now();
     const auto deadline = after(std::max(wait, requestTimeout));
     QList<WindowResult<Rect>> results;
     // The frame each window asked is to end at: the Shell holds an X client
     // to the sizes it can take, and says which.
     QList<Rect> targets;
-    QList<qsizetype> asked;
+    QList<qsizetype> sent;
+    QList<QVariantList> requests;
     for (qsizetype i = 0; i < placements.size(); ++i) {
         const Rect& frame = placements[i].frame;
         targets.append(frame);
-        if (!isPlaceable(frame)) {
-            results.append(WindowFailure::refused);
+        results.append(WindowFailure::refused);
+        if (!isPlaceable(frame))
             continue;
-        }
-        const auto answer =
-            GnomeShellBus::call(m_bus, QStringLiteral("Place"),
-                                {idArgument(placements[i].window), whole(frame.x), whole(frame.y),
-                                 whole(frame.width), whole(frame.height)},
-                                deadline);
+        sent.append(i);
+        requests.append({idArgument(placements[i].window), whole(frame.x), whole(frame.y),
+                         whole(frame.width), whole(frame.height)});
+    }
+    const QList<WindowResult<QVariantList>> answers =
+        GnomeShellBus::callEach(m_bus, QStringLiteral("Place"), requests, deadline);
+    QList<qsizetype> asked;
+    for (qsizetype s = 0; s < sent.size(); ++s) {
+        const qsizetype i = sent[s];
+        const WindowResult<QVariantList>& answer = answers[s];
         if (!answer) {
-            results.append(*answer.failure());
+            results[i] = *answer.failure();
             continue;
         }
         if (const auto expected =
                 answer->size() == 1 ? readGnomeRect(answer->front()) : std::nullopt)
             targets[i] = *expected;
         // Told below by where the window stands.
-        results.append(WindowFailure::refused);
         asked.append(i);
     }
     if (asked.isEmpty())
         return results;
-    // A Wayland client takes its new size when it answers, and may still
-    // commit an older one after that: every frame is read again until all
-    // have reached their targets and held still for a moment (or the wait
-    // ends), and what stands then is the answer.
+    PlacingTimes times;
+    times.requested = sinceStart(start);
+    // A Wayland client takes its new size when it answers: every frame is
+    // read again until all have reached their targets and held still for a
+    // moment (or the wait ends), and what stands then is the answer.
     const auto settleEnd = std::min(deadline, Clock::now() + wait);
     FrameSettling settling(settleEnd, deadline, frameSettling);
+    bool wasAtTarget = false;
     for (;;) {
+        // Every frame from one answer. Each read has its own time: the last
+        // may come as the wait ends.
+        const auto listed = readWindows(requestTimeout);
+        ++times.reads;
+        QHash<WindowId, Rect> frames;
+        if (listed)
+            for (const GnomeWindow& window : listed->windows)
+                frames.insert(window.id, window.frame);
         QList<WindowResult<Rect>> current = results;
         bool allAtTarget = true;
-        bool lost = false;
         for (qsizetype i : std::as_const(asked)) {
-            // Each read has its own time: the last may come as the wait ends.
-            const auto now = readWindow(placements[i].window, after(requestTimeout));
-            if (now)
-                current[i] = now->frame;
+            const auto frame = frames.constFind(placements[i].window);
+            if (!listed)
+                current[i] = *listed.failure();
+            else if (frame == frames.cend())
+                current[i] = WindowFailure::closed;
             else
-                current[i] = *now.failure();
-            lost = lost || now.failure() == WindowFailure::unavailable;
+                current[i] = *frame;
             allAtTarget = allAtTarget && current[i].optional() == std::optional(targets[i]);
         }
-        if (settling.isAnswer(current, allAtTarget, Clock::now()) || lost)
+        if (allAtTarget && !wasAtTarget)
+            times.reached = sinceStart(start);
+        wasAtTarget = allAtTarget;
+        const bool lost = listed.failure() == WindowFailure::unavailable;
+        if (settling.isAnswer(current, allAtTarget, Clock::now()) || lost) {
+            times.answered = sinceStart(start);
+            const std::lock_guard lock(m_placingLock);
+            m_lastPlacing = times;
             return current;
-        std::this_thread::sleep_for(settlingStep);
+        }
+        // Frames at their targets are read again once they have held still
+        // long enough; the others soon.
+        std::this_thread::sleep_until(allAtTarget ? settling.nextLook(true)
+                                                  : Clock::now() + settlingStep);
     }
+}
+
+GnomeWindowSystem::PlacingTimes GnomeWindowSystem::lastPlacing() const {
+    const std::lock_guard lock(m_placingLock);
+    return m_lastPlacing;
 }
 
 void GnomeWindowSystem::showOwnWindow(const QString& title, bool floating) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
 
 namespace quadrel {
 
@@ -76,6 +77,17 @@ public:
 
     /// The windows as one ListWindows gives them (for tests and --diagnose).
     WindowResult<GnomeWindowList> readWindows(std::chrono::milliseconds timeout) const;
+    /// How the last placing that waited for frames went, from its start:
+    /// when every request was answered, when every frame had last come to
+    /// its target, when it answered; and how often it read the frames.
+    struct PlacingTimes {
+        std::chrono::microseconds requested{0};
+        std::chrono::microseconds reached{0};
+        std::chrono::microseconds answered{0};
+        int reads = 0;
+    };
+    PlacingTimes lastPlacing() const;
+
     /// GetVersion's interface version and Shell version.
     WindowResult<std::pair<uint, QString>> readVersion(std::chrono::milliseconds timeout) const;
 
@@ -89,8 +101,13 @@ private:
 
     static constexpr std::chrono::milliseconds requestTimeout{500};
     /// How long a placed frame must hold still to count as reached, and how
-    /// often it is read meanwhile.
-    static constexpr std::chrono::milliseconds frameSettling{150};
+    /// often it is read until it has reached its target. The Shell moves a
+    /// Wayland client's frame only with the commit that answers the size it
+    /// was asked for (an older size it answers first is not the target, and
+    /// what it asked before is dropped then), and sets an X client's frame
+    /// itself: a frame at its target stays unless the client resizes itself,
+    /// which the moment it must hold still is for.
+    static constexpr std::chrono::milliseconds frameSettling{50};
     static constexpr std::chrono::milliseconds settlingStep{15};
 
     WindowResult<GnomeWindow> readWindow(WindowId window, GnomeShellBus::Deadline deadline) const;
@@ -108,6 +125,8 @@ private:
 
     QDBusConnection m_bus;
     SizeHintsOfXWindow m_sizeHints;
+    mutable std::mutex m_placingLock;
+    PlacingTimes m_lastPlacing;
     std::shared_future<DesktopEntryIndex> m_entries;
     std::atomic<bool> m_present{false};
     std::atomic<bool> m_ownsCallerName{false};

@@ -123,7 +123,7 @@ async function run() {
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
     const version = await call('GetVersion', null, stranger);
-    expect('version to anyone', Array.isArray(version) && version[0] === 1 &&
+    expect('version to anyone', Array.isArray(version) && version[0] === 2 &&
         version[1] === '47.0');
     expect('windows to nobody but Quadrel',
         errorOf(await call('ListWindows', null)) === 'org.freedesktop.DBus.Error.AccessDenied');
@@ -139,9 +139,14 @@ async function run() {
     });
     expect('windows to another', errorOf(await call('ListWindows', null, stranger)) ===
         'org.freedesktop.DBus.Error.AccessDenied');
+    // Field by field, each an array with a value for every window.
     const [windows, order, focus] = await call('ListWindows', null);
-    expect('one window', windows.length === 1 && order.length === 1 && focus === 7);
-    expect('its title', windows[0].title.deepUnpack() === 'Notes');
+    const field = name => windows[name].deepUnpack();
+    expect('one window', field('id').length === 1 && order.length === 1 && focus === 7);
+    expect('its title', field('title')[0] === 'Notes');
+    expect('its frame', [field('x')[0], field('y')[0], field('width')[0], field('height')[0]]
+        .join(',') === '10,20,400,300');
+    expect('its flags', field('shown')[0] === true && field('minimized')[0] === false);
     const placed = await call('Place', new GLib.Variant('(tiiii)', [7, 8, 40, 948, 1032]));
     expect('placed', placed[0].join(',') === '8,40,948,1032');
     const unknown = await call('Activate', new GLib.Variant('(t)', [99]));
