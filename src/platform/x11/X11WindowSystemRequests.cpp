@@ -73,22 +73,31 @@ void X11WindowSystem::sendActivation(xcb_window_t window, Deadline deadline) con
                                   {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
 }
 
-bool X11WindowSystem::acceptsFocus(xcb_window_t window, Deadline deadline) const {
+X11WindowSystem::FocusFacts X11WindowSystem::readFocusFacts(xcb_window_t window,
+                                                            Deadline deadline) const {
     const XcbConnection& c = *m_connection;
+    FocusFacts facts;
+    const auto attributesCookie = xcb_get_window_attributes(c.get(), window);
     // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
     const auto hintsCookie = requestProperty(c, window, XCB_ATOM_WM_HINTS, 9);
     const auto protocolsCookie = requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64);
-    c.noteBatchSent(protocolsCookie.sequence);
+    const auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
+    c.noteBatchSent(activeCookie.sequence);
+    facts.failure = c.reply<xcb_get_window_attributes_reply_t>(attributesCookie, deadline).failure;
     const auto hints = c.reply<xcb_get_property_reply_t>(hintsCookie, deadline);
     const auto protocols = c.reply<xcb_get_property_reply_t>(protocolsCookie, deadline);
+    const auto active = c.reply<xcb_get_property_reply_t>(activeCookie, deadline);
+    facts.isActive = active && decodeCardinal(propertyValues(active.reply.get())) == window;
     if (!hints || !protocols)
-        return true;
+        return facts;
     const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
     const bool refusesInput = hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
     if (!refusesInput)
-        return true;
+        return facts;
     const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
-    return std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+    facts.acceptsFocus =
+        std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+    return facts;
 }
 
 QList<bool> X11WindowSystem::answersPings(const QList<xcb_window_t>& windows,
@@ -140,23 +149,29 @@ QList<WindowOutcome> X11WindowSystem::checkExist(const QList<WindowId>& windows,
 WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds wait) {
     const auto window = xcb_window_t(id);
     const Deadline deadline = deadlineIn(wait);
-    if (const WindowOutcome exists = checkExist({id}, deadline).front())
-        return exists;
+    if (m_connection->isBroken())
+        return WindowFailure::unavailable;
     std::uint64_t seen = m_events ? m_events->activeWindowChanges() : 0;
+    const FocusFacts facts = readFocusFacts(window, deadline);
+    if (facts.failure)
+        return facts.failure;
     sendActivation(window, deadline);
-    if (!acceptsFocus(window, deadline)) {
-        // A clock or a panel that takes no input: the window manager may
-        // still bring it forward, but it never becomes the active window.
-        xcb_flush(m_connection->get());
+    // A clock or a panel that takes no input: the window manager may still
+    // bring it forward, but it never becomes the active window.
+    if (!facts.acceptsFocus || facts.isActive)
         return std::nullopt;
-    }
+    if (!m_events)
+        return readActive(deadline) == window ? WindowOutcome() : WindowFailure::timedOut;
+    // The watcher reads every change of the active window as it comes: one
+    // read after the activation went out that names the window answers it.
     for (;;) {
-        const auto active = readActive(deadline);
-        if (active == window)
+        const X11EventWatcher::ActiveWindow active = m_events->activeWindow();
+        if (active.changes != seen && active.window == window)
             return std::nullopt;
-        if (!m_events || std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || m_events->isLost())
             return WindowFailure::timedOut;
-        seen = m_events->waitForActiveWindowChange(seen, deadline);
+        seen = active.changes;
+        m_events->waitForActiveWindowChange(seen, deadline);
     }
 }
 
@@ -181,25 +196,60 @@ QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
     // asking for focus, and ignore an activation of the window they still
     // believe focused while that focus is on its way: activations sent now
     // could be dropped. Let it finish with the raises first.
+    X11PlacementPhases phases;
+    phases.raised = std::uint64_t(std::count(outcomes.cbegin(), outcomes.cend(), std::nullopt));
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         if (!outcomes[i]) {
-            awaitWindowManager(xcb_window_t(windows[i]), deadlineIn(raiseSettling));
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<bool> answered =
+                awaitWindowManager(xcb_window_t(windows[i]), deadlineIn(raiseSettling));
+            phases.raisesAwaited = answered ? 1 : 0;
+            phases.raisesAnswered = answered.value_or(false) ? 1 : 0;
+            phases.raiseWait = std::chrono::steady_clock::now() - start;
             break;
         }
     }
+    addPhases(phases);
     return outcomes;
 }
 
-void X11WindowSystem::awaitWindowManager(xcb_window_t window, Deadline deadline) const {
+std::optional<bool> X11WindowSystem::awaitWindowManager(xcb_window_t window,
+                                                        Deadline deadline) const {
     if (!m_events || !supports(X11Atom::_NET_REQUEST_FRAME_EXTENTS))
-        return;
+        return std::nullopt;
     // The window manager answers by setting _NET_FRAME_EXTENTS again, which
     // notifies even when the extents stay the same.
     m_events->watch({window});
     const std::vector<std::uint64_t> seen = m_events->frameChanges({window});
-    m_connection->sendRootMessage(window, m_connection->atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS),
-                                  {0, 0, 0, 0, 0});
-    m_events->waitForFrameChanges({window}, seen, deadline);
+    m_events->askWindowManager(window);
+    return m_events->waitForFrameChanges({window}, seen, deadline) != seen;
+}
+
+X11PlacementPhases X11WindowSystem::placementPhases() const {
+    std::lock_guard lock(m_mutex);
+    return m_phases;
+}
+
+void X11WindowSystem::addPhases(const X11PlacementPhases& phases) const {
+    std::lock_guard lock(m_mutex);
+    X11PlacementPhases& sum = m_phases;
+    sum.requestsSent += phases.requestsSent;
+    sum.framesReached += phases.framesReached;
+    sum.pingsSent += phases.pingsSent;
+    sum.clientsAnswered += phases.clientsAnswered;
+    sum.windowManagerAsked += phases.windowManagerAsked;
+    sum.windowManagerAnswered += phases.windowManagerAnswered;
+    sum.settled += phases.settled;
+    sum.heldToSettlingEnd += phases.heldToSettlingEnd;
+    sum.missed += phases.missed;
+    sum.raised += phases.raised;
+    sum.raisesAwaited += phases.raisesAwaited;
+    sum.raisesAnswered += phases.raisesAnswered;
+    sum.toReach += phases.toReach;
+    sum.toClientAnswer += phases.toClientAnswer;
+    sum.toWindowManagerAnswer += phases.toWindowManagerAnswer;
+    sum.toReport += phases.toReport;
+    sum.raiseWait += phases.raiseWait;
 }
 
 QList<WindowOutcome> X11WindowSystem::iconify(const QList<WindowId>& windows) {
