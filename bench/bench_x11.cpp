@@ -337,7 +337,8 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
         listed = bench->discover();
 
         // Bringing three windows of three applications forward: an arrangement
-        // that does, less one that does not.
+        // that does, less one that does not, both of windows already in place
+        // (so that neither moves a window).
         QList<QUuid> ids;
         QSet<std::int32_t> seen;
         for (const WindowDescriptor& w : std::as_const(listed))
@@ -345,6 +346,9 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
                 seen.insert(w.processIdentifier);
                 ids << w.id;
             }
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
+                                              false, 8),
+                30s);
         before = c.roundTrips();
         runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
                                               false, 8),
@@ -352,7 +356,7 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
         const std::uint64_t plain = c.roundTrips() - before;
         before = c.roundTrips();
         const X11PlacementPhases phasesBefore = windows.placementPhases();
-        runTask(bench->client->arrangeWindows(ids, SplitLayout::leadingWithStack, SplitRatio::equal,
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
                                               true, 8),
                 30s);
         const double forward = double(c.roundTrips() - before) - double(plain);

@@ -505,6 +505,8 @@ TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
     EXPECT_LE(cost([&] { EXPECT_EQ(m_windows->activate(target, 2s), std::nullopt); }), 1u);
     EXPECT_LE(cost([&] { m_windows->iconify({target}); }), 1u);
     EXPECT_LE(cost([&] { m_windows->raise({target}); }), 1u);
+    // What an activation needs was read with the raise that came before it.
+    EXPECT_EQ(cost([&] { EXPECT_EQ(m_windows->activate(target, 2s), std::nullopt); }), 0u);
 }
 
 TEST_F(X11PlatformTest, DiscoveryFromScratchCostsTwoRoundTripsIconsIncluded) {

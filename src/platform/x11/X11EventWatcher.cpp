@@ -372,7 +372,9 @@ void X11EventWatcher::run() {
                 std::lock_guard lock(m_mutex);
                 m_changes.desktop = true;
             }
-            emit clientsChanged();
+            // A new stacking order (every raise makes one) lists the same clients.
+            if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST))
+                emit clientsChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP)) {
             {
                 std::lock_guard lock(m_mutex);

@@ -113,6 +113,7 @@ public:
 
 signals:
     void activeWindowChanged();
+    /// The window manager's list of clients changed (not only their stacking order).
     void clientsChanged();
     void screensChanged();
     /// A window manager announced itself on the root, or changed what it supports.

@@ -107,15 +107,24 @@ private:
     void changeStates(xcb_window_t window, unsigned states, bool add) const;
     void sendMoveResize(const X11ClientState& state, const Rect& outer) const;
     void sendActivation(xcb_window_t window, Deadline deadline) const;
-    /// Whether the window exists, whether it takes keyboard focus at all
+    /// Whether each window exists, whether it takes keyboard focus at all
     /// (ICCCM: the input hint, or WM_TAKE_FOCUS; one that does not can never
-    /// become the active window), and whether it is the active window: one batch.
+    /// become the active window), and which window was active as they were
+    /// read: one batch.
     struct FocusFacts {
         WindowOutcome failure;
         bool acceptsFocus = true;
-        bool isActive = false;
+        xcb_window_t active = XCB_WINDOW_NONE;
+        /// The watcher's count of active-window changes before the read.
+        std::uint64_t activeChanges = 0;
+        std::chrono::steady_clock::time_point readAt;
     };
-    FocusFacts readFocusFacts(xcb_window_t window, Deadline deadline) const;
+    QList<FocusFacts> readFocusFacts(const QList<xcb_window_t>& windows, Deadline deadline) const;
+    /// The facts the last raise read of the window, while they are fresh (once).
+    std::optional<FocusFacts> takeRaisedFacts(xcb_window_t window);
+    /// Whether the window is the active one now, by facts read a moment ago
+    /// and the changes the watcher read since.
+    bool isActiveNow(xcb_window_t window, const FocusFacts& facts) const;
     /// Whether each window's client answers _NET_WM_PING (false when unread).
     QList<bool> answersPings(const QList<xcb_window_t>& windows, Deadline deadline) const;
     /// Pings the window's client with a number of its own; returns the number.
@@ -143,6 +152,9 @@ private:
     mutable std::uint64_t m_windowManagerAnswers = 0;
     mutable std::condition_variable m_windowManagerAnswered;
     mutable X11PlacementPhases m_phases;
+    /// What the last raise read of its windows, for the activations that follow it.
+    QHash<xcb_window_t, FocusFacts> m_raisedFacts;
+    static constexpr std::chrono::milliseconds raisedFactsLifetime{1000};
     /// The icons of the applications of the last read, by process.
     QHash<std::int32_t, SharedApplicationIcon> m_icons;
 

@@ -73,31 +73,73 @@ void X11WindowSystem::sendActivation(xcb_window_t window, Deadline deadline) con
                                   {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
 }
 
-X11WindowSystem::FocusFacts X11WindowSystem::readFocusFacts(xcb_window_t window,
-                                                            Deadline deadline) const {
+QList<X11WindowSystem::FocusFacts>
+X11WindowSystem::readFocusFacts(const QList<xcb_window_t>& windows, Deadline deadline) const {
     const XcbConnection& c = *m_connection;
-    FocusFacts facts;
-    const auto attributesCookie = xcb_get_window_attributes(c.get(), window);
-    // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
-    const auto hintsCookie = requestProperty(c, window, XCB_ATOM_WM_HINTS, 9);
-    const auto protocolsCookie = requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64);
+    struct Cookies {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t hints;
+        xcb_get_property_cookie_t protocols;
+    };
+    FocusFacts common;
+    common.activeChanges = m_events ? m_events->activeWindowChanges() : 0;
+    std::vector<Cookies> cookies;
+    for (xcb_window_t window : windows)
+        // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
+        cookies.push_back({xcb_get_window_attributes(c.get(), window),
+                           requestProperty(c, window, XCB_ATOM_WM_HINTS, 9),
+                           requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64)});
     const auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
     c.noteBatchSent(activeCookie.sequence);
-    facts.failure = c.reply<xcb_get_window_attributes_reply_t>(attributesCookie, deadline).failure;
-    const auto hints = c.reply<xcb_get_property_reply_t>(hintsCookie, deadline);
-    const auto protocols = c.reply<xcb_get_property_reply_t>(protocolsCookie, deadline);
+    QList<FocusFacts> all;
+    for (const Cookies& cookie : cookies) {
+        FocusFacts facts;
+        facts.failure =
+            c.reply<xcb_get_window_attributes_reply_t>(cookie.attributes, deadline).failure;
+        const auto hints = c.reply<xcb_get_property_reply_t>(cookie.hints, deadline);
+        const auto protocols = c.reply<xcb_get_property_reply_t>(cookie.protocols, deadline);
+        const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
+        const bool refusesInput =
+            hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
+        if (hints && protocols && refusesInput) {
+            const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
+            facts.acceptsFocus = std::find(names.begin(), names.end(),
+                                           c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+        }
+        all.append(facts);
+    }
     const auto active = c.reply<xcb_get_property_reply_t>(activeCookie, deadline);
-    facts.isActive = active && decodeCardinal(propertyValues(active.reply.get())) == window;
-    if (!hints || !protocols)
-        return facts;
-    const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
-    const bool refusesInput = hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
-    if (!refusesInput)
-        return facts;
-    const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
-    facts.acceptsFocus =
-        std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+    if (active)
+        common.active = decodeCardinal(propertyValues(active.reply.get())).value_or(0);
+    common.readAt = std::chrono::steady_clock::now();
+    for (FocusFacts& facts : all) {
+        facts.active = common.active;
+        facts.activeChanges = common.activeChanges;
+        facts.readAt = common.readAt;
+    }
+    return all;
+}
+
+std::optional<X11WindowSystem::FocusFacts> X11WindowSystem::takeRaisedFacts(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_raisedFacts.constFind(window);
+    if (it == m_raisedFacts.cend())
+        return std::nullopt;
+    const FocusFacts facts = *it;
+    m_raisedFacts.erase(it);
+    if (std::chrono::steady_clock::now() - facts.readAt > raisedFactsLifetime)
+        return std::nullopt;
     return facts;
+}
+
+bool X11WindowSystem::isActiveNow(xcb_window_t window, const FocusFacts& facts) const {
+    // What the watcher read since is newer than the read.
+    if (m_events) {
+        const X11EventWatcher::ActiveWindow latest = m_events->activeWindow();
+        if (latest.changes != facts.activeChanges)
+            return latest.window == window;
+    }
+    return facts.active == window;
 }
 
 QList<bool> X11WindowSystem::answersPings(const QList<xcb_window_t>& windows,
@@ -152,13 +194,16 @@ WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds w
     if (m_connection->isBroken())
         return WindowFailure::unavailable;
     std::uint64_t seen = m_events ? m_events->activeWindowChanges() : 0;
-    const FocusFacts facts = readFocusFacts(window, deadline);
+    // Read with the raise just before, else now.
+    std::optional<FocusFacts> raised = m_events ? takeRaisedFacts(window) : std::nullopt;
+    const FocusFacts facts = raised ? *raised : readFocusFacts({window}, deadline).front();
     if (facts.failure)
         return facts.failure;
+    const bool isActive = isActiveNow(window, facts);
     sendActivation(window, deadline);
     // A clock or a panel that takes no input: the window manager may still
     // bring it forward, but it never becomes the active window.
-    if (!facts.acceptsFocus || facts.isActive)
+    if (!facts.acceptsFocus || isActive)
         return std::nullopt;
     if (!m_events)
         return readActive(deadline) == window ? WindowOutcome() : WindowFailure::timedOut;
@@ -177,7 +222,23 @@ WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds w
 
 QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
     const XcbConnection& c = *m_connection;
-    QList<WindowOutcome> outcomes = checkExist(windows, deadlineIn(requestTimeout));
+    if (c.isBroken())
+        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
+    // What the activations that usually follow need is read with the check.
+    QList<xcb_window_t> ids;
+    for (WindowId window : windows)
+        ids.append(xcb_window_t(window));
+    const QList<FocusFacts> facts = readFocusFacts(ids, deadlineIn(requestTimeout));
+    QList<WindowOutcome> outcomes;
+    {
+        std::lock_guard lock(m_mutex);
+        m_raisedFacts.clear();
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            outcomes.append(facts[i].failure);
+            if (!facts[i].failure)
+                m_raisedFacts.insert(ids[i], facts[i]);
+        }
+    }
     const bool restack = supports(X11Atom::_NET_RESTACK_WINDOW);
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (outcomes[i])
