@@ -158,17 +158,13 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
                             m.windowManagerAsked = true;
                             ++phases.windowManagerAsked;
                             m_events->askWindowManager(m.window);
-                        } else {
-                            // Nobody says when the window manager has taken
-                            // in what the client asked before it answered:
-                            // give it its moment.
-                            m.moved = true;
                         }
                     }
                     // The moment at the target starts again when it moved,
                     // or when the window manager answered (see below), not
-                    // at a client's answer the window manager confirms.
-                    if (!m.reachedAt || m.moved)
+                    // at a client's answer the window manager confirms. One
+                    // that cannot be asked has it start again at every change.
+                    if (!m.reachedAt || m.moved || !canAskWindowManager)
                         m.reachedAt = now;
                 }
             }
