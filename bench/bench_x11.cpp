@@ -155,12 +155,58 @@ void warmDiscovery(benchmark::State& state) {
 }
 BENCHMARK(warmDiscovery)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Milliseconds per window of a summed duration.
+double perWindow(std::chrono::steady_clock::duration total, std::uint64_t windows) {
+    return windows ? std::chrono::duration<double, std::milli>(total).count() / double(windows) : 0;
+}
+
 void threeWindowArrangement(benchmark::State& state) {
     if (!bench->platform || !bench->showWindows(3)) {
         state.SkipWithError("no desktop");
         return;
     }
+    const X11WindowSystem& windows = bench->platform->windowSystem();
+    const X11PlacementPhases before = windows.placementPhases();
+    const std::uint64_t roundTripsBefore = bench->platform->connection()->roundTrips();
     arrangeRepeatedly(state, *bench->client);
+    X11PlacementPhases p = windows.placementPhases();
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    // What the arrangements went through, per arrangement, and each wait's
+    // share per window.
+    p.requestsSent -= before.requestsSent;
+    p.framesReached -= before.framesReached;
+    p.pingsSent -= before.pingsSent;
+    p.clientsAnswered -= before.clientsAnswered;
+    p.windowManagerAsked -= before.windowManagerAsked;
+    p.windowManagerAnswered -= before.windowManagerAnswered;
+    p.settled -= before.settled;
+    p.heldToSettlingEnd -= before.heldToSettlingEnd;
+    p.missed -= before.missed;
+    const std::uint64_t reported = p.settled + p.heldToSettlingEnd + p.missed;
+    const double roundTrips =
+        double(bench->platform->connection()->roundTrips() - roundTripsBefore) / runs;
+    state.counters["round_trips"] = roundTrips;
+    state.counters["requests"] = double(p.requestsSent) / runs;
+    state.counters["reached"] = double(p.framesReached) / runs;
+    state.counters["answered"] = double(p.clientsAnswered) / runs;
+    state.counters["wm_answered"] = double(p.windowManagerAnswered) / runs;
+    state.counters["settled"] = double(p.settled) / runs;
+    state.counters["held_to_end"] = double(p.heldToSettlingEnd) / runs;
+    state.counters["missed"] = double(p.missed) / runs;
+    std::printf(
+        "split of 3 windows, per arrangement: %.1f round trips; %.1f requests sent, %.1f "
+        "frames reached, %.1f pings (%.1f answered), %.1f window-manager questions (%.1f "
+        "answered), %.1f settled, %.1f held to the settling end, %.1f missed\n"
+        "  per window: reached %.1f ms after the request, client answered %.1f ms later, "
+        "window manager %.1f ms after that; reported %.1f ms after the request\n",
+        roundTrips, double(p.requestsSent) / runs, double(p.framesReached) / runs,
+        double(p.pingsSent) / runs, double(p.clientsAnswered) / runs,
+        double(p.windowManagerAsked) / runs, double(p.windowManagerAnswered) / runs,
+        double(p.settled) / runs, double(p.heldToSettlingEnd) / runs, double(p.missed) / runs,
+        perWindow(p.toReach - before.toReach, p.framesReached),
+        perWindow(p.toClientAnswer - before.toClientAnswer, p.clientsAnswered),
+        perWindow(p.toWindowManagerAnswer - before.toWindowManagerAnswer, p.windowManagerAnswered),
+        perWindow(p.toReport - before.toReport, reported));
 }
 BENCHMARK(threeWindowArrangement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -291,7 +337,8 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
         listed = bench->discover();
 
         // Bringing three windows of three applications forward: an arrangement
-        // that does, less one that does not.
+        // that does, less one that does not, both of windows already in place
+        // (so that neither moves a window).
         QList<QUuid> ids;
         QSet<std::int32_t> seen;
         for (const WindowDescriptor& w : std::as_const(listed))
@@ -299,16 +346,29 @@ void roundTripsOfOtherPaths(benchmark::State& state) {
                 seen.insert(w.processIdentifier);
                 ids << w.id;
             }
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
+                                              false, 8),
+                30s);
         before = c.roundTrips();
         runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
                                               false, 8),
                 30s);
         const std::uint64_t plain = c.roundTrips() - before;
         before = c.roundTrips();
-        runTask(bench->client->arrangeWindows(ids, SplitLayout::leadingWithStack, SplitRatio::equal,
+        const X11PlacementPhases phasesBefore = windows.placementPhases();
+        runTask(bench->client->arrangeWindows(ids, SplitLayout::threeColumns, SplitRatio::equal,
                                               true, 8),
                 30s);
         const double forward = double(c.roundTrips() - before) - double(plain);
+        const X11PlacementPhases raising = windows.placementPhases();
+        std::printf(
+            "bringing forward: %llu windows raised, the window manager waited on %llu "
+            "times and answered %llu times, in %.1f ms\n",
+            static_cast<unsigned long long>(raising.raised - phasesBefore.raised),
+            static_cast<unsigned long long>(raising.raisesAwaited - phasesBefore.raisesAwaited),
+            static_cast<unsigned long long>(raising.raisesAnswered - phasesBefore.raisesAnswered),
+            std::chrono::duration<double, std::milli>(raising.raiseWait - phasesBefore.raiseWait)
+                .count());
         std::printf("round trips: one activation notice %.0f; hiding 10 applications %.0f; "
                     "bringing 3 windows forward %.0f\n",
                     notice, hiding, forward);

@@ -44,6 +44,8 @@ int diagnose() {
         err << unreachable(choice, facts) << '\n';
         return 1;
     }
+    // The first read of the active window runs while the desktop is described.
+    RecentApplicationTracker tracker(platform->windowSystem(), ownProcess());
     const DesktopPlatform::Description description = platform->describe();
     if (description.problem) {
         err << *description.problem << '\n';
@@ -54,7 +56,6 @@ int diagnose() {
     for (const QString& line : description.lines)
         out << line << '\n';
 
-    RecentApplicationTracker tracker(platform->windowSystem(), ownProcess());
     QEventLoop waiting;
     bool started = false;
     tracker.whenStarted([&] {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -136,4 +139,29 @@ TEST_F(X11EventWatcherTest, StopsPromptlyWhileTheDesktopKeepsChanging) {
     }
     done = true;
     traffic.join();
+}
+
+TEST_F(X11EventWatcherTest, ANewStackingOrderIsNoChangeOfTheClients) {
+    X11EventWatcher watcher(*m_connection);
+    int announced = 0;
+    QObject::connect(&watcher, &X11EventWatcher::clientsChanged, [&] { ++announced; });
+    // As a window manager writes them: a raise restacks, a new window is listed.
+    auto write = [&](X11Atom list, std::vector<xcb_window_t> windows) {
+        xcb_change_property(m_connection->get(), XCB_PROP_MODE_REPLACE, m_connection->root(),
+                            m_connection->atom(list), XCB_ATOM_WINDOW, 32,
+                            std::uint32_t(windows.size()), windows.data());
+        xcb_flush(m_connection->get());
+    };
+    write(X11Atom::_NET_CLIENT_LIST_STACKING, {1, 2});
+    write(X11Atom::_NET_CLIENT_LIST_STACKING, {2, 1});
+    write(X11Atom::_NET_CLIENT_LIST, {1, 2, 3});
+    // Once the server has taken the writes, and the watcher has read what
+    // came after them, it has announced them.
+    std::free(xcb_get_input_focus_reply(m_connection->get(),
+                                        xcb_get_input_focus(m_connection->get()), nullptr));
+    ASSERT_TRUE(watcher.serverTime(after(2s)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1);
+    // The mirror still learns of the new order.
+    EXPECT_TRUE(watcher.takeChanges().desktop);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QTimer>
 
 #include <signal.h>
@@ -500,8 +501,72 @@ TEST_F(X11PlatformTest, OtherPathsThanDiscoveryReadOnlyWhatTheyNeed) {
     };
     EXPECT_LE(cost([&] { m_windows->readActiveWindow(1s); }), 3u);
     EXPECT_LE(cost([&] { m_windows->readPlacement(target, 1s); }), 1u);
+    // The change it makes is read by the event watcher on its own connection.
+    EXPECT_LE(cost([&] { EXPECT_EQ(m_windows->activate(target, 2s), std::nullopt); }), 1u);
     EXPECT_LE(cost([&] { m_windows->iconify({target}); }), 1u);
     EXPECT_LE(cost([&] { m_windows->raise({target}); }), 1u);
+    // What an activation needs was read with the raise that came before it.
+    EXPECT_EQ(cost([&] { EXPECT_EQ(m_windows->activate(target, 2s), std::nullopt); }), 0u);
+}
+
+TEST_F(X11PlatformTest, DiscoveryFromScratchCostsTwoRoundTripsIconsIncluded) {
+    // More applications than one batch of icon reads takes, each with an icon.
+    constexpr int applications = 12;
+    for (int a = 0; a < applications; ++a)
+        m_desktop.startTestClient(
+            {QStringLiteral("class=App%1,title=App %1,icon=%2,size=200x100").arg(a).arg(16 + a)});
+    ASSERT_TRUE(eventually([&] { return desktop().windows.size() == applications; }));
+    auto readAfresh = [&](std::uint64_t& cost) {
+        m_windows->forgetMirror();
+        const std::uint64_t before = roundTrips();
+        const DesktopState state = desktop();
+        cost = roundTrips() - before;
+        return state;
+    };
+    auto iconEdges = [](const DesktopState& state) {
+        QMap<QString, int> edges;
+        for (const WindowInfo& window : state.windows)
+            edges.insert(window.title,
+                         window.applicationIcon && window.applicationIcon->sizes.size() == 1
+                             ? window.applicationIcon->sizes[0].width
+                             : 0);
+        return edges;
+    };
+    QMap<QString, int> expected;
+    for (int a = 0; a < applications; ++a)
+        expected.insert(QStringLiteral("App %1").arg(a), 16 + a);
+    std::uint64_t cost = 0;
+    EXPECT_EQ(iconEdges(readAfresh(cost)), expected);
+    // The list (with who made which window), then the windows with their icons.
+    EXPECT_EQ(cost, 2u);
+
+    // An icon longer than the first read takes is read again, whole.
+    m_desktop.startTestClient({"class=Large,title=Large,icon=400,size=200x100"});
+    expected.insert(QStringLiteral("Large"), 400);
+    ASSERT_TRUE(eventually([&] { return desktop().windows.size() == applications + 1; }));
+    EXPECT_EQ(iconEdges(readAfresh(cost)), expected);
+    EXPECT_EQ(cost, 3u);
+}
+
+TEST_F(X11PlatformTest, PlacingAndRaisingWaitForAnswersThatCome) {
+    // A client that answers pings: it and the window manager are asked once
+    // the window is there, and their answers end the wait (openbox answers
+    // the question only about a window it does not manage).
+    m_desktop.startTestClient({"title=Answering,pos=100,100"});
+    const WindowId window = id("Answering");
+    ASSERT_TRUE(window);
+    const X11PlacementPhases before = m_windows->placementPhases();
+    ASSERT_EQ(m_windows->place(window, {8, 8, 700, 500}, 2s).optional(), (Rect{8, 8, 700, 500}));
+    ASSERT_EQ(m_windows->raise({window}).front(), std::nullopt);
+    const X11PlacementPhases after = m_windows->placementPhases();
+    EXPECT_GE(after.clientsAnswered - before.clientsAnswered, 1u);
+    EXPECT_GE(after.windowManagerAsked - before.windowManagerAsked, 1u);
+    EXPECT_EQ(after.windowManagerAnswered - before.windowManagerAnswered,
+              after.windowManagerAsked - before.windowManagerAsked);
+    EXPECT_EQ(after.settled - before.settled, 1u);
+    EXPECT_EQ(after.heldToSettlingEnd - before.heldToSettlingEnd, 0u);
+    EXPECT_EQ(after.raisesAwaited - before.raisesAwaited, 1u);
+    EXPECT_EQ(after.raisesAnswered - before.raisesAnswered, 1u);
 }
 
 TEST_F(X11PlatformTest, ARereadOfAnUnchangedDesktopCostsNoRoundTripYetSeesEveryChange) {

@@ -89,11 +89,27 @@ public:
     /// the rest are left for a later read.
     std::vector<std::optional<ApplicationIcon>> readIcons(const QList<xcb_window_t>& windows,
                                                           Deadline deadline) const;
+    /// Icons asked for ahead, to be sent with other requests and read with
+    /// readEarlyIcons: those of the first earlyIconBatch windows, each read
+    /// up to earlyIconValues.
+    struct EarlyIcons {
+        QList<xcb_window_t> windows;
+        std::vector<xcb_get_property_cookie_t> cookies;
+    };
+    EarlyIcons requestEarlyIcons(const QList<xcb_window_t>& windows) const;
+    /// The icons that came whole, by window; a window whose icon is longer
+    /// than the early read took is left out, to be read in full.
+    QHash<xcb_window_t, std::optional<ApplicationIcon>> readEarlyIcons(const EarlyIcons& request,
+                                                                       Deadline deadline) const;
 
     /// How many clients one batch of requests reads.
     static constexpr qsizetype clientBatch = 128;
     /// How many icons one batch of requests reads (each may take 2 MB).
     static constexpr qsizetype iconBatch = 8;
+    /// How many icons are asked for ahead, and how much of each (512 KB: a
+    /// 256 × 256 icon with its smaller sizes): as much as a batch of full reads.
+    static constexpr qsizetype earlyIconBatch = 32;
+    static constexpr std::uint32_t earlyIconValues = 128 * 1024;
     /// After this much icon data, a read takes no further icons.
     static constexpr std::uint64_t maximumIconBytesPerRead = 32 * 1024 * 1024;
 

@@ -19,6 +19,32 @@ X11DesktopReader::readIcons(const QList<xcb_window_t>& windows, Deadline deadlin
     return icons;
 }
 
+X11DesktopReader::EarlyIcons
+X11DesktopReader::requestEarlyIcons(const QList<xcb_window_t>& windows) const {
+    const XcbConnection& c = *m_connection;
+    EarlyIcons request;
+    request.windows = windows.mid(0, earlyIconBatch);
+    for (xcb_window_t window : std::as_const(request.windows))
+        request.cookies.push_back(
+            requestProperty(c, window, c.atom(X11Atom::_NET_WM_ICON), earlyIconValues));
+    if (!request.cookies.empty())
+        c.noteBatchSent(request.cookies.back().sequence);
+    return request;
+}
+
+QHash<xcb_window_t, std::optional<ApplicationIcon>>
+X11DesktopReader::readEarlyIcons(const EarlyIcons& request, Deadline deadline) const {
+    const XcbConnection& c = *m_connection;
+    QHash<xcb_window_t, std::optional<ApplicationIcon>> icons;
+    for (std::size_t i = 0; i < request.cookies.size(); ++i) {
+        const auto reply = c.reply<xcb_get_property_reply_t>(request.cookies[i], deadline);
+        if (!reply || reply.reply->bytes_after > 0)
+            continue;
+        icons.insert(request.windows[qsizetype(i)], decodeIcon(propertyValues(reply.reply.get())));
+    }
+    return icons;
+}
+
 std::vector<std::optional<ApplicationIcon>>
 X11DesktopReader::readIconBatch(const QList<xcb_window_t>& windows, Deadline deadline,
                                 std::uint64_t& bytesRead) const {

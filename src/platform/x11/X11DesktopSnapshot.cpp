@@ -40,14 +40,30 @@ std::optional<X11DesktopSnapshot>
 readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
                     const QHash<std::int32_t, SharedApplicationIcon>& knownIcons) {
     X11DesktopSnapshot snapshot;
+    // Which process made which window needs no list: it comes with the list.
+    const auto creatorRequest = reader.requestCreators();
     const auto list = reader.readClientList(deadline);
+    const auto owners = reader.readCreators(creatorRequest, deadline);
     if (!list)
         return std::nullopt;
     snapshot.activeWindow = list->activeWindow;
     snapshot.currentDesktop = list->currentDesktop;
-    const auto creatorRequest = reader.requestCreators();
+    // The icons of the applications the server names come with the windows:
+    // one per process, from its topmost window.
+    QList<xcb_window_t> earlyIconWindows;
+    if (owners) {
+        QSet<std::int32_t> processes;
+        for (xcb_window_t window : std::as_const(list->topFirst)) {
+            const std::optional<std::int32_t> process = owners->processOf(window);
+            if (process && !knownIcons.contains(*process) && !processes.contains(*process)) {
+                processes.insert(*process);
+                earlyIconWindows.append(window);
+            }
+        }
+    }
+    const auto earlyIconRequest = reader.requestEarlyIcons(earlyIconWindows);
     const auto reads = reader.readClients(list->topFirst, X11DesktopReader::Detail::full, deadline);
-    const auto owners = reader.readCreators(creatorRequest, deadline);
+    auto earlyIcons = reader.readEarlyIcons(earlyIconRequest, deadline);
     for (qsizetype i = 0; i < list->topFirst.size(); ++i) {
         if (!reads[i].state)
             continue;
@@ -66,6 +82,12 @@ readDesktopSnapshot(const X11DesktopReader& reader, Deadline deadline,
             continue;
         if (auto known = knownIcons.constFind(owner); known != knownIcons.cend()) {
             snapshot.icons.insert(owner, *known);
+            continue;
+        }
+        if (auto early = earlyIcons.find(window); early != earlyIcons.end()) {
+            snapshot.icons.insert(
+                owner, *early ? std::make_shared<const ApplicationIcon>(std::move(**early))
+                              : SharedApplicationIcon{});
             continue;
         }
         iconWindows.append(window);

@@ -25,6 +25,10 @@ X11EventWatcher::Listening X11EventWatcher::listen(const QByteArray& displayName
     xcb_create_window(c, XCB_COPY_FROM_PARENT, listening.helper, root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &helperMask);
+    listening.question = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, listening.question, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &helperMask);
     if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
         randr && randr->present) {
         listening.randrFirstEvent = randr->first_event;
@@ -43,6 +47,7 @@ X11EventWatcher::X11EventWatcher(Listening listening, QObject* parent)
     : QObject(parent)
     , m_connection(std::move(listening.connection))
     , m_helper(listening.helper)
+    , m_question(listening.question)
     , m_randrFirstEvent(listening.randrFirstEvent) {
     if (!m_connection)
         return;
@@ -113,6 +118,7 @@ void X11EventWatcher::forget(const QList<xcb_window_t>& windows) {
     for (xcb_window_t window : windows) {
         m_frameChanges.erase(window);
         m_pongs.erase(window);
+        m_answers.erase(window);
     }
 }
 
@@ -123,12 +129,43 @@ std::optional<std::uint32_t> X11EventWatcher::lastPong(xcb_window_t window) {
     return std::nullopt;
 }
 
+void X11EventWatcher::askWindowManager(xcb_window_t window) {
+    if (!m_connection)
+        return;
+    const XcbConnection& c = *m_connection;
+    std::lock_guard lock(m_mutex);
+    // Sent under the lock, so that the list is the order on the wire. A
+    // window manager that never answers leaves a bounded list behind.
+    constexpr std::size_t keptQuestions = 256;
+    m_questionsAbout.push_back(window);
+    if (m_questionsAbout.size() > keptQuestions)
+        m_questionsAbout.pop_front();
+    const xcb_atom_t question = c.atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS);
+    c.sendRootMessage(m_question, question, {0, 0, 0, 0, 0});
+    c.sendRootMessage(window, question, {0, 0, 0, 0, 0});
+}
+
 std::vector<std::uint64_t> X11EventWatcher::frameChanges(const QList<xcb_window_t>& windows) {
     std::lock_guard lock(m_mutex);
     std::vector<std::uint64_t> counts;
     for (xcb_window_t window : windows) {
         auto it = m_frameChanges.find(window);
         counts.push_back(it == m_frameChanges.end() ? 0 : it->second);
+    }
+    return counts;
+}
+
+std::vector<X11EventWatcher::ChangeCounts>
+X11EventWatcher::changeCounts(const QList<xcb_window_t>& windows) {
+    std::lock_guard lock(m_mutex);
+    std::vector<ChangeCounts> counts;
+    for (xcb_window_t window : windows) {
+        ChangeCounts count;
+        if (auto it = m_frameChanges.find(window); it != m_frameChanges.end())
+            count.all = it->second;
+        if (auto it = m_answers.find(window); it != m_answers.end())
+            count.answers = it->second;
+        counts.push_back(count);
     }
     return counts;
 }
@@ -187,6 +224,7 @@ void X11EventWatcher::noteActivation() {
                 m_activations.remove(0, m_activations.size() - keptActivations);
         }
         ++m_activeChanges;
+        m_activeWindow = window.value_or(XCB_WINDOW_NONE);
         m_changes.desktop = true;
         m_activeChanged.notify_all();
     }
@@ -207,6 +245,11 @@ std::uint64_t X11EventWatcher::waitForActiveWindowChange(std::uint64_t seen, Dea
     std::unique_lock lock(m_mutex);
     m_activeChanged.wait_until(lock, deadline, [&] { return m_activeChanges != seen || m_lost; });
     return m_activeChanges;
+}
+
+X11EventWatcher::ActiveWindow X11EventWatcher::activeWindow() {
+    std::lock_guard lock(m_mutex);
+    return {m_activeChanges, m_activeWindow};
 }
 
 bool X11EventWatcher::isLost() {
@@ -240,6 +283,7 @@ void X11EventWatcher::run() {
                 error->major_code == XCB_CHANGE_WINDOW_ATTRIBUTES) {
                 std::lock_guard lock(m_mutex);
                 m_frameChanges.erase(error->resource_id);
+                m_answers.erase(error->resource_id);
             }
             continue;
         }
@@ -259,6 +303,7 @@ void X11EventWatcher::run() {
                 if (type == XCB_DESTROY_NOTIFY) {
                     m_frameChanges.erase(it);
                     m_pongs.erase(configure->window);
+                    m_answers.erase(configure->window);
                 }
                 m_frameChanged.notify_all();
             }
@@ -277,6 +322,7 @@ void X11EventWatcher::run() {
             if (auto it = m_frameChanges.find(client); it != m_frameChanges.end()) {
                 ++it->second;
                 m_pongs[client] = message->data.data32[1];
+                ++m_answers[client];
                 m_frameChanged.notify_all();
             }
             continue;
@@ -284,7 +330,21 @@ void X11EventWatcher::run() {
         if (type != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (notify->window == m_helper) {
+        if (notify->window == m_question) {
+            if (notify->atom != c.atom(X11Atom::_NET_FRAME_EXTENTS) ||
+                notify->state != XCB_PROPERTY_NEW_VALUE)
+                continue;
+            std::lock_guard lock(m_mutex);
+            if (m_questionsAbout.empty())
+                continue;
+            const xcb_window_t about = m_questionsAbout.front();
+            m_questionsAbout.pop_front();
+            if (auto it = m_frameChanges.find(about); it != m_frameChanges.end()) {
+                ++it->second;
+                ++m_answers[about];
+                m_frameChanged.notify_all();
+            }
+        } else if (notify->window == m_helper) {
             if (notify->atom != c.atom(X11Atom::_QUADREL_TIMESTAMP))
                 continue;
             std::lock_guard lock(m_mutex);
@@ -312,7 +372,9 @@ void X11EventWatcher::run() {
                 std::lock_guard lock(m_mutex);
                 m_changes.desktop = true;
             }
-            emit clientsChanged();
+            // A new stacking order (every raise makes one) lists the same clients.
+            if (notify->atom == c.atom(X11Atom::_NET_CLIENT_LIST))
+                emit clientsChanged();
         } else if (notify->atom == c.atom(X11Atom::_NET_CURRENT_DESKTOP)) {
             {
                 std::lock_guard lock(m_mutex);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,6 +30,8 @@ public:
     struct Listening {
         std::shared_ptr<XcbConnection> connection; ///< null when none could be had
         xcb_window_t helper = XCB_WINDOW_NONE;
+        /// Never mapped: the window manager is asked for its frame extents.
+        xcb_window_t question = XCB_WINDOW_NONE;
         std::uint8_t randrFirstEvent = 0;
     };
     /// Connects to `displayName` and selects the desktop's changes.
@@ -60,6 +63,14 @@ public:
     void forget(const QList<xcb_window_t>& windows);
     /// How many frame changes of each of these watched windows were noted so far.
     std::vector<std::uint64_t> frameChanges(const QList<xcb_window_t>& windows);
+    /// How many changes of each of these watched windows were noted so far,
+    /// and how many of them were answers (of its client to a ping, of the
+    /// window manager to a question), read together: the others moved it.
+    struct ChangeCounts {
+        std::uint64_t all = 0;
+        std::uint64_t answers = 0;
+    };
+    std::vector<ChangeCounts> changeCounts(const QList<xcb_window_t>& windows);
     /// Waits until the count of any of the windows differs from its entry in
     /// `seen` or `deadline` passes; the counts then.
     std::vector<std::uint64_t> waitForFrameChanges(const QList<xcb_window_t>& windows,
@@ -68,6 +79,14 @@ public:
     /// The last answer of the window's client to a ping (the number the ping
     /// carried), while the window is watched.
     std::optional<std::uint32_t> lastPong(xcb_window_t window);
+    /// Asks the window manager a question it answers in order, once it has
+    /// handled everything sent to it before (a client's request for a new
+    /// size included): the frame extents of a window of ours it does not
+    /// manage, as every window manager that offers the question answers
+    /// (EWMH's own use of it), and of `window`, for those that answer only
+    /// about their clients. An answer counts as a change of `window` while it
+    /// is watched, as a client's answer to a ping does.
+    void askWindowManager(xcb_window_t window);
     /// The windows that became active since the last call, oldest first,
     /// each read as its notice arrived (a notice alone does not say which
     /// window it was); at most the last `keptActivations`.
@@ -78,6 +97,13 @@ public:
     std::uint64_t activeWindowChanges();
     /// Waits until that count differs from `seen` or `deadline` passes; the count then.
     std::uint64_t waitForActiveWindowChange(std::uint64_t seen, Deadline deadline);
+    /// The active window as the last change read it (none for no window),
+    /// and the count of changes then.
+    struct ActiveWindow {
+        std::uint64_t changes = 0;
+        xcb_window_t window = XCB_WINDOW_NONE;
+    };
+    ActiveWindow activeWindow();
     /// The connection to the display was lost.
     bool isLost();
     /// How many times monitors or usable areas changed so far.
@@ -87,6 +113,7 @@ public:
 
 signals:
     void activeWindowChanged();
+    /// The window manager's list of clients changed (not only their stacking order).
     void clientsChanged();
     void screensChanged();
     /// A window manager announced itself on the root, or changed what it supports.
@@ -100,6 +127,7 @@ private:
 
     std::shared_ptr<XcbConnection> m_connection;
     xcb_window_t m_helper = XCB_WINDOW_NONE;
+    xcb_window_t m_question = XCB_WINDOW_NONE;
     std::uint8_t m_randrFirstEvent = 0;
     std::mutex m_mutex;
     std::condition_variable m_timeArrived;
@@ -111,9 +139,14 @@ private:
     std::condition_variable m_frameChanged;
     std::unordered_map<xcb_window_t, std::uint64_t> m_frameChanges;
     std::unordered_map<xcb_window_t, std::uint32_t> m_pongs;
+    std::unordered_map<xcb_window_t, std::uint64_t> m_answers;
+    // The windows the questions to the window manager were about, oldest
+    // first: it answers them in the order they were asked.
+    std::deque<xcb_window_t> m_questionsAbout;
     std::uint64_t m_activeChanges = 0;
     QList<xcb_window_t> m_activations;
     xcb_window_t m_lastActivated = XCB_WINDOW_NONE;
+    xcb_window_t m_activeWindow = XCB_WINDOW_NONE;
     std::uint64_t m_screenChanges = 0;
     Changes m_changes;
     std::condition_variable m_activeChanged;

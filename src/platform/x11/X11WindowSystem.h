@@ -5,6 +5,7 @@
 #include "platform/x11/X11DesktopReader.h"
 #include "platform/x11/X11DesktopSnapshot.h"
 #include "platform/x11/X11EventWatcher.h"
+#include "platform/x11/X11PlacementPhases.h"
 
 #include <QHash>
 #include <QSet>
@@ -63,6 +64,8 @@ public:
     WindowResult<X11WindowManager> windowManager(std::chrono::milliseconds timeout) const;
     /// The next readDesktop() reads every window and icon afresh (for measurements).
     void forgetMirror();
+    /// What the placements and raises so far went through (for measurements).
+    X11PlacementPhases placementPhases() const;
 
 private:
     /// How long a request waits for the display server when it is given no time of its own.
@@ -92,6 +95,7 @@ private:
     QList<std::optional<WindowActivation>> readActivations(const QList<xcb_window_t>& windows,
                                                            Deadline deadline) const;
     bool supports(X11Atom atom) const;
+    void addPhases(const X11PlacementPhases& phases) const;
     /// Keeps the answer unless it timed out. Called with m_mutex held.
     void noteWindowManager(const WindowResult<X11WindowManager>& manager) const;
     /// Whether the window manager has answered (and not only timed out). Called with m_mutex held.
@@ -103,16 +107,32 @@ private:
     void changeStates(xcb_window_t window, unsigned states, bool add) const;
     void sendMoveResize(const X11ClientState& state, const Rect& outer) const;
     void sendActivation(xcb_window_t window, Deadline deadline) const;
-    /// Whether the window takes keyboard focus at all (ICCCM: the input hint,
-    /// or WM_TAKE_FOCUS); one that does not can never become the active window.
-    bool acceptsFocus(xcb_window_t window, Deadline deadline) const;
+    /// Whether each window exists, whether it takes keyboard focus at all
+    /// (ICCCM: the input hint, or WM_TAKE_FOCUS; one that does not can never
+    /// become the active window), and which window was active as they were
+    /// read: one batch.
+    struct FocusFacts {
+        WindowOutcome failure;
+        bool acceptsFocus = true;
+        xcb_window_t active = XCB_WINDOW_NONE;
+        /// The watcher's count of active-window changes before the read.
+        std::uint64_t activeChanges = 0;
+        std::chrono::steady_clock::time_point readAt;
+    };
+    QList<FocusFacts> readFocusFacts(const QList<xcb_window_t>& windows, Deadline deadline) const;
+    /// The facts the last raise read of the window, while they are fresh (once).
+    std::optional<FocusFacts> takeRaisedFacts(xcb_window_t window);
+    /// Whether the window is the active one now, by facts read a moment ago
+    /// and the changes the watcher read since.
+    bool isActiveNow(xcb_window_t window, const FocusFacts& facts) const;
     /// Whether each window's client answers _NET_WM_PING (false when unread).
     QList<bool> answersPings(const QList<xcb_window_t>& windows, Deadline deadline) const;
     /// Pings the window's client with a number of its own; returns the number.
     std::uint32_t ping(xcb_window_t window) const;
     /// Returns once the window manager has handled every request sent before
-    /// (it answers a request about `window` in order), or when `deadline` passes.
-    void awaitWindowManager(xcb_window_t window, Deadline deadline) const;
+    /// (it answers a request about `window` in order), or when `deadline`
+    /// passes; whether it answered, none when it cannot be asked.
+    std::optional<bool> awaitWindowManager(xcb_window_t window, Deadline deadline) const;
     /// Reads what a notice asks off this object's thread, which must never
     /// wait on the server; the answer comes back to it.
     void noticeActivation();
@@ -131,6 +151,10 @@ private:
     /// Answers from the background so far, and their arrival.
     mutable std::uint64_t m_windowManagerAnswers = 0;
     mutable std::condition_variable m_windowManagerAnswered;
+    mutable X11PlacementPhases m_phases;
+    /// What the last raise read of its windows, for the activations that follow it.
+    QHash<xcb_window_t, FocusFacts> m_raisedFacts;
+    static constexpr std::chrono::milliseconds raisedFactsLifetime{1000};
     /// The icons of the applications of the last read, by process.
     QHash<std::int32_t, SharedApplicationIcon> m_icons;
 

@@ -26,8 +26,11 @@ struct Moving {
     X11ClientState state;
     /// The decorations the last request was computed with.
     FrameExtents sentWith;
-    /// Frame changes noted so far.
+    /// Changes noted so far, and how many of them were answers; whether the
+    /// last of them moved it (more than answers came).
     std::uint64_t seen = 0;
+    std::uint64_t answersSeen = 0;
+    bool moved = true;
     /// When it was last seen at its target, unchanged since; none while it is elsewhere.
     std::optional<Clock::time_point> reachedAt;
     /// When its first request went out, and when the window manager first answered.
@@ -37,11 +40,16 @@ struct Moving {
     /// reached its target.
     bool answersPings = false;
     std::optional<std::uint32_t> ping;
-    /// Once the client answered, the window manager is asked for the frame
-    /// extents: it answers once it has handled what came before, a new size
-    /// the client asked for included. Whether it was asked, and has answered.
+    /// Once the client answered, the window manager is asked a question it
+    /// answers once it has handled what came before, a new size the client
+    /// asked for included. Whether it was asked, and has answered.
     bool windowManagerAsked = false;
     bool windowManagerAnswered = false;
+    /// When it first reached its target, when the last ping went out, and
+    /// when its client answered that ping (for the phase counts).
+    std::optional<Clock::time_point> firstReachedAt;
+    Clock::time_point pingedAt;
+    std::optional<Clock::time_point> clientAnsweredAt;
 
     /// How long it must stay at its target to count as there.
     Clock::duration settling(Clock::duration least, Clock::duration most) const {
@@ -63,6 +71,13 @@ QList<xcb_window_t> windowsOf(const QList<Moving>& moving) {
 QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& placements,
                                                  std::chrono::milliseconds wait) {
     std::vector<std::optional<WindowResult<Rect>>> outcomes(placements.size());
+    X11PlacementPhases phases;
+    // Adds what this placement went through to the counts, whichever way it ends.
+    struct CountOnExit {
+        X11WindowSystem& system;
+        X11PlacementPhases& phases;
+        ~CountOnExit() { system.addPhases(phases); }
+    } countOnExit{*this, phases};
     auto results = [&] {
         QList<WindowResult<Rect>> list;
         for (const auto& outcome : outcomes)
@@ -115,22 +130,42 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
                     if (m.state.frameExtents != m.sentWith) {
                         m.sentWith = m.state.frameExtents;
                         sendMoveResize(m.state, m.target);
+                        ++phases.requestsSent;
                     }
                 } else {
+                    if (!m.reachedAt) {
+                        ++phases.framesReached;
+                        if (!m.firstReachedAt) {
+                            m.firstReachedAt = now;
+                            phases.toReach += now - m.askedAt;
+                        }
+                    }
                     // Arrived: the client may still react to the new size
                     // (a terminal rounding to its character grid). It has
                     // once it answers a ping sent now.
                     if (!m.reachedAt && m.answersPings) {
                         m.ping = ping(m.window);
+                        m.pingedAt = now;
+                        ++phases.pingsSent;
                         m.windowManagerAsked = m.windowManagerAnswered = false;
-                    } else if (m.ping && !m.windowManagerAsked && canAskWindowManager &&
+                        m.clientAnsweredAt.reset();
+                    } else if (m.ping && !m.clientAnsweredAt &&
                                m_events->lastPong(m.window) == m.ping) {
-                        m.windowManagerAsked = true;
-                        m_connection->sendRootMessage(
-                            m.window, m_connection->atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS),
-                            {0, 0, 0, 0, 0});
+                        m.clientAnsweredAt = now;
+                        ++phases.clientsAnswered;
+                        phases.toClientAnswer += now - m.pingedAt;
+                        if (canAskWindowManager) {
+                            m.windowManagerAsked = true;
+                            ++phases.windowManagerAsked;
+                            m_events->askWindowManager(m.window);
+                        }
                     }
-                    m.reachedAt = now;
+                    // The moment at the target starts again when it moved,
+                    // or when the window manager answered (see below), not
+                    // at a client's answer the window manager confirms. One
+                    // that cannot be asked has it start again at every change.
+                    if (!m.reachedAt || m.moved || !canAskWindowManager)
+                        m.reachedAt = now;
                 }
             }
             readable.append(m);
@@ -142,9 +177,11 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
     auto noteSeen = [&](QList<Moving>& windows) {
         if (!m_events)
             return;
-        const std::vector<std::uint64_t> counts = m_events->frameChanges(windowsOf(windows));
-        for (qsizetype i = 0; i < windows.size(); ++i)
-            windows[i].seen = counts[size_t(i)];
+        const auto counts = m_events->changeCounts(windowsOf(windows));
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            windows[i].seen = counts[size_t(i)].all;
+            windows[i].answersSeen = counts[size_t(i)].answers;
+        }
     };
     // Returns the windows that changed (their counts noted), leaving the others.
     auto waitForChange = [&](QList<Moving>& windows, Deadline wake) {
@@ -154,12 +191,16 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
         std::vector<std::uint64_t> seen;
         for (const Moving& m : std::as_const(windows))
             seen.push_back(m.seen);
-        const std::vector<std::uint64_t> counts =
-            m_events->waitForFrameChanges(windowsOf(windows), seen, wake);
+        m_events->waitForFrameChanges(windowsOf(windows), seen, wake);
+        const auto counts = m_events->changeCounts(windowsOf(windows));
         for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-            if (counts[size_t(i)] == windows[i].seen)
+            Moving& m = windows[i];
+            const X11EventWatcher::ChangeCounts& count = counts[size_t(i)];
+            if (count.all == m.seen)
                 continue;
-            windows[i].seen = counts[size_t(i)];
+            m.moved = count.all - m.seen > count.answers - m.answersSeen;
+            m.seen = count.all;
+            m.answersSeen = count.answers;
             changed.prepend(windows.takeAt(i));
         }
         return changed;
@@ -192,6 +233,7 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             m.sentWith = m.state.frameExtents;
             m.askedAt = now;
             sendMoveResize(m.state, m.target);
+            ++phases.requestsSent;
         }
         asked.append(windows);
     };
@@ -280,16 +322,23 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
             if (!std::exchange(lookedAtDeadline, true))
                 reread(elsewhere, true);
             for (const Moving& m : std::as_const(elsewhere)) {
-                if (m.reachedAt)
+                if (m.reachedAt) {
                     moving.append(m);
-                else
+                } else {
                     outcomes[m.index] = m.state.outerFrame();
+                    ++phases.missed;
+                    phases.toReport += now - m.askedAt;
+                }
             }
         }
         moving.removeIf([&](const Moving& m) {
             if (!m.reachedAt || now < settledAt(m) || awaitsAnswer(m, now))
                 return false;
             outcomes[m.index] = m.state.outerFrame();
+            const bool answered = !m.ping || (m.clientAnsweredAt &&
+                                              (!m.windowManagerAsked || m.windowManagerAnswered));
+            ++(answered ? phases.settled : phases.heldToSettlingEnd);
+            phases.toReport += now - m.askedAt;
             return true;
         });
         if (moving.isEmpty())
@@ -305,6 +354,13 @@ QList<WindowResult<Rect>> X11WindowSystem::place(const QList<FramePlacement>& pl
         for (Moving& m : changed) {
             if (!m.answeredAt)
                 m.answeredAt = answered;
+            if (m.windowManagerAsked && !m.windowManagerAnswered) {
+                ++phases.windowManagerAnswered;
+                phases.toWindowManagerAnswer += answered - *m.clientAnsweredAt;
+                // Some (KWin) apply a size the client asked for a moment
+                // after they answer: its moment at the target starts again.
+                m.moved = true;
+            }
             m.windowManagerAnswered = m.windowManagerAsked;
         }
         reread(changed, true);

@@ -73,22 +73,73 @@ void X11WindowSystem::sendActivation(xcb_window_t window, Deadline deadline) con
                                   {sourceTool, time.value_or(XCB_CURRENT_TIME), 0, 0, 0});
 }
 
-bool X11WindowSystem::acceptsFocus(xcb_window_t window, Deadline deadline) const {
+QList<X11WindowSystem::FocusFacts>
+X11WindowSystem::readFocusFacts(const QList<xcb_window_t>& windows, Deadline deadline) const {
     const XcbConnection& c = *m_connection;
-    // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
-    const auto hintsCookie = requestProperty(c, window, XCB_ATOM_WM_HINTS, 9);
-    const auto protocolsCookie = requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64);
-    c.noteBatchSent(protocolsCookie.sequence);
-    const auto hints = c.reply<xcb_get_property_reply_t>(hintsCookie, deadline);
-    const auto protocols = c.reply<xcb_get_property_reply_t>(protocolsCookie, deadline);
-    if (!hints || !protocols)
-        return true;
-    const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
-    const bool refusesInput = hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
-    if (!refusesInput)
-        return true;
-    const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
-    return std::find(names.begin(), names.end(), c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+    struct Cookies {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t hints;
+        xcb_get_property_cookie_t protocols;
+    };
+    FocusFacts common;
+    common.activeChanges = m_events ? m_events->activeWindowChanges() : 0;
+    std::vector<Cookies> cookies;
+    for (xcb_window_t window : windows)
+        // WM_HINTS: flags, input, …; the input field counts only with InputHint (bit 0).
+        cookies.push_back({xcb_get_window_attributes(c.get(), window),
+                           requestProperty(c, window, XCB_ATOM_WM_HINTS, 9),
+                           requestProperty(c, window, c.atom(X11Atom::WM_PROTOCOLS), 64)});
+    const auto activeCookie = requestProperty(c, c.root(), c.atom(X11Atom::_NET_ACTIVE_WINDOW), 1);
+    c.noteBatchSent(activeCookie.sequence);
+    QList<FocusFacts> all;
+    for (const Cookies& cookie : cookies) {
+        FocusFacts facts;
+        facts.failure =
+            c.reply<xcb_get_window_attributes_reply_t>(cookie.attributes, deadline).failure;
+        const auto hints = c.reply<xcb_get_property_reply_t>(cookie.hints, deadline);
+        const auto protocols = c.reply<xcb_get_property_reply_t>(cookie.protocols, deadline);
+        const std::span<const std::uint32_t> hintValues = propertyValues(hints.reply.get());
+        const bool refusesInput =
+            hintValues.size() >= 2 && (hintValues[0] & 1u) && hintValues[1] == 0;
+        if (hints && protocols && refusesInput) {
+            const std::span<const std::uint32_t> names = propertyValues(protocols.reply.get());
+            facts.acceptsFocus = std::find(names.begin(), names.end(),
+                                           c.atom(X11Atom::WM_TAKE_FOCUS)) != names.end();
+        }
+        all.append(facts);
+    }
+    const auto active = c.reply<xcb_get_property_reply_t>(activeCookie, deadline);
+    if (active)
+        common.active = decodeCardinal(propertyValues(active.reply.get())).value_or(0);
+    common.readAt = std::chrono::steady_clock::now();
+    for (FocusFacts& facts : all) {
+        facts.active = common.active;
+        facts.activeChanges = common.activeChanges;
+        facts.readAt = common.readAt;
+    }
+    return all;
+}
+
+std::optional<X11WindowSystem::FocusFacts> X11WindowSystem::takeRaisedFacts(xcb_window_t window) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_raisedFacts.constFind(window);
+    if (it == m_raisedFacts.cend())
+        return std::nullopt;
+    const FocusFacts facts = *it;
+    m_raisedFacts.erase(it);
+    if (std::chrono::steady_clock::now() - facts.readAt > raisedFactsLifetime)
+        return std::nullopt;
+    return facts;
+}
+
+bool X11WindowSystem::isActiveNow(xcb_window_t window, const FocusFacts& facts) const {
+    // What the watcher read since is newer than the read.
+    if (m_events) {
+        const X11EventWatcher::ActiveWindow latest = m_events->activeWindow();
+        if (latest.changes != facts.activeChanges)
+            return latest.window == window;
+    }
+    return facts.active == window;
 }
 
 QList<bool> X11WindowSystem::answersPings(const QList<xcb_window_t>& windows,
@@ -140,29 +191,54 @@ QList<WindowOutcome> X11WindowSystem::checkExist(const QList<WindowId>& windows,
 WindowOutcome X11WindowSystem::activate(WindowId id, std::chrono::milliseconds wait) {
     const auto window = xcb_window_t(id);
     const Deadline deadline = deadlineIn(wait);
-    if (const WindowOutcome exists = checkExist({id}, deadline).front())
-        return exists;
+    if (m_connection->isBroken())
+        return WindowFailure::unavailable;
     std::uint64_t seen = m_events ? m_events->activeWindowChanges() : 0;
+    // Read with the raise just before, else now.
+    std::optional<FocusFacts> raised = m_events ? takeRaisedFacts(window) : std::nullopt;
+    const FocusFacts facts = raised ? *raised : readFocusFacts({window}, deadline).front();
+    if (facts.failure)
+        return facts.failure;
+    const bool isActive = isActiveNow(window, facts);
     sendActivation(window, deadline);
-    if (!acceptsFocus(window, deadline)) {
-        // A clock or a panel that takes no input: the window manager may
-        // still bring it forward, but it never becomes the active window.
-        xcb_flush(m_connection->get());
+    // A clock or a panel that takes no input: the window manager may still
+    // bring it forward, but it never becomes the active window.
+    if (!facts.acceptsFocus || isActive)
         return std::nullopt;
-    }
+    if (!m_events)
+        return readActive(deadline) == window ? WindowOutcome() : WindowFailure::timedOut;
+    // The watcher reads every change of the active window as it comes: one
+    // read after the activation went out that names the window answers it.
     for (;;) {
-        const auto active = readActive(deadline);
-        if (active == window)
+        const X11EventWatcher::ActiveWindow active = m_events->activeWindow();
+        if (active.changes != seen && active.window == window)
             return std::nullopt;
-        if (!m_events || std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || m_events->isLost())
             return WindowFailure::timedOut;
-        seen = m_events->waitForActiveWindowChange(seen, deadline);
+        seen = active.changes;
+        m_events->waitForActiveWindowChange(seen, deadline);
     }
 }
 
 QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
     const XcbConnection& c = *m_connection;
-    QList<WindowOutcome> outcomes = checkExist(windows, deadlineIn(requestTimeout));
+    if (c.isBroken())
+        return QList<WindowOutcome>(windows.size(), WindowFailure::unavailable);
+    // What the activations that usually follow need is read with the check.
+    QList<xcb_window_t> ids;
+    for (WindowId window : windows)
+        ids.append(xcb_window_t(window));
+    const QList<FocusFacts> facts = readFocusFacts(ids, deadlineIn(requestTimeout));
+    QList<WindowOutcome> outcomes;
+    {
+        std::lock_guard lock(m_mutex);
+        m_raisedFacts.clear();
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            outcomes.append(facts[i].failure);
+            if (!facts[i].failure)
+                m_raisedFacts.insert(ids[i], facts[i]);
+        }
+    }
     const bool restack = supports(X11Atom::_NET_RESTACK_WINDOW);
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (outcomes[i])
@@ -181,25 +257,60 @@ QList<WindowOutcome> X11WindowSystem::raise(const QList<WindowId>& windows) {
     // asking for focus, and ignore an activation of the window they still
     // believe focused while that focus is on its way: activations sent now
     // could be dropped. Let it finish with the raises first.
+    X11PlacementPhases phases;
+    phases.raised = std::uint64_t(std::count(outcomes.cbegin(), outcomes.cend(), std::nullopt));
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         if (!outcomes[i]) {
-            awaitWindowManager(xcb_window_t(windows[i]), deadlineIn(raiseSettling));
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<bool> answered =
+                awaitWindowManager(xcb_window_t(windows[i]), deadlineIn(raiseSettling));
+            phases.raisesAwaited = answered ? 1 : 0;
+            phases.raisesAnswered = answered.value_or(false) ? 1 : 0;
+            phases.raiseWait = std::chrono::steady_clock::now() - start;
             break;
         }
     }
+    addPhases(phases);
     return outcomes;
 }
 
-void X11WindowSystem::awaitWindowManager(xcb_window_t window, Deadline deadline) const {
+std::optional<bool> X11WindowSystem::awaitWindowManager(xcb_window_t window,
+                                                        Deadline deadline) const {
     if (!m_events || !supports(X11Atom::_NET_REQUEST_FRAME_EXTENTS))
-        return;
+        return std::nullopt;
     // The window manager answers by setting _NET_FRAME_EXTENTS again, which
     // notifies even when the extents stay the same.
     m_events->watch({window});
     const std::vector<std::uint64_t> seen = m_events->frameChanges({window});
-    m_connection->sendRootMessage(window, m_connection->atom(X11Atom::_NET_REQUEST_FRAME_EXTENTS),
-                                  {0, 0, 0, 0, 0});
-    m_events->waitForFrameChanges({window}, seen, deadline);
+    m_events->askWindowManager(window);
+    return m_events->waitForFrameChanges({window}, seen, deadline) != seen;
+}
+
+X11PlacementPhases X11WindowSystem::placementPhases() const {
+    std::lock_guard lock(m_mutex);
+    return m_phases;
+}
+
+void X11WindowSystem::addPhases(const X11PlacementPhases& phases) const {
+    std::lock_guard lock(m_mutex);
+    X11PlacementPhases& sum = m_phases;
+    sum.requestsSent += phases.requestsSent;
+    sum.framesReached += phases.framesReached;
+    sum.pingsSent += phases.pingsSent;
+    sum.clientsAnswered += phases.clientsAnswered;
+    sum.windowManagerAsked += phases.windowManagerAsked;
+    sum.windowManagerAnswered += phases.windowManagerAnswered;
+    sum.settled += phases.settled;
+    sum.heldToSettlingEnd += phases.heldToSettlingEnd;
+    sum.missed += phases.missed;
+    sum.raised += phases.raised;
+    sum.raisesAwaited += phases.raisesAwaited;
+    sum.raisesAnswered += phases.raisesAnswered;
+    sum.toReach += phases.toReach;
+    sum.toClientAnswer += phases.toClientAnswer;
+    sum.toWindowManagerAnswer += phases.toWindowManagerAnswer;
+    sum.toReport += phases.toReport;
+    sum.raiseWait += phases.raiseWait;
 }
 
 QList<WindowOutcome> X11WindowSystem::iconify(const QList<WindowId>& windows) {
