@@ -33,6 +33,10 @@ public:
 
     /// The window was just put on the screen.
     void noteShown();
+    /// The desktop says another application's window became the active one.
+    /// The toolkit alone can miss that: a focus given and taken again before
+    /// it looked is a focus it never saw go.
+    void noteOtherApplicationActive() { focusLost(); }
 
 private:
     void focusLost();

@@ -60,6 +60,11 @@ void PickerPanelCoordinator::show(AppModel& model) {
     emit shown();
 }
 
+void PickerPanelCoordinator::otherApplicationActive() {
+    if (m_hideOnFocusLoss)
+        m_hideOnFocusLoss->noteOtherApplicationActive();
+}
+
 void PickerPanelCoordinator::hide() {
     if (m_panel)
         m_panel->hide();

@@ -47,6 +47,9 @@ public:
     /// How many times the panel has come onto the screen.
     std::uint64_t showings() const { return m_showings; }
 
+    /// The desktop says another application's window became the active one.
+    void otherApplicationActive();
+
     /// The panel, none before the first `show`.
     PickerPanel* panel() const { return m_panel.get(); }
     bool isVisible() const;

@@ -133,6 +133,13 @@ std::unique_ptr<QuadrelShell> QuadrelShell::build(std::unique_ptr<DesktopPlatfor
     // compositor that goes) is noticed without asking.
     QObject::connect(&platform.windowSystem(), &WindowSystem::availabilityChanged, p.model.get(),
                      &AppModel::windowControlAvailabilityChanged);
+    // The panel steps aside when the desktop gives another application the
+    // focus, whether or not the toolkit saw the focus go.
+    QObject::connect(&platform.windowSystem(), &WindowSystem::activeWindowChanged, p.panel.get(),
+                     [self](const WindowActivation& activation) {
+                         if (activation.processIdentifier != ownProcess())
+                             self->m->panel->otherApplicationActive();
+                     });
     p.presentation =
         std::make_unique<AppPresentationController>(*p.defaults, [self] { self->showPicker(); });
     p.outcomes = std::make_unique<OutcomePresenter>(

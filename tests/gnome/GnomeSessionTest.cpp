@@ -256,3 +256,14 @@ TEST_F(GnomeSession, DiagnoseWhileQuadrelRunsReadsTheWindowsAndQuadrelHasControl
     // Given back as it ends: the Quadrel that runs is first in line.
     EXPECT_TRUE(untilTrue([&] { return ownerOfQuadrelsName() == m_quadrel.processId(); }));
 }
+
+TEST_F(GnomeSession, ThePanelStepsAsideWhenAnotherWindowTakesTheFocus) {
+    ASSERT_TRUE(s_desktop->startWindow("notes", "Notes"));
+    m_quadrel.start(QUADREL_EXECUTABLE, {});
+    ASSERT_TRUE(m_quadrel.waitForStarted());
+    ASSERT_TRUE(hasTheKeyboard("1 window — Quadrel")) << shown() << log().toStdString();
+    // At once: the toolkit may not have seen the panel take the focus yet.
+    ASSERT_TRUE(s_desktop->activate("Notes"));
+    EXPECT_TRUE(untilTrue([&] { return !s_desktop->seen("1 window — Quadrel"); }, 10s))
+        << shown() << log().toStdString();
+}
