@@ -91,9 +91,11 @@ std::optional<DesktopServices> swayServices(DesktopPlatform& platform, QSettings
 /// KDE Plasma on Wayland: Quadrel's own windows as the toolkit has them (on
 /// XWayland, KWin keeps the panel above through X11; without XWayland,
 /// Quadrel's KWin script keeps its floating windows above, centred and
-/// focused); keys are bound in Plasma's System Settings, as XWayland's key
-/// grabs see no key pressed while a Wayland window has the focus.
-std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings&) {
+/// focused). Keys are bound through the desktop portal under Plasma 6;
+/// Plasma 5.27's portal binds none, so there they are bound in Plasma's
+/// System Settings (XWayland's key grabs see no key pressed while a Wayland
+/// window has the focus).
+std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettings& settings) {
     KWinPlatform* layer = platform.kwinPlatform();
     if (!layer)
         return std::nullopt;
@@ -101,7 +103,12 @@ std::optional<DesktopServices> plasmaServices(DesktopPlatform& platform, QSettin
     services.windowing = x11Windowing(platform);
     if (!services.windowing)
         services.windowing = std::make_unique<KWinPanelWindowing>(layer->channel());
-    services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
+    if (layer->apiVersion() >= 6)
+        services.shortcuts = std::make_unique<PortalGlobalShortcuts>(
+            QDBusConnection::sessionBus(), settings, DesktopKeyBindings::plasmaNote(),
+            QGuiApplication::desktopFileName());
+    else
+        services.shortcuts = std::make_unique<DesktopKeyBindings>(DesktopKeyBindings::plasmaNote());
     return services;
 }
 
@@ -115,7 +122,8 @@ std::optional<DesktopServices> gnomeServices(DesktopPlatform& platform, QSetting
     DesktopServices services;
     services.windowing = std::make_unique<GnomePanelWindowing>(layer->windowSystem());
     services.shortcuts = std::make_unique<PortalGlobalShortcuts>(
-        QDBusConnection::sessionBus(), settings, GnomePanelWindowing::shortcutsNote());
+        QDBusConnection::sessionBus(), settings, GnomePanelWindowing::shortcutsNote(),
+        QGuiApplication::desktopFileName());
     return services;
 }
 

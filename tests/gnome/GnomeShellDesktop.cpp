@@ -71,12 +71,18 @@ constexpr char busConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
 )";
 
 /// The Shell's settings before it starts: the extension enabled, no
-/// animations (a window maximized or minimized takes its frame at once).
+/// animations (a window maximized or minimized takes its frame at once), and
+/// what a person allowed once in Settings' dialog for the portal's global
+/// shortcuts: Quadrel's openPicker on Ctrl+Alt+J (its other shortcuts are new).
 QByteArray settingsKeyfile(const QString& extensionUuid) {
     return "[org/gnome/shell]\nenabled-extensions=['" + extensionUuid.toUtf8() + "', '" +
            eyesUuid.toUtf8() +
            "']\nwelcome-dialog-last-shown-version='999'\n\n"
-           "[org/gnome/desktop/interface]\nenable-animations=false\n";
+           "[org/gnome/desktop/interface]\nenable-animations=false\n\n"
+           "[org/gnome/settings-daemon/global-shortcuts]\napplications=['" QUADREL_APP_ID
+           "']\n\n[org/gnome/settings-daemon/global-shortcuts/" QUADREL_APP_ID
+           "]\nshortcuts=[('openPicker', {'shortcuts': <['<Control><Alt>j']>, "
+           "'description': <'Open the picker'>})]\n";
 }
 
 bool copyFolder(const QString& from, const QString& to) {
@@ -247,6 +253,87 @@ QString GnomeShellDesktop::shellUniqueName() const {
 
 qint64 GnomeShellDesktop::shellProcessId() const {
     return m_shell ? m_shell->processId() : 0;
+}
+
+QString GnomeShellDesktop::startPortal() {
+    if (m_portalStarted)
+        return {};
+    if (!m_system.isCurrent())
+        return "the desktop portal binds global shortcuts from GNOME 48 on, in the Debian 13 "
+               "system";
+    // The portal knows a program by its installed desktop entry. Quadrel's
+    // program is outside that system: one that is inside stands in for it.
+    QDir().mkpath(filePath("home/.local/share/applications"));
+    QFile entry(filePath("home/.local/share/applications/" QUADREL_APP_ID ".desktop"));
+    if (!entry.open(QIODevice::WriteOnly) ||
+        entry.write("[Desktop Entry]\nType=Application\nName=Quadrel\nExec=true\n") <= 0)
+        return "could not write Quadrel's desktop entry";
+    entry.close();
+    const QStringList environment = shellEnvironment() << "WAYLAND_DISPLAY=quadrel-test"
+                                                       << "XDG_SESSION_TYPE=wayland"
+                                                       << "XDG_CURRENT_DESKTOP=GNOME";
+    // The backends first: the portal asks them what they offer when it starts.
+    for (const char* service :
+         {"org.freedesktop.impl.portal.desktop.gnome", "org.gnome.Settings.GlobalShortcutsProvider",
+          "org.freedesktop.portal.Desktop"})
+        if (!startService(QString::fromLatin1(service), environment))
+            return QStringLiteral("%1 did not start").arg(QString::fromLatin1(service));
+    m_portalStarted = true;
+    return {};
+}
+
+bool GnomeShellDesktop::startService(const QString& name, const QStringList& environment) {
+    // As D-Bus would start it (which this bus does not), but a child of the test.
+    const QStringList command = m_system.command(
+        "sh", {"-c", "exec $(sed -n 's/^Exec=//p' \"/usr/share/dbus-1/services/$1.service\")", "sh",
+               name});
+    if (!spawn(command.front(), command.mid(1), environment))
+        return false;
+    return untilTrue([&] { return bus().interface()->isServiceRegistered(name).value(); }, 30s);
+}
+
+std::optional<QString> GnomeShellDesktop::evaluate(const QString& script) const {
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell", "Eval")
+                       << script,
+                   QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2 ||
+        !reply.arguments().front().toBool())
+        return std::nullopt;
+    return reply.arguments().back().toString();
+}
+
+bool GnomeShellDesktop::pressKeys(const QList<quint32>& keys) const {
+    // One keyboard for the Shell's life, kept where the next script finds
+    // it. The seat lists it once it is ready: keys sent before would be lost.
+    const bool ready = untilTrue([&] {
+        return evaluate(QStringLiteral(R"((() => {
+            const Clutter = imports.gi.Clutter;
+            const seat = Clutter.get_default_backend().get_default_seat();
+            globalThis.quadrelTestKeyboard ??=
+                seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+            return seat.list_devices().some(
+                device => device.get_device_type() === Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        })())")) == QLatin1String("true");
+    });
+    if (!ready)
+        return false;
+    QStringList codes;
+    for (quint32 key : keys)
+        codes << QString::number(key);
+    const QString script = QStringLiteral(R"((() => {
+        const Clutter = imports.gi.Clutter;
+        const now = () => imports.gi.GLib.get_monotonic_time();
+        const keys = [%1];
+        for (const key of keys)
+            globalThis.quadrelTestKeyboard.notify_key(now(), key, Clutter.KeyState.PRESSED);
+        for (const key of keys.reverse())
+            globalThis.quadrelTestKeyboard.notify_key(now(), key, Clutter.KeyState.RELEASED);
+        return keys.length;
+    })())")
+                               .arg(codes.join(u','));
+    return evaluate(script) == QString::number(keys.size());
 }
 
 QString GnomeShellDesktop::startBusProxy(const QStringList& filter) {

@@ -89,8 +89,24 @@ public:
     /// Runs `gnome-extensions` against this Shell; whether it succeeded.
     bool extensions(const QStringList& arguments);
 
+    /// Starts the desktop portal as GNOME 48 runs it (xdg-desktop-portal, its
+    /// GNOME backend, and Settings' dialog that asks the person about a
+    /// program's new global shortcuts), with Quadrel's desktop entry
+    /// installed (once; the settings say the person allowed Quadrel's
+    /// openPicker on Ctrl+Alt+J); the sentence of what went wrong, empty when it runs.
+    QString startPortal();
+    /// Runs `script` in the Shell (its Eval); what it returned, as JSON.
+    std::optional<QString> evaluate(const QString& script) const;
+    /// Presses `keys` (Linux input key codes, e.g. 29 for the left Ctrl)
+    /// together on a keyboard of the Shell's own and lets them go; whether
+    /// the Shell took them.
+    bool pressKeys(const QList<quint32>& keys) const;
+
 private:
     QStringList shellEnvironment() const;
+    /// Starts the D-Bus service `name` as its service file says, and waits
+    /// until it has its name.
+    bool startService(const QString& name, const QStringList& environment);
 
     DesktopSystem m_system;
     QString m_busAddress;
@@ -99,6 +115,7 @@ private:
     QString m_xAuthority;
     QProcess* m_shell = nullptr;
     int m_proxies = 0;
+    bool m_portalStarted = false;
 };
 
 /// The GNOME tests' name for eventuallyTrue.

@@ -49,9 +49,9 @@ protected:
     }
 
     /// Quadrel's side, once the portal said whether it binds shortcuts.
-    std::unique_ptr<PortalGlobalShortcuts> start() {
+    std::unique_ptr<PortalGlobalShortcuts> start(const QString& appId = {}) {
         auto shortcuts = std::make_unique<PortalGlobalShortcuts>(
-            connection("quadrel"), m_settings.settings(), fallbackNote);
+            connection("quadrel"), m_settings.settings(), fallbackNote, appId);
         QSignalSpy checked(shortcuts.get(), &PortalGlobalShortcuts::portalChecked);
         EXPECT_TRUE(checked.wait(5000));
         return shortcuts;
@@ -284,6 +284,44 @@ TEST_F(PortalShortcuts, ABindingThePortalRefusesStaysStoredButIsNotInForce) {
         EXPECT_EQ(shortcuts->binding("quickSplit"), "Ctrl+Alt+Q");
         EXPECT_EQ(m_settings.reopened()->value("shortcuts/quickSplit").toString(), "Ctrl+Alt+Q");
     }
+}
+
+TEST_F(PortalShortcuts, TheProgramIsNamedToEachPortalBeforeItIsAskedAnythingElse) {
+    auto portal = servePortal();
+    store("openPicker", "Ctrl+Alt+P");
+    const auto shortcuts = start("io.github.quadrel.Quadrel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
+    EXPECT_EQ(portal->registeredAppIds, QStringList{"io.github.quadrel.Quadrel"});
+    EXPECT_EQ(portal->asked.value(0), "org.freedesktop.host.portal.Registry.Register");
+
+    // A portal that starts again knows nobody.
+    portal.reset();
+    portal = servePortal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 10000));
+    EXPECT_EQ(portal->registeredAppIds, QStringList{"io.github.quadrel.Quadrel"});
+    EXPECT_EQ(portal->asked.value(0), "org.freedesktop.host.portal.Registry.Register");
+
+    // A portal without the registry binds all the same.
+    portal.reset();
+    portal = servePortal();
+    portal->offersRegistry = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 10000));
+    EXPECT_TRUE(portal->registeredAppIds.isEmpty());
+}
+
+TEST_F(PortalShortcuts, ShortcutsThePortalNamesAsBoundAreInForceWhateverTheCodeSays) {
+    // GNOME 48's portal answers a binding that worked with a code it never set.
+    const auto portal = servePortal();
+    portal->grantedBindingCode = 2;
+    store("openPicker", "Ctrl+Alt+P");
+    const auto shortcuts = start();
+    QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
+    // The session's answer and the binding's, then a press: signals of one
+    // sender come in order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->responses == 2; }, 5000));
+    portal->activate(portal->sessions.back(), "openPicker");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released.size() == 1; }, 5000));
+    EXPECT_EQ(shortcuts->state("openPicker"), Result::bound);
 }
 
 TEST_F(PortalShortcuts, WithoutThePortalsShortcutsTheSettingsSayHowToBindKeysInTheDesktop) {

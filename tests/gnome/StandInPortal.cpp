@@ -72,6 +72,7 @@ void StandInPortal::respond(const QString& requestPath, uint code, const QVarian
             QStringLiteral("Response"));
         response.setArguments({code, results});
         m_bus.send(response);
+        ++responses;
     });
 }
 
@@ -82,6 +83,12 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         connection.send(message.createReply(values));
         return true;
     };
+    asked << message.interface() + u'.' + member;
+    if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry") &&
+        member == QLatin1String("Register") && message.path() == portalPath && offersRegistry) {
+        registeredAppIds << arguments.value(0).toString();
+        return reply({});
+    }
     if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
         member == QLatin1String("Get") && message.path() == portalPath) {
         if (!offersShortcuts || arguments.value(0).toString() != shortcutsInterface ||
@@ -144,7 +151,9 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         QVariantMap results;
         if (bindingAnswer == Answer::granted)
             results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
-        respond(requestPath, codeOf(bindingAnswer), results);
+        respond(requestPath,
+                bindingAnswer == Answer::granted ? grantedBindingCode : codeOf(bindingAnswer),
+                results);
         return true;
     }
     return false;

@@ -45,6 +45,18 @@ public:
     Answer bindingAnswer = Answer::granted;
     /// Shortcuts the desktop leaves out of what it binds.
     QStringList declined;
+    /// The code of a granted binding's Response: 0, as the portal documents
+    /// it; GNOME 48's portal sends one it never set.
+    uint grantedBindingCode = 0;
+
+    /// false: a portal older than its registry of programs (before 1.19).
+    bool offersRegistry = true;
+    /// Response signals sent so far.
+    int responses = 0;
+    /// Every method asked of the portal, in order (interface.member).
+    QStringList asked;
+    /// The application ids programs registered (org.freedesktop.host.portal.Registry).
+    QStringList registeredAppIds;
 
     /// Each BindShortcuts: its session and its shortcuts (id, properties).
     struct Binding {

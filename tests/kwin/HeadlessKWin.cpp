@@ -1,7 +1,11 @@
 #include "HeadlessKWin.h"
 
+#include "KWinFakeKeyboard.h"
+
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -40,8 +44,9 @@ std::optional<QString> HeadlessKWin::missingPackage() {
     return std::nullopt;
 }
 
-HeadlessKWin::HeadlessKWin(XWayland xwayland)
-    : m_system(DesktopSystem::fromEnvironment()) {
+HeadlessKWin::HeadlessKWin(XWayland xwayland, Portal portal)
+    : m_system(DesktopSystem::fromEnvironment())
+    , m_portal(portal == Portal::started) {
     if (!m_error.isEmpty())
         return;
     if (!m_system.error().isEmpty()) {
@@ -70,21 +75,18 @@ HeadlessKWin::HeadlessKWin(XWayland xwayland)
         return;
     }
     m_socket = "kwin-test";
-    m_compositorArguments = QStringList{"--virtual",
-                                        "--width",
-                                        "1280",
-                                        "--height",
-                                        "800",
-                                        "--socket",
-                                        m_socket,
-                                        "--no-lockscreen",
-                                        "--no-global-shortcuts"};
+    m_compositorArguments = QStringList{"--virtual", "--width",  "1280",   "--height",
+                                        "800",       "--socket", m_socket, "--no-lockscreen"};
+    if (!m_portal)
+        m_compositorArguments << "--no-global-shortcuts";
     // Plasma 6 has no activities in KWin.
     if (!m_system.isCurrent())
         m_compositorArguments << "--no-kactivities";
     if (xwayland == XWayland::started)
         m_compositorArguments << "--xwayland";
     m_error = startCompositor();
+    if (m_error.isEmpty() && m_portal)
+        m_error = startPortal();
     if (!m_error.isEmpty())
         return;
     QProcess* compositor = m_compositor;
@@ -114,7 +116,11 @@ QString HeadlessKWin::startCompositor() {
                                     ? m_system.command("kwin_wayland", m_compositorArguments,
                                                        DesktopSystem::Capabilities::dropped)
                                     : QStringList{filePath("kwin_wayland")} + m_compositorArguments;
-    m_compositor = spawn(command.front(), command.mid(1), baseEnvironment() << "KWIN_COMPOSE=Q");
+    QStringList environment = baseEnvironment() << "KWIN_COMPOSE=Q";
+    // Its fake input, for the keys the tests press.
+    if (m_portal)
+        environment << "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1";
+    m_compositor = spawn(command.front(), command.mid(1), environment);
     if (!m_compositor)
         return "kwin_wayland did not start";
     m_compositorPid = m_compositor->processId();
@@ -129,6 +135,70 @@ QString HeadlessKWin::startCompositor() {
         },
         30s);
     return answers ? QString() : QString("KWin did not answer on the session bus");
+}
+
+QString HeadlessKWin::startPortal() {
+    if (!m_system.isCurrent())
+        return "the desktop portal runs only under Plasma 6, from the Debian 13 system";
+    // The portal knows a program by its installed desktop entry. Quadrel's
+    // program is outside that system: one that is inside stands in for it.
+    QDir().mkpath(filePath("data/applications"));
+    QFile entry(filePath("data/applications/" QUADREL_APP_ID ".desktop"));
+    if (!entry.open(QIODevice::WriteOnly) ||
+        entry.write("[Desktop Entry]\nType=Application\nName=Quadrel\nExec=true\n") <= 0)
+        return "could not write Quadrel's desktop entry";
+    entry.close();
+    const QStringList environment = baseEnvironment()
+                                    << "XDG_CURRENT_DESKTOP=KDE"
+                                    << "WAYLAND_DISPLAY=" + m_socket << "QT_QPA_PLATFORM=offscreen";
+    // The backend first: the portal asks it what it offers when it starts.
+    if (!startService("org.freedesktop.impl.portal.desktop.kde", environment))
+        return "the desktop portal's KDE backend did not start";
+    if (!startService("org.freedesktop.portal.Desktop", environment))
+        return "the desktop portal did not start";
+    return {};
+}
+
+bool HeadlessKWin::startService(const QString& name, const QStringList& environment) {
+    // As D-Bus would start it (which this bus does not), but a child of the test.
+    const QStringList command = m_system.command(
+        "sh", {"-c", "exec $(sed -n 's/^Exec=//p' \"/usr/share/dbus-1/services/$1.service\")", "sh",
+               name});
+    if (!spawn(command.front(), command.mid(1), environment))
+        return false;
+    return eventuallyTrue([&] { return m_bus->interface()->isServiceRegistered(name).value(); },
+                          30s);
+}
+
+QString HeadlessKWin::pressKeys(const QList<quint32>& keys) const {
+    return KWinFakeKeyboard::press(waylandSocketPath(), keys);
+}
+
+QStringList HeadlessKWin::activeGlobalShortcuts() const {
+    const QString service = "org.kde.kglobalaccel";
+    const QDBusMessage components =
+        m_bus->call(QDBusMessage::createMethodCall(service, "/kglobalaccel", "org.kde.KGlobalAccel",
+                                                   "allComponents"),
+                    QDBus::Block, 2000);
+    if (components.type() != QDBusMessage::ReplyMessage || components.arguments().isEmpty())
+        return {};
+    QStringList actions;
+    for (const QDBusObjectPath& path :
+         qdbus_cast<QList<QDBusObjectPath>>(components.arguments().front())) {
+        auto ask = [&](const char* method) {
+            return m_bus->call(QDBusMessage::createMethodCall(
+                                   service, path.path(), "org.kde.kglobalaccel.Component", method),
+                               QDBus::Block, 2000);
+        };
+        const QDBusMessage active = ask("isActive");
+        if (active.type() != QDBusMessage::ReplyMessage || active.arguments().isEmpty() ||
+            !active.arguments().front().toBool())
+            continue;
+        const QDBusMessage names = ask("shortcutNames");
+        if (names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty())
+            actions += names.arguments().front().toStringList();
+    }
+    return actions;
 }
 
 bool HeadlessKWin::restartCompositor() {

@@ -29,7 +29,12 @@ public:
     static std::optional<QString> missingPackage();
 
     enum class XWayland { started, none };
-    explicit HeadlessKWin(XWayland xwayland = XWayland::started);
+    /// With the portal, KWin binds global shortcuts (its kglobalaccel), the
+    /// desktop portal and its KDE backend run on the session bus as Plasma
+    /// has them, and pressKeys() works. Plasma 6 only: Plasma 5.27's portal
+    /// binds no shortcuts.
+    enum class Portal { none, started };
+    explicit HeadlessKWin(XWayland xwayland = XWayland::started, Portal portal = Portal::none);
     ~HeadlessKWin();
 
     /// Kills KWin and starts another in its place (as Plasma does when KWin
@@ -62,6 +67,14 @@ public:
     /// Kills a client.
     void stop(QProcess* process);
 
+    /// Presses `keys` (Linux input key codes) together on KWin's keyboard and
+    /// lets them go; the sentence of what went wrong, empty on success.
+    QString pressKeys(const QList<quint32>& keys) const;
+    /// The actions KDE's global shortcuts registry (kglobalaccel, inside
+    /// KWin) has in force for a program now: of the components whose
+    /// programs are running.
+    QStringList activeGlobalShortcuts() const;
+
     /// What KWin itself says of a window (getWindowInfo), read without Quadrel's code.
     QVariantMap windowInfo(const QString& uuid);
     /// The frame KWin gives in windowInfo().
@@ -71,8 +84,14 @@ private:
     QStringList baseEnvironment() const;
     /// Starts KWin and waits until it answers on the bus; the sentence of what went wrong.
     QString startCompositor();
+    /// Starts the desktop portal and its KDE backend; the sentence of what went wrong.
+    QString startPortal();
+    /// Starts the D-Bus service `name` of the Debian 13 system as its
+    /// service file says, and waits until it has its name.
+    bool startService(const QString& name, const QStringList& environment);
 
     DesktopSystem m_system;
+    bool m_portal = false;
     QString m_busAddress;
     QString m_socket;
     QString m_xDisplay;

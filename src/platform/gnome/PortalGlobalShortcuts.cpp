@@ -19,6 +19,7 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString registryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 /// One element of the portal's a(sa{sv}) lists of shortcuts.
 struct PortalShortcut {
@@ -114,11 +115,12 @@ Q_DECLARE_METATYPE(quadrel::PortalShortcut)
 namespace quadrel {
 
 PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QSettings& settings,
-                                             QString fallbackNote, QObject* parent)
+                                             QString fallbackNote, QString appId, QObject* parent)
     : GlobalShortcuts(parent)
     , m_bus(std::move(bus))
     , m_settings(settings)
-    , m_fallbackNote(std::move(fallbackNote)) {
+    , m_fallbackNote(std::move(fallbackNote))
+    , m_appId(std::move(appId)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     for (const QString& identifier : identifiers())
@@ -144,7 +146,26 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QSettings& set
         if (m_portal && m_session.isEmpty() && m_pending == Pending::none)
             bindStored();
     });
-    readPortalVersion();
+    askPortal();
+}
+
+void PortalGlobalShortcuts::askPortal() {
+    if (m_appId.isEmpty()) {
+        readPortalVersion();
+        return;
+    }
+    // Before anything else is asked of the portal, which names the program
+    // by what it knows at its first question. Whatever it answers, the
+    // version is read next.
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        portalService, portalPath, registryInterface, QStringLiteral("Register"));
+    registration.setArguments({m_appId, QVariantMap()});
+    m_versionAsked = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(registration), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        readPortalVersion();
+    });
 }
 
 void PortalGlobalShortcuts::readPortalVersion() {
@@ -167,7 +188,7 @@ void PortalGlobalShortcuts::portalOwnerChanged(const QString& before, const QStr
     // A portal started on demand by the question above is answering it.
     if (!now.isEmpty() && before.isEmpty()) {
         if (!m_versionAsked)
-            readPortalVersion();
+            askPortal();
         return;
     }
     // Whatever was asked of the old portal is not answered any more.
@@ -182,8 +203,9 @@ void PortalGlobalShortcuts::portalOwnerChanged(const QString& before, const QStr
     m_rebindingPauses.reset();
     // Asked again of the portal that comes (one started on demand, too).
     settle(BindingResult::interrupted);
+    // A portal that starts again knows the program no more.
     if (!now.isEmpty() && !m_versionAsked)
-        readPortalVersion();
+        askPortal();
 }
 
 void PortalGlobalShortcuts::followSession(const QString& session, bool follow) {
@@ -398,6 +420,19 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
     if (response.path() != m_requestPath)
         return;
     const Pending answered = std::exchange(m_pending, Pending::none);
+    if (answered == Pending::binding) {
+        // The shortcuts the desktop names are bound, whatever the code:
+        // GNOME 48's portal answers a binding that worked with an unset one.
+        QStringList bound;
+        const QVariant list = results.value(QStringLiteral("shortcuts"));
+        if (list.metaType() == QMetaType::fromType<QDBusArgument>())
+            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
+                bound << shortcut.id;
+        if (!bound.isEmpty())
+            m_rebindingPauses.reset();
+        settle(BindingResult::unavailable, bound);
+        return;
+    }
     if (code != 0) {
         settle(BindingResult::unavailable);
         return;
@@ -410,17 +445,6 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
         }
         followSession(m_session, true);
         bindInSession();
-        return;
-    }
-    if (answered == Pending::binding) {
-        QStringList bound;
-        const QVariant list = results.value(QStringLiteral("shortcuts"));
-        if (list.metaType() == QMetaType::fromType<QDBusArgument>())
-            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
-                bound << shortcut.id;
-        if (!bound.isEmpty())
-            m_rebindingPauses.reset();
-        settle(BindingResult::unavailable, bound);
     }
 }
 

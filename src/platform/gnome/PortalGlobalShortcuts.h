@@ -19,10 +19,17 @@ class QSettings;
 namespace quadrel {
 
 /// Global shortcuts through the desktop portal's GlobalShortcuts interface
-/// (GNOME 48 and later have it). Whether the portal offers the interface is
-/// asked once, without waiting; until it answers, and where it does not
-/// offer it, the settings say in `fallbackNote` how to bind the commands in
-/// the desktop instead.
+/// (GNOME 48 and KDE Plasma 6 have it). Whether the portal offers the
+/// interface is asked once, without waiting; until it answers, and where it
+/// does not offer it, the settings say in `fallbackNote` how to bind the
+/// commands in the desktop instead.
+///
+/// The portal is first told the program's application id (`appId`, the name
+/// of its desktop entry), as a program the desktop did not start from its
+/// entry must: GNOME binds nothing for a program without one, and Plasma
+/// keeps the keys of a program without one per session, so that a later
+/// session cannot take them again. A portal without that registry, or one
+/// that knows the program already, binds all the same.
 ///
 /// A binding chosen here is offered to the desktop as the shortcut's
 /// preferred trigger; the desktop decides (it may ask the person) and says
@@ -40,7 +47,7 @@ class PortalGlobalShortcuts : public GlobalShortcuts {
 
 public:
     PortalGlobalShortcuts(QDBusConnection bus, QSettings& settings, QString fallbackNote,
-                          QObject* parent = nullptr);
+                          QString appId = {}, QObject* parent = nullptr);
     ~PortalGlobalShortcuts() override;
 
     QString binding(const QString& identifier) const override;
@@ -68,6 +75,8 @@ private slots:
 private:
     enum class Pending { none, session, binding };
 
+    /// Tells the portal the application id, then reads its version.
+    void askPortal();
     void readPortalVersion();
     void portalVersionRead(const QDBusMessage& reply);
     void portalOwnerChanged(const QString& before, const QString& now);
@@ -88,6 +97,7 @@ private:
     QDBusConnection m_bus;
     QSettings& m_settings;
     QString m_fallbackNote;
+    QString m_appId;
     bool m_portal = false;
     QHash<QString, QString> m_bindings;
     QHash<QString, BindingResult> m_states;
