@@ -3,7 +3,9 @@
 #include "platform/PanelWindowing.h"
 
 #include <QApplication>
+
 #include <QWidget>
+#include <algorithm>
 
 namespace quadrel {
 
@@ -39,6 +41,16 @@ void HideOnFocusLoss::focusLost() {
         m_check.start(focusGrace - sinceShown);
     else
         hideUnlessFocused();
+}
+
+void HideOnFocusLoss::noteOtherApplicationActive() {
+    if (!m_window.isVisible())
+        return;
+    const auto sinceShown =
+        std::chrono::milliseconds(m_shownAt.isValid() ? m_shownAt.elapsed() : focusGrace.count());
+    const auto wait = std::max(focusGrace - sinceShown, desktopSettle);
+    if (!m_check.isActive() || std::chrono::milliseconds(m_check.remainingTime()) < wait)
+        m_check.start(wait);
 }
 
 void HideOnFocusLoss::hideUnlessFocused() {

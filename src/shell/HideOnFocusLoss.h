@@ -35,8 +35,12 @@ public:
     void noteShown();
     /// The desktop says another application's window became the active one.
     /// The toolkit alone can miss that: a focus given and taken again before
-    /// it looked is a focus it never saw go.
-    void noteOtherApplicationActive() { focusLost(); }
+    /// it looked is a focus it never saw go. Checked once the focus has
+    /// settled: it may only pass through another application (a dialog of
+    /// Quadrel's closing) on its way back.
+    void noteOtherApplicationActive();
+    /// How long the focus is given to settle after the desktop's word.
+    static constexpr std::chrono::milliseconds desktopSettle{200};
 
 private:
     void focusLost();
