@@ -32,13 +32,7 @@ struct PanelOpening {
     void run(benchmark::State& state) const {
         using namespace std::chrono_literals;
         QTemporaryDir home;
-        QProcessEnvironment variables;
-        variables.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const QString& entry : environment)
-            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        variables.insert("HOME", home.path());
-        variables.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        variables.insert("XDG_DATA_HOME", home.filePath("data"));
+        QProcessEnvironment variables = quadrelEnvironment(environment, home.path());
         variables.insert("QT_LOGGING_RULES", "*.debug=false");
         QProcess quadrel;
         quadrel.setProcessEnvironment(variables);

@@ -69,13 +69,8 @@ TEST_F(KWinPortalShortcuts, QuadrelBindsItsStoredKeysThroughThePortalAndTheKeysR
         QSettings settings(home.filePath("config/Quadrel/Quadrel.conf"), QSettings::IniFormat);
         settings.setValue("shortcuts/openPicker", "Ctrl+Alt+J");
     }
-    QProcessEnvironment environment;
-    environment.insert("PATH", qEnvironmentVariable("PATH"));
-    for (const QString& entry : m_desktop->clientEnvironment())
-        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    QProcessEnvironment environment =
+        quadrelEnvironment(m_desktop->clientEnvironment(), home.path());
     environment.insert("QT_LOGGING_RULES", "*.debug=false\nio.github.quadrel.*.info=true");
     QProcess quadrel;
     quadrel.setProcessEnvironment(environment);

@@ -33,13 +33,8 @@ protected:
         m_desktop = std::make_unique<HeadlessKWin>(xwayland());
         ASSERT_TRUE(m_desktop->error().isEmpty()) << m_desktop->error().toStdString();
         ASSERT_TRUE(m_home.isValid());
-        m_environment.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const QString& entry : m_desktop->clientEnvironment())
-            m_environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
         // Settings and data of its own; no tray, so the first start shows the panel.
-        m_environment.insert("HOME", m_home.path());
-        m_environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        m_environment.insert("XDG_DATA_HOME", m_home.filePath("data"));
+        m_environment = quadrelEnvironment(m_desktop->clientEnvironment(), m_home.path());
         m_environment.insert("QT_LOGGING_RULES", "*.debug=false\nio.github.quadrel.*.info=true");
         m_quadrel.setProcessEnvironment(m_environment);
         m_quadrel.setStandardOutputFile(QProcess::nullDevice());

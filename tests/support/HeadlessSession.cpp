@@ -27,6 +27,17 @@ bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::millise
     return pollUntil(condition, timeout);
 }
 
+QProcessEnvironment quadrelEnvironment(const QStringList& clientEnvironment, const QString& home) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const QString& entry : clientEnvironment)
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    return environment;
+}
+
 HeadlessSession::HeadlessSession(const QString& runtime) {
     if (!m_folder.isValid()) {
         m_error = QStringLiteral("no temporary folder");

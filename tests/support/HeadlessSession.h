@@ -18,6 +18,11 @@ namespace quadrel::test {
 bool eventuallyTrue(const std::function<bool()>& condition,
                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+/// The environment of a Quadrel started on a test desktop: the desktop's
+/// client environment (with PATH), and a home, settings and data of its own
+/// in the folder `home`.
+QProcessEnvironment quadrelEnvironment(const QStringList& clientEnvironment, const QString& home);
+
 /// What every headless desktop of the tests is built on: a private folder
 /// with a runtime folder of its own, and processes that are all direct
 /// children of the test — stopped by their pid, the last started first, when
