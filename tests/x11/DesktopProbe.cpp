@@ -2,6 +2,8 @@
 
 #include <QPair>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +208,33 @@ void DesktopProbe::maximize(xcb_window_t client) const {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(m_connection);
+}
+
+void DesktopProbe::watchRootMessages() {
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    owned(xcb_request_check(m_connection, xcb_change_window_attributes_checked(
+                                              m_connection, m_root, XCB_CW_EVENT_MASK, &mask)));
+}
+
+bool DesktopProbe::awaitRootMessage(xcb_window_t client, const char* type,
+                                    std::chrono::milliseconds timeout) {
+    const xcb_atom_t wanted = atom(type);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        while (auto event = owned(xcb_poll_for_event(m_connection))) {
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event.get());
+            if (message->window == client && message->type == wanted)
+                return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(m_connection))
+            return false;
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&descriptor, 1, int(left.count()) + 1);
+    }
 }
 
 QString DesktopProbe::describe(xcb_window_t client) const {

@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <optional>
 
 namespace quadrel::test {
@@ -48,6 +49,11 @@ public:
     bool isMaximized(xcb_window_t client) const;
     /// Asks the window manager to maximize the client both ways.
     void maximize(xcb_window_t client) const;
+    /// From now on, sees the requests sent to the window manager as messages
+    /// to the root window, as a pager does.
+    void watchRootMessages();
+    /// Waits until a root message of this type about `client` came, at most `timeout`.
+    bool awaitRootMessage(xcb_window_t client, const char* type, std::chrono::milliseconds timeout);
     /// Where the client stands, for failure messages: whether it exists,
     /// which of the window manager's lists hold it, its WM_STATE and frame.
     QString describe(xcb_window_t client) const;

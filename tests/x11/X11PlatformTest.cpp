@@ -1,5 +1,6 @@
 // The X11 layer against a real X server, window manager and clients: each test
 // brings its own Xvfb and openbox (TestDesktop).
+#include "DesktopProbe.h"
 #include "TestDesktop.h"
 
 #include "platform/x11/X11Platform.h"
@@ -280,14 +281,20 @@ TEST_F(X11PlatformTest, AWindowManagerThatAnswersSlowlyIsGivenTheTimeToSettle) {
     const pid_t manager = m_desktop.windowManagerProcess();
     ASSERT_GT(manager, 0);
 
-    // The window manager takes 200 ms to answer the request.
+    // The window manager takes 200 ms to answer the request, counted from
+    // when the request went out.
+    DesktopProbe probe(m_desktop.display());
+    ASSERT_TRUE(probe.isConnected());
+    probe.watchRootMessages();
     ::kill(-manager, SIGSTOP);
     const Rect destination{8, 8, 948, 520};
     auto placing =
         std::async(std::launch::async, [&] { return m_windows->place(window, destination, 2s); });
+    const bool asked = probe.awaitRootMessage(xcb_window_t(window), "_NET_MOVERESIZE_WINDOW", 5s);
     std::this_thread::sleep_for(200ms);
     ::kill(-manager, SIGCONT);
     const auto reached = placing.get();
+    ASSERT_TRUE(asked);
     ASSERT_TRUE(reached);
     EXPECT_NE(reached.optional(), destination) << "reported there before it grew";
     EXPECT_EQ(reached.optional(), frame(window));
