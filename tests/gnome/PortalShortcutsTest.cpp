@@ -316,12 +316,58 @@ TEST_F(PortalShortcuts, ShortcutsThePortalNamesAsBoundAreInForceWhateverTheCodeS
     store("openPicker", "Ctrl+Alt+P");
     const auto shortcuts = start();
     QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
-    // The session's answer and the binding's, then a press: signals of one
-    // sender come in order.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->responses == 2; }, 5000));
+    // The session's answer, its list and the binding's, then a press:
+    // signals of one sender come in order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->responses == 3; }, 5000));
     portal->activate(portal->sessions.back(), "openPicker");
     EXPECT_TRUE(QTest::qWaitFor([&] { return released.size() == 1; }, 5000));
     EXPECT_EQ(shortcuts->state("openPicker"), Result::bound);
+}
+
+TEST_F(PortalShortcuts, ADesktopThatKeptTheShortcutsIsNotAskedToBindThemAgainAtTheNextStart) {
+    struct Case {
+        const char* what;
+        bool keeps;
+        bool lists;
+        /// The portal's answers once started twice, and the bindings by then.
+        int responses;
+        qsizetype bindings;
+    };
+    const Case cases[] = {
+        // A session, its list and a binding; then a session and its list.
+        {"keeps them between sessions (Plasma)", true, true, 5, 1},
+        {"lists only what a session bound (GNOME)", false, true, 6, 2},
+        // The list is refused at once, without an answer of its own.
+        {"cannot list them", true, false, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_settings.settings().clear();
+        const auto portal = servePortal();
+        portal->keepsShortcuts = c.keeps;
+        portal->listsShortcuts = c.lists;
+        store("openPicker", "Ctrl+Alt+P");
+        store("quickSplit", "Meta+F5");
+        auto first = start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
+        first.reset();
+
+        // The next start: the kept shortcuts run their commands as they are.
+        const auto shortcuts = start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return portal->responses == c.responses; }, 5000))
+            << portal->asked.join(' ').toStdString();
+        EXPECT_EQ(portal->bindings.size(), c.bindings);
+        QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
+        portal->activate(portal->sessions.back(), "quickSplit");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !released.isEmpty(); }, 5000));
+        EXPECT_EQ(shortcuts->state("openPicker"), Result::bound);
+
+        // A change is bound all the same.
+        EXPECT_EQ(shortcuts->setBinding("openPicker", "Ctrl+Alt+O"), Result::bound);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return triggerIn(portal->bindings.back(), "openPicker") == "CTRL+ALT+o"; },
+            5000));
+    }
 }
 
 TEST_F(PortalShortcuts, WithoutThePortalsShortcutsTheSettingsSayHowToBindKeysInTheDesktop) {

@@ -147,6 +147,14 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
                                 shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
         }
         bindings << binding;
+        if (bindingAnswer == Answer::granted) {
+            Named named;
+            for (const BoundShortcut& shortcut : std::as_const(bound))
+                named.append({shortcut.id, shortcut.properties});
+            m_boundIn.insert(binding.session, named);
+            if (keepsShortcuts)
+                m_kept = named;
+        }
         reply({QVariant::fromValue(QDBusObjectPath(requestPath))});
         QVariantMap results;
         if (bindingAnswer == Answer::granted)
@@ -154,6 +162,20 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         respond(requestPath,
                 bindingAnswer == Answer::granted ? grantedBindingCode : codeOf(bindingAnswer),
                 results);
+        return true;
+    }
+    if (member == QLatin1String("ListShortcuts")) {
+        if (!listsShortcuts) {
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), "no such method"));
+            return true;
+        }
+        const QString session = arguments.value(0).value<QDBusObjectPath>().path();
+        QList<BoundShortcut> listed;
+        for (const auto& [id, properties] : keepsShortcuts ? m_kept : m_boundIn.value(session))
+            listed.append({id, properties});
+        reply({QVariant::fromValue(QDBusObjectPath(requestPath))});
+        respond(requestPath, 0, {{QStringLiteral("shortcuts"), QVariant::fromValue(listed)}});
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,6 +50,13 @@ public:
     /// it; GNOME 48's portal sends one it never set.
     uint grantedBindingCode = 0;
 
+    /// true: the desktop keeps a program's shortcuts from one session to the
+    /// next and lists them in every new session (Plasma); false: a session
+    /// lists only what was bound in it (GNOME).
+    bool keepsShortcuts = false;
+    /// false: ListShortcuts is refused with an error.
+    bool listsShortcuts = true;
+
     /// false: a portal older than its registry of programs (before 1.19).
     bool offersRegistry = true;
     /// Response signals sent so far.
@@ -68,10 +76,16 @@ public:
     QStringList closedSessions;
 
 private:
+    /// The shortcuts bound, as the portal names them in its answers.
+    using Named = QList<std::pair<QString, QVariantMap>>;
+
     void respond(const QString& requestPath, uint code, const QVariantMap& results);
     static uint codeOf(Answer answer);
 
     QDBusConnection m_bus;
+    /// What the desktop keeps for the program, and what each session bound.
+    Named m_kept;
+    QHash<QString, Named> m_boundIn;
 };
 
 } // namespace quadrel::test

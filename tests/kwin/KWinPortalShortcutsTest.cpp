@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -135,4 +136,61 @@ TEST_F(KWinPortalShortcuts, KeysStayBoundWhenAnotherBindingIsAddedLater) {
         << "the first keys were lost with their first session";
     EXPECT_EQ(released.takeFirst().value(0).toString(), "openPicker");
     EXPECT_EQ(shortcuts.state("openPicker"), GlobalShortcuts::BindingResult::bound);
+}
+
+TEST_F(KWinPortalShortcuts, KeysPlasmaKeptAreInForceAtTheNextStartWithoutBindingThemAgain) {
+    // Plasma 6.3 shows its shortcut settings at every binding: a start that
+    // bound again would open them each time Quadrel starts.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess monitor;
+    monitor.setStandardOutputFile(folder.filePath("bus.log"));
+    monitor.start("dbus-monitor", {"--address", m_desktop->busAddress(),
+                                   "interface='org.freedesktop.portal.GlobalShortcuts'",
+                                   "interface='org.freedesktop.portal.Session',member='Close'"});
+    const auto stopMonitor = qScopeGuard([&] {
+        monitor.kill();
+        monitor.waitForFinished(5000);
+    });
+    auto seen = [&](const QByteArray& what) {
+        QFile file(folder.filePath("bus.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count(what) : -1;
+    };
+    auto busLog = [&] {
+        QFile file(folder.filePath("bus.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    // It names itself on the bus once it listens.
+    ASSERT_TRUE(eventuallyTrue([&] { return seen("NameAcquired") > 0; }, 20s));
+
+    TemporarySettings settings;
+    settings.settings().setValue("shortcuts/openPicker", "Ctrl+Alt+J");
+    const QString name = "portal-client-" + m_desktop->busAddress();
+    auto bus = QDBusConnection::connectToBus(m_desktop->busAddress(), name);
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(name); });
+    auto start = [&] {
+        return std::make_unique<PortalGlobalShortcuts>(
+            bus, settings.settings(), "Bind them in System Settings.", QUADREL_APP_ID);
+    };
+    auto first = start();
+    ASSERT_TRUE(inForce("openPicker"));
+    ASSERT_TRUE(processUntil([&] { return seen("member=BindShortcuts") == 1; })) << busLog();
+    first.reset();
+    ASSERT_TRUE(processUntil([&] { return seen("member=Close") >= 1; }));
+
+    auto shortcuts = start();
+    QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
+    ASSERT_TRUE(processUntil([&] { return seen("member=ListShortcuts") == 2; }));
+    ASSERT_TRUE(processUntil([&] {
+        if (released.isEmpty()) {
+            EXPECT_EQ(m_desktop->pressKeys({leftCtrl, leftAlt, keyJ}), QString());
+        }
+        return !released.isEmpty();
+    }));
+    EXPECT_EQ(released.front().value(0).toString(), "openPicker");
+    // Its session's end comes after whatever it asked before.
+    const qsizetype closes = seen("member=Close");
+    shortcuts.reset();
+    ASSERT_TRUE(processUntil([&] { return seen("member=Close") > closes; }));
+    EXPECT_EQ(seen("member=BindShortcuts"), 1) << busLog();
 }

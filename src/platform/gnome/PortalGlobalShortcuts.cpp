@@ -288,6 +288,7 @@ GlobalShortcuts::BindingResult PortalGlobalShortcuts::setBinding(const QString& 
         m_settings.remove(settingsKey(identifier));
         emit bindingChanged(identifier);
         emit stateChanged(identifier);
+        m_changedSinceBound = true;
         bindStored();
         return BindingResult::bound;
     }
@@ -311,6 +312,7 @@ GlobalShortcuts::BindingResult PortalGlobalShortcuts::setBinding(const QString& 
     m_states.insert(identifier, BindingResult::bound);
     m_settings.setValue(settingsKey(identifier), text);
     emit bindingChanged(identifier);
+    m_changedSinceBound = true;
     bindStored();
     return BindingResult::bound;
 }
@@ -327,6 +329,15 @@ void PortalGlobalShortcuts::bindStored() {
 }
 
 void PortalGlobalShortcuts::bindInSession() {
+    if (m_changedSinceBound) {
+        bindShortcuts();
+        return;
+    }
+    ask(Pending::listing, QStringLiteral("ListShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(m_session))}, {});
+}
+
+void PortalGlobalShortcuts::bindShortcuts() {
     QList<PortalShortcut> shortcuts;
     for (const QString& identifier : identifiers()) {
         if (!m_bindings.contains(identifier))
@@ -380,7 +391,11 @@ void PortalGlobalShortcuts::ask(Pending kind, const QString& method, QVariantLis
                 const QDBusMessage reply = w->reply();
                 if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
                     listen({});
-                    m_pending = Pending::none;
+                    // A portal that cannot list binds all the same.
+                    if (std::exchange(m_pending, Pending::none) == Pending::listing) {
+                        bindShortcuts();
+                        return;
+                    }
                     settle(BindingResult::unavailable);
                     return;
                 }
@@ -420,14 +435,34 @@ void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& response) {
     if (response.path() != m_requestPath)
         return;
     const Pending answered = std::exchange(m_pending, Pending::none);
+    const auto namedIn = [](const QVariantMap& answer) {
+        QStringList named;
+        const QVariant list = answer.value(QStringLiteral("shortcuts"));
+        if (list.metaType() == QMetaType::fromType<QDBusArgument>())
+            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
+                named << shortcut.id;
+        return named;
+    };
+    if (answered == Pending::listing) {
+        // The shortcuts the desktop kept are in force as they are, when
+        // they are the stored ones; otherwise they are bound anew.
+        QStringList listed = namedIn(results);
+        QStringList stored = m_bindings.keys();
+        listed.sort();
+        stored.sort();
+        if (code != 0 || listed != stored) {
+            bindShortcuts();
+            return;
+        }
+        m_rebindingPauses.reset();
+        settle(BindingResult::unavailable, listed);
+        return;
+    }
     if (answered == Pending::binding) {
         // The shortcuts the desktop names are bound, whatever the code:
         // GNOME 48's portal answers a binding that worked with an unset one.
-        QStringList bound;
-        const QVariant list = results.value(QStringLiteral("shortcuts"));
-        if (list.metaType() == QMetaType::fromType<QDBusArgument>())
-            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list))
-                bound << shortcut.id;
+        const QStringList bound = namedIn(results);
+        m_changedSinceBound = false;
         if (!bound.isEmpty())
             m_rebindingPauses.reset();
         settle(BindingResult::unavailable, bound);

@@ -37,6 +37,12 @@ namespace quadrel {
 /// a new session for the shortcuts that have a binding, and closes the old
 /// one. Nothing is bound while no binding is stored.
 ///
+/// A desktop that keeps a program's shortcuts from one session to the next
+/// (Plasma) names them in a new session before anything is bound, and may
+/// show its shortcut settings at every binding: a new session whose listed
+/// shortcuts are exactly the stored ones is taken as bound, unless a binding
+/// changed here since the desktop last answered one.
+///
 /// The desktop may end a session (the person revoked the shortcuts, or the
 /// portal stopped): its shortcuts are then not in force, which `state` says,
 /// and the stored bindings are bound again in a new session, sooner after a
@@ -73,7 +79,7 @@ private slots:
     void sessionClosed(const QDBusMessage& closed);
 
 private:
-    enum class Pending { none, session, binding };
+    enum class Pending { none, session, listing, binding };
 
     /// Tells the portal the application id, then reads its version.
     void askPortal();
@@ -85,7 +91,10 @@ private:
     void followSession(const QString& session, bool follow);
     /// Closes the session in force and opens a new one for the stored bindings.
     void bindStored();
+    /// In a new session: binds, or first asks which shortcuts the desktop
+    /// kept, when nothing changed here since it last bound them.
     void bindInSession();
+    void bindShortcuts();
     /// Calls a portal method whose answer comes as a Response signal on the
     /// request object named by a fresh token.
     void ask(Pending kind, const QString& method, QVariantList arguments,
@@ -107,6 +116,8 @@ private:
     /// they open are closed as soon as they are named.
     QStringList m_staleSessionRequests;
     Pending m_pending = Pending::none;
+    /// A binding changed here since the desktop last answered a binding.
+    bool m_changedSinceBound = false;
     int m_tokens = 0;
     QDBusServiceWatcher* m_portalOwner = nullptr;
     bool m_versionAsked = false;
