@@ -67,7 +67,7 @@ TEST_F(ArrangementHistoryStoreTest, ExampleFileLoads) {
     EXPECT_EQ(store->errorMessage(), std::nullopt);
     ASSERT_EQ(store->events().size(), 1);
     EXPECT_EQ(store->events()[0].performedAt, QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
-    EXPECT_EQ(store->events()[0].signature, signature({"com.apple.finder", "com.apple.finder"},
+    EXPECT_EQ(store->events()[0].signature, signature({"org.gnome.Nautilus", "org.gnome.Nautilus"},
                                                       SplitLayout::twoColumns, {false, 10}));
     EXPECT_TRUE(store->suppressedSignatures().isEmpty());
 }

@@ -13,8 +13,8 @@ inline const QByteArray exampleRecipesFile = R"([
     "layout": "twoColumns",
     "ratio": "leading",
     "slots": [
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" },
-      { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" }
+      { "bundleIdentifier": "org.gnome.Nautilus", "applicationName": "Files" },
+      { "bundleIdentifier": "org.gnome.Nautilus", "applicationName": "Files" }
     ],
     "spacing": { "edgeToEdge": true, "gap": 0 }
   }
@@ -29,8 +29,8 @@ inline const QByteArray exampleHistoryFile = R"({
       "id": "8D3B6A0E-4C21-4F7A-9E55-0B1D2C3E4F50",
       "signature": {
         "applications": [
-          { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" },
-          { "bundleIdentifier": "com.apple.finder", "applicationName": "Finder" }
+          { "bundleIdentifier": "org.gnome.Nautilus", "applicationName": "Files" },
+          { "bundleIdentifier": "org.gnome.Nautilus", "applicationName": "Files" }
         ],
         "layout": "twoColumns",
         "ratio": "equal",

@@ -12,14 +12,14 @@ namespace {
 
 const QByteArray exampleCompact =
     R"({"version":1,"events":[{"id":"8D3B6A0E-4C21-4F7A-9E55-0B1D2C3E4F50","signature":)"
-    R"({"applications":[{"bundleIdentifier":"com.apple.finder","applicationName":"Finder"},)"
-    R"({"bundleIdentifier":"com.apple.finder","applicationName":"Finder"}],"layout":"twoColumns",)"
+    R"({"applications":[{"bundleIdentifier":"org.gnome.Nautilus","applicationName":"Files"},)"
+    R"({"bundleIdentifier":"org.gnome.Nautilus","applicationName":"Files"}],"layout":"twoColumns",)"
     R"("ratio":"equal","spacing":{"edgeToEdge":false,"gap":10}},"performedAt":757382400,)"
     R"("source":"manual"}],"suppressedSignatures":[]})";
 
 HistoryDocument exampleDocument() {
     const ArrangementSignature finderTwice{
-        {{"com.apple.finder", "Finder"}, {"com.apple.finder", "Finder"}},
+        {{"org.gnome.Nautilus", "Files"}, {"org.gnome.Nautilus", "Files"}},
         SplitLayout::twoColumns,
         SplitRatio::equal,
         {false, 10}};
@@ -46,7 +46,7 @@ TEST(HistoryJson, ExampleFileReadsAndIsWrittenBackCompactInKeyOrder) {
     EXPECT_EQ(document, exampleDocument());
     ASSERT_EQ(document.events.size(), 1);
     // Equality of signatures ignores names: check them on their own.
-    EXPECT_EQ(document.events[0].signature.applications[1].applicationName, "Finder");
+    EXPECT_EQ(document.events[0].signature.applications[1].applicationName, "Files");
     EXPECT_EQ(document.events[0].performedAt.toString(Qt::ISODate), "2025-01-01T00:00:00Z");
     EXPECT_EQ(encodeHistoryDocument(exampleDocument()), exampleCompact);
 }
@@ -105,7 +105,7 @@ TEST(HistoryJson, AnyFaultMakesTheWholeFileUnreadable) {
         {"null spacing in a signature", with("{\"edgeToEdge\":false,\"gap\":10}", "null")},
         {"unknown layout", with("\"twoColumns\"", "\"grid\"")},
         {"application without identifier",
-         with("{\"bundleIdentifier\":\"com.apple.finder\",", "{")},
+         with("{\"bundleIdentifier\":\"org.gnome.Nautilus\",", "{")},
         {"suppressed entry not a signature",
          with("\"suppressedSignatures\":[]", "\"suppressedSignatures\":[{}]")},
         {"short id", with("8D3B6A0E-4C21", "8D3B6A0-4C21")},

@@ -12,8 +12,8 @@ namespace {
 
 const QByteArray exampleCompact =
     R"([{"id":"1C9E5B7A-2D3F-4A6B-8C0D-9E8F7A6B5C4D","name":"Split","layout":"twoColumns",)"
-    R"("ratio":"leading","slots":[{"bundleIdentifier":"com.apple.finder","applicationName":)"
-    R"("Finder"},{"bundleIdentifier":"com.apple.finder","applicationName":"Finder"}],)"
+    R"("ratio":"leading","slots":[{"bundleIdentifier":"org.gnome.Nautilus","applicationName":)"
+    R"("Files"},{"bundleIdentifier":"org.gnome.Nautilus","applicationName":"Files"}],)"
     R"("spacing":{"edgeToEdge":true,"gap":0}}])";
 
 SplitRecipe exampleRecipe() {
@@ -21,7 +21,7 @@ SplitRecipe exampleRecipe() {
             QStringLiteral("Split"),
             SplitLayout::twoColumns,
             SplitRatio::leading,
-            {{"com.apple.finder", "Finder"}, {"com.apple.finder", "Finder"}},
+            {{"org.gnome.Nautilus", "Files"}, {"org.gnome.Nautilus", "Files"}},
             ArrangementSpacing{true, 0}};
 }
 
@@ -101,7 +101,7 @@ TEST(RecipeJson, AnyFaultMakesTheWholeFileUnreadable) {
         {"id not hexadecimal", withField("1C9E5B7A-", "1C9E5B7G-")},
         {"slots not an array", withField("\"slots\":[", "\"slots\":{},\"x\":[")},
         {"slot not an object", withField("\"slots\":[", "\"slots\":[[]],\"x\":[")},
-        {"slot without name", withField(",\"applicationName\":\"Finder\"", "")},
+        {"slot without name", withField(",\"applicationName\":\"Files\"", "")},
         {"gap as text", withField("\"gap\":0", "\"gap\":\"0\"")},
         {"gap missing", withField(",\"gap\":0", "")},
         {"edge-to-edge as number", withField("\"edgeToEdge\":true", "\"edgeToEdge\":1")},
