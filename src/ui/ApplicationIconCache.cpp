@@ -27,7 +27,7 @@ QIcon ApplicationIconCache::icon(const SharedApplicationIcon& source) {
     if (const Entry* found = entry(source))
         return found->icon;
     if (m_generic.isNull())
-        m_generic = symbol(QStringLiteral("application"), QColor(0x80, 0x80, 0x80));
+        m_generic = symbol(QStringLiteral("application-x-executable"), QColor(0x80, 0x80, 0x80));
     return m_generic;
 }
 

@@ -137,9 +137,9 @@ void PermissionView::fitExplanation() {
 
 void PermissionView::updateColors() {
     QPalette colors = palette();
-    m_symbol->setPixmap(symbol(QStringLiteral("rectangle.3.group.bubble.left"), accent(colors),
-                               SymbolSource::tinted)
-                            .pixmap(QSize(48, 48), devicePixelRatioF()));
+    m_symbol->setPixmap(
+        symbol(QStringLiteral("preferences-system-windows"), accent(colors), SymbolSource::tinted)
+            .pixmap(QSize(48, 48), devicePixelRatioF()));
     if (m_statusIsError) {
         m_status->setForegroundRole(QPalette::WindowText);
         setTextColor(m_status, errorRed(colors));

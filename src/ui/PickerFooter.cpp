@@ -103,11 +103,11 @@ void PickerFooter::updateColors() {
     const QPalette colors = parentWidget() ? parentWidget()->palette() : palette();
     const QColor color = m_statusIsError ? errorRed(colors) : secondary(colors);
     setTextColor(m_statusText, color);
-    m_statusIcon->setPixmap(symbol(m_statusIsError ? QStringLiteral("exclamationmark.circle.fill")
-                                                   : QStringLiteral("checkmark.circle.fill"),
-                                   color, SymbolSource::tinted)
-                                .pixmap(QSize(14, 14), devicePixelRatioF()));
-    m_save->setIcon(symbol(QStringLiteral("bookmark"), colors.color(QPalette::ButtonText)));
+    m_statusIcon->setPixmap(
+        symbol(m_statusIsError ? QStringLiteral("dialog-error") : QStringLiteral("emblem-ok"),
+               color, SymbolSource::tinted)
+            .pixmap(QSize(14, 14), devicePixelRatioF()));
+    m_save->setIcon(symbol(QStringLiteral("bookmark-new"), colors.color(QPalette::ButtonText)));
 }
 
 void PickerFooter::changeEvent(QEvent* event) {

@@ -101,10 +101,10 @@ void PickerHeader::updateIcons() {
         icon.addPixmap(spinner, QIcon::Disabled);
         m_refresh->setIcon(icon);
     } else {
-        m_refresh->setIcon(symbol(QStringLiteral("arrow.clockwise"), color));
+        m_refresh->setIcon(symbol(QStringLiteral("view-refresh"), color));
     }
-    m_settings->setIcon(symbol(QStringLiteral("gearshape"), color));
-    m_more->setIcon(symbol(QStringLiteral("ellipsis.circle"), color));
+    m_settings->setIcon(symbol(QStringLiteral("configure"), color));
+    m_more->setIcon(symbol(QStringLiteral("view-more"), color));
 }
 
 void PickerHeader::changeEvent(QEvent* event) {

@@ -58,7 +58,7 @@ RecipeRow::RecipeRow(const SplitRecipe& recipe, QWidget* parent)
     m_menu->setObjectName(QStringLiteral("recipe-menu-") + id);
     m_menu->setAccessibleName(tr("More for %1").arg(recipe.name));
     m_menu->setAutoRaise(true);
-    m_menu->setIcon(symbol(QStringLiteral("ellipsis"), secondary(palette())));
+    m_menu->setIcon(symbol(QStringLiteral("view-more-horizontal"), secondary(palette())));
     m_menu->setPopupMode(QToolButton::InstantPopup);
     m_menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_menu);

@@ -29,9 +29,9 @@ SettingsView::SettingsView(AppModel& model, LaunchAtLoginController& launchAtLog
     column->setContentsMargins(12, 12, 12, 12);
     const QColor iconColor = palette().color(QPalette::WindowText);
     m_tabs->setObjectName(QStringLiteral("settings-tabs"));
-    m_tabs->addTab(m_general, symbol(QStringLiteral("gearshape"), iconColor), tr("General"));
+    m_tabs->addTab(m_general, symbol(QStringLiteral("configure"), iconColor), tr("General"));
     m_tabs->addTab(new ShortcutsSettingsPage(shortcuts, m_tabs),
-                   symbol(QStringLiteral("keyboard"), iconColor), tr("Shortcuts"));
+                   symbol(QStringLiteral("input-keyboard"), iconColor), tr("Shortcuts"));
     column->addWidget(m_tabs);
 }
 

@@ -182,7 +182,7 @@ void SplitPickerView::buildMainArea(QWidget* area) {
     empty->addStretch();
     auto* emptyIcon = new QLabel(m_emptyState);
     emptyIcon->setPixmap(
-        symbol(QStringLiteral("macwindow"), secondary(palette()), SymbolSource::tinted)
+        symbol(QStringLiteral("window"), secondary(palette()), SymbolSource::tinted)
             .pixmap(QSize(32, 32), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(tr("No Resizable Windows"), m_emptyState);

@@ -101,11 +101,11 @@ SuggestedSplitCard::SuggestedSplitCard(ApplicationIconCache& icons, QWidget* par
     m_options->setAutoRaise(true);
     m_options->setToolTip(tr("Suggestion options"));
     m_options->setAccessibleName(tr("Suggestion options"));
-    m_options->setIcon(symbol(QStringLiteral("ellipsis"), secondary(palette())));
+    m_options->setIcon(symbol(QStringLiteral("view-more-horizontal"), secondary(palette())));
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_options);
-    QAction* suppress = menu->addAction(symbol(QStringLiteral("eye.slash"), secondary(palette())),
+    QAction* suppress = menu->addAction(symbol(QStringLiteral("view-hidden"), secondary(palette())),
                                         tr("Don't Suggest This"));
     suppress->setObjectName(QStringLiteral("suppress-suggestion"));
     connect(suppress, &QAction::triggered, this, &SuggestedSplitCard::suppressRequested);

@@ -55,38 +55,9 @@ private:
 
 } // namespace
 
-QString themeIconName(const QString& symbolName) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"arrow.clockwise", "view-refresh"},
-        {"gearshape", "configure"},
-        {"ellipsis.circle", "view-more"},
-        {"ellipsis", "view-more-horizontal"},
-        {"repeat", "media-playlist-repeat"},
-        {"info.circle", "help-about"},
-        {"power", "application-exit"},
-        {"macwindow", "window"},
-        {"exclamationmark.circle.fill", "dialog-error"},
-        {"checkmark.circle.fill", "emblem-ok"},
-        {"bookmark", "bookmark-new"},
-        {"eye.slash", "view-hidden"},
-        {"rectangle.3.group.bubble.left", "preferences-system-windows"},
-        {"keyboard", "input-keyboard"},
-        {"edit-clear", "edit-clear"},
-        {"application", "application-x-executable"},
-    };
-    for (const auto& [symbolKey, theme] : names) {
-        if (symbolName == QLatin1String(symbolKey))
-            return QString::fromLatin1(theme);
-    }
-    return {};
-}
-
 QIcon symbol(const QString& name, const QColor& color, SymbolSource source) {
-    if (source == SymbolSource::theme) {
-        const QString theme = themeIconName(name);
-        if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
-            return QIcon::fromTheme(theme);
-    }
+    if (source == SymbolSource::theme && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
     const QString resource = QStringLiteral(":/quadrel/symbols/%1.svg").arg(name);
     if (!QFile::exists(resource))
         return {};

@@ -15,12 +15,10 @@ enum class SymbolSource {
     tinted,
 };
 
-/// A symbol of the interface by its name ("arrow.clockwise", "gearshape" …):
-/// the matching freedesktop theme icon, or the bundled drawing in `color`.
+/// A symbol of the interface by its freedesktop icon name ("view-refresh",
+/// "configure" …): the desktop's theme icon of that name, or Quadrel's own
+/// drawing of it in `color`.
 QIcon symbol(const QString& name, const QColor& color, SymbolSource source = SymbolSource::theme);
-
-/// The freedesktop icon name standing for a symbol; empty when there is none.
-QString themeIconName(const QString& symbolName);
 
 /// Quadrel's own icon.
 QIcon applicationIcon();
