@@ -5,7 +5,8 @@
 
 namespace quadrel {
 
-/// A rectangle in points: (x, y) is the top-left corner, y grows downward.
+/// A rectangle in the desktop's logical pixels (X11 pixels, or a Wayland
+/// compositor's layout coordinates): (x, y) is the top-left corner, y grows downward.
 /// Equality is exact, unlike QRectF's fuzzy comparison: frames are whole
 /// numbers once they leave the layout engine, and verification compares them.
 struct Rect {

@@ -23,7 +23,7 @@ struct WindowDescriptor {
     std::optional<QString> applicationId;
     QString title;
     SharedApplicationIcon icon;
-    /// The frame when discovered, top-left origin, y downward, in points.
+    /// The frame when discovered, top-left origin, y downward, in logical pixels.
     Rect frame;
     /// The window was its application's focused window when discovered.
     bool isFocused = false;

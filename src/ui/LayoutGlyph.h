@@ -9,7 +9,7 @@
 namespace quadrel::ui {
 
 /// The rectangles of a layout's miniature in a `width` × `height` box, top-left
-/// origin, 3 points between neighbours; the primary window first. The large
+/// origin, 3 pixels between neighbours; the primary window first. The large
 /// window of "one large, two stacked" always takes 60 %.
 QVector<QRectF> glyphRects(SplitLayout layout, qreal width, qreal height);
 
