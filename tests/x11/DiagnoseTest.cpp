@@ -65,7 +65,7 @@ TEST(Diagnose, WithoutADisplayOrWindowManagerSaysSoInOneSentence) {
     }
 }
 
-TEST(Diagnose, OnAnX11DesktopLoadsNoLibraryForWindowsOfItsOwnTheBusOrLocalSockets) {
+TEST(Diagnose, OnAnX11DesktopOpensNoLibraryItDoesNotUse) {
     TestDesktop desktop;
     ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
     desktop.startTestClient({"title=Notes"});
@@ -76,7 +76,8 @@ TEST(Diagnose, OnAnX11DesktopLoadsNoLibraryForWindowsOfItsOwnTheBusOrLocalSocket
     ASSERT_EQ(run.exitCode, 0);
     const QString opened = run.err.join(QLatin1Char('\n'));
     ASSERT_TRUE(opened.contains(QLatin1String("file=libxcb.so"))) << opened.toStdString();
-    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libQt6Network"})
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libQt6Network", "libgio"})
         EXPECT_FALSE(opened.contains(QStringLiteral("file=%1").arg(QLatin1String(library))))
             << library;
 }
