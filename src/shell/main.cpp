@@ -1,6 +1,7 @@
 // The `quadrel` command. It reads its arguments and answers --help, --version
-// and --diagnose itself; running Quadrel and handing actions to it is the
-// application module's work, loaded only then.
+// and --diagnose of an X11 desktop itself; running Quadrel, handing actions to
+// it and looking at the other desktops is the application module's work,
+// loaded only then.
 #include "i18n/Translations.h"
 #include "platform/backend/X11Desktop.h"
 #include "shell/ApplicationModule.h"
