@@ -4,6 +4,7 @@
 #include "platform/backend/DesktopBackends.h"
 #include "platform/x11/XcbConnection.h"
 #include "shell/ApplicationModule.h"
+#include "shell/Diagnose.h"
 #include "shell/InstanceSocketPlace.h"
 #include "shell/QuadrelShell.h"
 #include "shell/SingleInstance.h"
@@ -212,4 +213,10 @@ extern "C" Q_DECL_EXPORT int quadrelApplicationMain(int argc, char** argv, const
     }
     const std::optional<ChosenSession> session = chooseSession();
     return session ? runApplication(argc, argv, *session) : 1;
+}
+
+extern "C" Q_DECL_EXPORT int quadrelDiagnoseMain() {
+    static_assert(std::is_same_v<decltype(&quadrelDiagnoseMain), DiagnoseEntry>);
+    const SessionFacts facts = readSessionFacts();
+    return diagnose(facts, chooseBackend(facts), openBackend);
 }

@@ -23,19 +23,28 @@ QString modulePath() {
     return folder.filePath(QStringLiteral(QUADREL_MODULE_FILE));
 }
 
-} // namespace
-
-int runApplicationModule(int argc, char** argv, const char* action) {
+/// The module's entry of that name; none (after saying why) when it cannot be loaded.
+QFunctionPointer moduleEntry(const char* name) {
     // Loaded for the life of the process: it owns the application to the end.
     QLibrary module(modulePath());
     module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto entry = reinterpret_cast<ApplicationEntry>(module.resolve(applicationEntryName));
-    if (!entry) {
+    const QFunctionPointer entry = module.resolve(name);
+    if (!entry)
         QTextStream(stderr) << "Quadrel could not load its application module: "
                             << module.errorString() << "\n";
-        return 1;
-    }
-    return entry(argc, argv, action);
+    return entry;
+}
+
+} // namespace
+
+int runApplicationModule(int argc, char** argv, const char* action) {
+    const auto entry = reinterpret_cast<ApplicationEntry>(moduleEntry(applicationEntryName));
+    return entry ? entry(argc, argv, action) : 1;
+}
+
+int runDiagnoseModule() {
+    const auto entry = reinterpret_cast<DiagnoseEntry>(moduleEntry(diagnoseEntryName));
+    return entry ? entry() : 1;
 }
 
 } // namespace quadrel

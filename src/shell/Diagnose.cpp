@@ -1,7 +1,6 @@
 #include "shell/Diagnose.h"
 
 #include "platform/OwnProcess.h"
-#include "platform/backend/DesktopBackends.h"
 #include "shell/Session.h"
 #include "window_control/RecentApplicationTracker.h"
 #include "window_control/WindowClient.h"
@@ -27,11 +26,9 @@ QString unreachable(const BackendChoice& choice, const SessionFacts& facts) {
 
 } // namespace
 
-int diagnose() {
+int diagnose(const SessionFacts& facts, const BackendChoice& choice, DiagnoseOpening open) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const SessionFacts facts = readSessionFacts();
-    const BackendChoice choice = chooseBackend(facts);
     out << "backend\t" << (choice.fits() ? choice.backend : QStringLiteral("none")) << '\t'
         << choice.reason << '\n';
     out.flush();
@@ -39,7 +36,7 @@ int diagnose() {
         err << choice.reason << '\n';
         return 1;
     }
-    const auto platform = openBackend(choice, facts, {.watched = false});
+    const auto platform = open(choice, facts, {.watched = false});
     if (!platform) {
         err << unreachable(choice, facts) << '\n';
         return 1;

@@ -1,5 +1,6 @@
 #include "shell/PickerPanel.h"
 
+#include "platform/FreedMemory.h"
 #include "shell/EscapeKey.h"
 
 #include <QMouseEvent>
@@ -29,6 +30,12 @@ PickerPanel::PickerPanel(QWidget* parent)
 void PickerPanel::setContent(QWidget* content) {
     if (m_content) {
         m_content->hide();
+        // What the picker held goes back to the system once it is gone: the
+        // panel may stay closed for hours.
+        if (!content)
+            connect(
+                m_content, &QObject::destroyed, this, [] { returnFreedMemory(); },
+                Qt::QueuedConnection);
         m_content->deleteLater();
     }
     m_content = content;

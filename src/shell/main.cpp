@@ -1,7 +1,9 @@
 // The `quadrel` command. It reads its arguments and answers --help, --version
-// and --diagnose itself; running Quadrel and handing actions to it is the
-// application module's work, loaded only then.
+// and --diagnose of an X11 desktop itself; running Quadrel, handing actions to
+// it and looking at the other desktops is the application module's work,
+// loaded only then.
 #include "i18n/Translations.h"
+#include "platform/backend/X11Desktop.h"
 #include "shell/ApplicationModule.h"
 #include "shell/CommandLine.h"
 #include "shell/Diagnose.h"
@@ -37,8 +39,19 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << command.text << '\n'
                             << QCoreApplication::translate("main", "Try 'quadrel --help'.") << '\n';
         return 1;
-    case CommandLine::Mode::diagnose:
-        return diagnose();
+    case CommandLine::Mode::diagnose: {
+        const SessionFacts facts = readSessionFacts();
+        const BackendChoice choice = chooseBackend(facts);
+        // X11 is looked at from here; the other backends' libraries load
+        // with the application module.
+        if (choice.fits() && choice.backend != QLatin1String("x11"))
+            return runDiagnoseModule();
+        return diagnose(
+            facts, choice,
+            [](const BackendChoice&, const SessionFacts& session, const PlatformOptions& options) {
+                return openX11Desktop(session, options);
+            });
+    }
     case CommandLine::Mode::action:
     case CommandLine::Mode::start:
         break;

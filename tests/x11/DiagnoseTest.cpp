@@ -20,7 +20,7 @@ struct DiagnoseRun {
     QStringList err;
 };
 
-DiagnoseRun diagnose(const QByteArray& display) {
+DiagnoseRun diagnose(const QByteArray& display, const QProcessEnvironment& extra = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "SWAYSOCK", "I3SOCK",
@@ -29,6 +29,7 @@ DiagnoseRun diagnose(const QByteArray& display) {
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
+    environment.insert(extra);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUADREL_EXECUTABLE), {QStringLiteral("--diagnose")});
     if (!process.waitForFinished(30000))
@@ -62,6 +63,23 @@ TEST(Diagnose, WithoutADisplayOrWindowManagerSaysSoInOneSentence) {
         ASSERT_EQ(run.err.size(), 1) << display.constData();
         EXPECT_TRUE(run.err.front().endsWith(QLatin1Char('.'))) << run.err.front().toStdString();
     }
+}
+
+TEST(Diagnose, OnAnX11DesktopOpensNoLibraryItDoesNotUse) {
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    desktop.startTestClient({"title=Notes"});
+    // The dynamic loader names each library it opens on standard error.
+    QProcessEnvironment loader;
+    loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const DiagnoseRun run = diagnose(desktop.display(), loader);
+    ASSERT_EQ(run.exitCode, 0);
+    const QString opened = run.err.join(QLatin1Char('\n'));
+    ASSERT_TRUE(opened.contains(QLatin1String("file=libxcb.so"))) << opened.toStdString();
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libQt6Network", "libgio"})
+        EXPECT_FALSE(opened.contains(QStringLiteral("file=%1").arg(QLatin1String(library))))
+            << library;
 }
 
 TEST(Diagnose, ListsTheWindowManagerScreensAndRealWindowsWithTheirOuterFrames) {

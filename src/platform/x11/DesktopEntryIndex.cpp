@@ -1,11 +1,26 @@
-// GIO first: its headers use names that Qt defines as macros.
-#include <gio/gdesktopappinfo.h>
+// GLib first: its headers use names that Qt defines as macros.
+#include <glib.h>
 
 #include "platform/x11/DesktopEntryIndex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <memory>
 
 namespace quadrel {
 
 namespace {
+
+/// Folders nested below an applications folder, and entries read in all:
+/// enough for any system, and a bound on a folder that loops or overflows.
+constexpr int maximumDepth = 8;
+constexpr qsizetype maximumEntries = 20000;
+
+constexpr const char* entryGroup = "Desktop Entry";
 
 QString fromUtf8(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
@@ -17,28 +32,147 @@ QString withoutDesktopSuffix(QString id) {
     return id;
 }
 
+struct KeyFileDeleter {
+    void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
+
+/// A value of the entry's group, in the user's language where the key is
+/// localized; empty when absent.
+QString stringOf(GKeyFile* file, const char* key, bool localized = false) {
+    gchar* value = localized ? g_key_file_get_locale_string(file, entryGroup, key, nullptr, nullptr)
+                             : g_key_file_get_string(file, entryGroup, key, nullptr);
+    QString text = fromUtf8(value);
+    g_free(value);
+    return text;
+}
+
+/// Whether the program a TryExec or Exec line names is installed: a path,
+/// taken from the entry's working folder when relative, or a name on PATH.
+bool programExists(const QString& program, const QString& workingFolder) {
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(QDir(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder),
+                             program);
+        return file.isFile() && file.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+/// The program an Exec line runs first, as the shell would split the line.
+QString firstWordOf(const QString& commandLine) {
+    gint count = 0;
+    gchar** words = nullptr;
+    if (!g_shell_parse_argv(commandLine.toUtf8().constData(), &count, &words, nullptr))
+        return {};
+    QString first = count > 0 ? fromUtf8(words[0]) : QString();
+    g_strfreev(words);
+    return first;
+}
+
+/// The theme icon an Icon line names: none for a file's path; an extension
+/// written by mistake is dropped.
+QString themeIconOf(QString icon) {
+    if (icon.startsWith(QLatin1Char('/')))
+        return {};
+    for (const char* extension : {".png", ".xpm", ".svg"})
+        if (icon.endsWith(QLatin1String(extension))) {
+            icon.chop(4);
+            break;
+        }
+    return icon;
+}
+
+/// One installed application of the entry at `path`, as the desktop's own
+/// menus take it: an application whose programs are installed, not hidden.
+struct ReadEntry {
+    DesktopEntry entry;
+    QString startupWindowClass;
+};
+std::optional<ReadEntry> readEntry(const QString& path, const QString& id) {
+    KeyFile file(g_key_file_new());
+    if (!g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(), G_KEY_FILE_NONE,
+                                   nullptr))
+        return std::nullopt;
+    gchar* first = g_key_file_get_start_group(file.get());
+    const bool isEntry = first && qstrcmp(first, entryGroup) == 0;
+    g_free(first);
+    if (!isEntry || stringOf(file.get(), "Type") != QLatin1String("Application"))
+        return std::nullopt;
+    const QString workingFolder = stringOf(file.get(), "Path");
+    if (const QString tryExec = stringOf(file.get(), "TryExec");
+        !tryExec.isEmpty() && !programExists(tryExec, workingFolder))
+        return std::nullopt;
+    if (const QString exec = stringOf(file.get(), "Exec"); !exec.isEmpty()) {
+        const QString program = firstWordOf(exec);
+        if (program.isEmpty() || !programExists(program, workingFolder))
+            return std::nullopt;
+    }
+    if (g_key_file_get_boolean(file.get(), entryGroup, "Hidden", nullptr))
+        return std::nullopt;
+    return ReadEntry{{withoutDesktopSuffix(id), stringOf(file.get(), "Name", true),
+                      themeIconOf(stringOf(file.get(), "Icon", true))},
+                     stringOf(file.get(), "StartupWMClass")};
+}
+
+/// Reads the entries of one applications folder (an entry in a subfolder
+/// takes the folder's name as a prefix: kde/app.desktop is kde-app). An id
+/// already `seen` in a folder that comes first is left to that folder's entry.
+class FolderReader {
+public:
+    FolderReader(DesktopEntryIndex& index, QSet<QString>& seen)
+        : m_index(index)
+        , m_seen(seen) {}
+
+    void read(const QString& folder, const QString& prefix = {}, int depth = 0) {
+        const QDir dir(folder);
+        const QFileInfoList children = dir.entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+        for (const QFileInfo& child : children) {
+            if (m_seen.size() >= maximumEntries)
+                return;
+            if (child.isDir()) {
+                if (depth < maximumDepth)
+                    read(child.filePath(), prefix + child.fileName() + QLatin1Char('-'), depth + 1);
+                continue;
+            }
+            if (!child.fileName().endsWith(QLatin1String(".desktop")))
+                continue;
+            const QString id = prefix + child.fileName();
+            m_newlySeen.insert(id);
+            if (m_seen.contains(id))
+                continue;
+            if (const auto read = readEntry(child.filePath(), id))
+                m_index.add(read->entry, read->startupWindowClass);
+        }
+    }
+
+    /// The folder is read: its ids now hide those of the folders after it.
+    void finish() {
+        m_seen.unite(m_newlySeen);
+        m_newlySeen.clear();
+    }
+
+private:
+    DesktopEntryIndex& m_index;
+    QSet<QString>& m_seen;
+    QSet<QString> m_newlySeen;
+};
+
 } // namespace
 
 DesktopEntryIndex DesktopEntryIndex::installed() {
+    // The user's data folder first, then the system's (XDG_DATA_HOME, XDG_DATA_DIRS).
+    return fromFolders(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+}
+
+DesktopEntryIndex DesktopEntryIndex::fromFolders(const QStringList& applicationFolders) {
     DesktopEntryIndex index;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        auto* info = static_cast<GAppInfo*>(item->data);
-        if (!G_IS_DESKTOP_APP_INFO(info))
-            continue;
-        DesktopEntry entry;
-        entry.id = withoutDesktopSuffix(fromUtf8(g_app_info_get_id(info)));
-        entry.name = fromUtf8(g_app_info_get_name(info));
-        if (GIcon* icon = g_app_info_get_icon(info); icon && G_IS_THEMED_ICON(icon)) {
-            const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
-            if (names && names[0])
-                entry.iconName = fromUtf8(names[0]);
-        }
-        if (!entry.id.isEmpty())
-            index.add(entry,
-                      fromUtf8(g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info))));
+    QSet<QString> seen;
+    FolderReader reader(index, seen);
+    for (const QString& folder : applicationFolders) {
+        reader.read(folder);
+        reader.finish();
     }
-    g_list_free_full(all, g_object_unref);
     return index;
 }
 
@@ -47,6 +181,13 @@ void DesktopEntryIndex::add(const DesktopEntry& entry, const QString& startupWin
     m_byLowerCaseId.insert(entry.id.toLower(), entry);
     if (!startupWindowClass.isEmpty())
         m_byStartupClass.insert(startupWindowClass, entry);
+}
+
+QList<DesktopEntry> DesktopEntryIndex::entries() const {
+    QList<DesktopEntry> all = m_byId.values();
+    std::sort(all.begin(), all.end(),
+              [](const DesktopEntry& a, const DesktopEntry& b) { return a.id < b.id; });
+    return all;
 }
 
 std::optional<DesktopEntry>

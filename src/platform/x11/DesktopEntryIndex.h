@@ -3,6 +3,7 @@
 #include "platform/x11/PropertyDecoders.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -26,8 +27,12 @@ struct DesktopEntry {
 /// window's strings into a path. Immutable once built, so any thread may use it.
 class DesktopEntryIndex {
 public:
-    /// Reads the entries installed in the XDG data folders (through GIO).
+    /// Reads the entries installed in the XDG data folders, as the desktop's
+    /// menus take them: applications whose programs are installed and that
+    /// are not hidden; the first folder's entry of an id hides the others'.
     static DesktopEntryIndex installed();
+    /// Likewise from these applications folders, the first first.
+    static DesktopEntryIndex fromFolders(const QStringList& applicationFolders);
 
     void add(const DesktopEntry& entry, const QString& startupWindowClass = {});
 
@@ -36,6 +41,8 @@ public:
     /// then the class (ids compared without regard to case).
     std::optional<DesktopEntry> match(const QString& applicationId,
                                       const std::optional<WindowClass>& windowClass) const;
+    /// Every entry, by id.
+    QList<DesktopEntry> entries() const;
 
 private:
     QHash<QString, DesktopEntry> m_byId;
