@@ -1,4 +1,4 @@
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 #include "platform/x11/X11ApplicationIdentity.h"
 
 #include <QDir>
