@@ -74,8 +74,7 @@ struct Desktop {
 void BM_BuildPicker(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
-                             desktop.commands);
+        SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
         benchmark::DoNotOptimize(view.windowList()->rows().size());
         // Drawn once, as when it first appears.
         view.grab();
@@ -85,8 +84,7 @@ BENCHMARK(BM_BuildPicker)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshNothingChanged(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
-                         desktop.commands);
+    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
     for (auto _ : state) {
         desktop.model->refreshWindows();
         QApplication::processEvents();
@@ -96,8 +94,7 @@ BENCHMARK(BM_RefreshNothingChanged)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshOneWindowAdded(benchmark::State& state) {
     Desktop desktop(static_cast<int>(state.range(0)));
-    SplitPickerView view(*desktop.model, desktop.recipes, PickerPresentation::panel,
-                         desktop.commands);
+    SplitPickerView view(*desktop.model, PickerPresentation::panel, desktop.commands);
     const QList<WindowDescriptor> listed = desktop.client.windows;
     for (auto _ : state) {
         state.PauseTiming();

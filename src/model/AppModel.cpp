@@ -1,10 +1,10 @@
 #include "model/AppModel.h"
 
-#include "model/ApplicationVisibilityControlling.h"
 #include "persistence/ArrangementHistoryStoring.h"
 #include "persistence/RecipeJson.h"
 #include "persistence/RecipeStore.h"
-#include "split/WindowControl.h"
+#include "window_control/ApplicationVisibilityControlling.h"
+#include "window_control/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -49,10 +49,15 @@ AppModel::AppModel(AppModelServices services, QObject* parent)
     // their files; the suggestion follows them.
     connect(&m_services.recipeStore, &RecipeStore::recipesChanged, this,
             &AppModel::updateSuggestion);
+    connect(&m_services.recipeStore, &RecipeStore::recipesChanged, this, &AppModel::recipesChanged);
     connect(&m_services.historyStore, &ArrangementHistoryStoring::eventsChanged, this,
             &AppModel::updateSuggestion);
     connect(&m_services.historyStore, &ArrangementHistoryStoring::suppressedSignaturesChanged, this,
             &AppModel::updateSuggestion);
+}
+
+const QList<SplitRecipe>& AppModel::recipes() const {
+    return m_services.recipeStore.recipes();
 }
 
 AppModel::~AppModel() {

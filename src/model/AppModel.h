@@ -12,7 +12,7 @@
 #include "split/ArrangementReport.h"
 #include "split/SplitLayout.h"
 #include "split/SplitRatio.h"
-#include "split/WindowDescriptor.h"
+#include "window_control/WindowDescriptor.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -65,6 +65,8 @@ public:
     bool statusIsError() const { return m_statusIsError; }
     const std::optional<SplitSuggestion>& suggestion() const { return m_suggestion; }
     const std::optional<SplitRecipe>& lastArrangement() const { return m_lastArrangement; }
+    /// The saved recipes, in the order they were saved.
+    const QList<SplitRecipe>& recipes() const;
 
     // Settings, stored by ModelSettings' table.
     SplitLayout selectedLayout() const { return m_values.selectedLayout; }
@@ -160,6 +162,8 @@ signals:
     void statusIsErrorChanged();
     void suggestionChanged();
     void lastArrangementChanged();
+    /// The saved recipes changed (here, or in the file by another Quadrel).
+    void recipesChanged();
     /// A setting changed.
     void settingsChanged();
     /// After any change above.

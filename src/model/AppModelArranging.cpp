@@ -1,8 +1,8 @@
 #include "model/AppModel.h"
 
-#include "model/ApplicationVisibilityControlling.h"
 #include "persistence/RecipeJson.h"
-#include "split/WindowControl.h"
+#include "window_control/ApplicationVisibilityControlling.h"
+#include "window_control/WindowControl.h"
 
 #include <algorithm>
 #include <utility>

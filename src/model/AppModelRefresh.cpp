@@ -1,8 +1,8 @@
 #include "model/AppModel.h"
 
 #include "model/ArrangementLog.h"
-#include "model/RecentApplicationsProviding.h"
-#include "split/WindowControl.h"
+#include "window_control/RecentApplicationsProviding.h"
+#include "window_control/WindowControl.h"
 
 #include <utility>
 

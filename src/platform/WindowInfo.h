@@ -1,6 +1,6 @@
 #pragma once
 
-#include "split/ApplicationIcon.h"
+#include "platform/ApplicationIcon.h"
 #include "split/Rect.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // Quadrel that runs (starting one first when none does).
 #include "i18n/Translations.h"
 #include "platform/backend/DesktopBackends.h"
-#include "platform/x11/XcbConnection.h"
+#include "platform/backend/X11DisplayProbe.h"
 #include "shell/ApplicationModule.h"
 #include "shell/Diagnose.h"
 #include "shell/InstanceSocketPlace.h"
@@ -52,7 +52,7 @@ std::optional<ChosenSession> chooseSession() {
         return std::nullopt;
     }
     if (session.choice.backend == QLatin1String("x11") &&
-        !XcbConnection::open(session.facts.x11Display)) {
+        !x11DisplayAnswers(session.facts.x11Display)) {
         err << "Quadrel could not connect to the X display " << session.facts.x11Display << ".\n";
         return std::nullopt;
     }
@@ -63,7 +63,7 @@ std::optional<ChosenSession> chooseSession() {
     // above over X11), else Wayland's (Quadrel's KWin script does).
     const bool plasmaWithoutX11 =
         session.choice.backend == QLatin1String("kwin") &&
-        (session.facts.x11Display.isEmpty() || !XcbConnection::open(session.facts.x11Display));
+        (session.facts.x11Display.isEmpty() || !x11DisplayAnswers(session.facts.x11Display));
     const bool ownWindowsOnWayland =
         onWayland &&
         (!session.choice.fits() || !session.facts.swaySocket.isEmpty() ||

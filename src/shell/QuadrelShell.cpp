@@ -6,8 +6,8 @@
 #include "persistence/RecipeStore.h"
 #include "platform/OwnProcess.h"
 #include "platform/XdgAutostartService.h"
+#include "platform/backend/DesktopServices.h"
 #include "shell/AppPresentationController.h"
-#include "shell/DesktopServices.h"
 #include "shell/HelpPage.h"
 #include "shell/HotKeyService.h"
 #include "shell/OutcomePresenter.h"
@@ -215,7 +215,7 @@ void QuadrelShell::showPicker() {
 }
 
 QWidget* QuadrelShell::makePicker(bool inPanel) {
-    return makePickerView(*m->model, *m->recipes, inPanel, *m->commands,
+    return makePickerView(*m->model, inPanel, *m->commands,
                           {.activateApplication = [this] { bringPickerForward(); },
                            .openHelp = [this] { openHelp(); }});
 }

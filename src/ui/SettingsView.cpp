@@ -15,7 +15,7 @@ namespace quadrel {
 using namespace ui;
 
 SettingsView::SettingsView(AppModel& model, LaunchAtLoginController& launchAtLogin,
-                           GlobalShortcuts& shortcuts, std::function<void()> openHelp,
+                           ShortcutBindings& shortcuts, std::function<void()> openHelp,
                            QWidget* parent)
     : QWidget(parent)
     , m_model(model)

@@ -9,7 +9,7 @@ class QTabWidget;
 namespace quadrel {
 
 class AppModel;
-class GlobalShortcuts;
+class ShortcutBindings;
 class LaunchAtLoginController;
 
 namespace ui {
@@ -25,7 +25,7 @@ class SettingsView : public QWidget {
 public:
     /// `openHelp` opens the help page.
     SettingsView(AppModel& model, LaunchAtLoginController& launchAtLogin,
-                 GlobalShortcuts& shortcuts, std::function<void()> openHelp = {},
+                 ShortcutBindings& shortcuts, std::function<void()> openHelp = {},
                  QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }

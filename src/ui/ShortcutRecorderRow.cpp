@@ -15,25 +15,25 @@
 
 namespace quadrel::ui {
 
-QString bindingFailureText(GlobalShortcuts::BindingResult result) {
+QString bindingFailureText(ShortcutBindings::BindingResult result) {
     switch (result) {
-    case GlobalShortcuts::BindingResult::bound:
-    case GlobalShortcuts::BindingResult::pending:
+    case ShortcutBindings::BindingResult::bound:
+    case ShortcutBindings::BindingResult::pending:
         return {};
-    case GlobalShortcuts::BindingResult::heldByAnotherProgram:
+    case ShortcutBindings::BindingResult::heldByAnotherProgram:
         return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
                                            "Another program already uses this shortcut.");
-    case GlobalShortcuts::BindingResult::needsNonModifierKey:
+    case ShortcutBindings::BindingResult::needsNonModifierKey:
         return QCoreApplication::translate(
             "quadrel::ui::ShortcutRecorderRow",
             "Use one key together with modifiers, such as Ctrl+Alt+S.");
-    case GlobalShortcuts::BindingResult::needsModifier:
+    case ShortcutBindings::BindingResult::needsModifier:
         return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
                                            "Use Ctrl, Alt, Shift or Super with this key.");
-    case GlobalShortcuts::BindingResult::unavailable:
+    case ShortcutBindings::BindingResult::unavailable:
         return QCoreApplication::translate("quadrel::ui::ShortcutRecorderRow",
                                            "Global shortcuts are unavailable on this desktop.");
-    case GlobalShortcuts::BindingResult::interrupted:
+    case ShortcutBindings::BindingResult::interrupted:
         return QCoreApplication::translate(
             "quadrel::ui::ShortcutRecorderRow",
             "The desktop stopped Quadrel's shortcuts; Quadrel asks for them again.");
@@ -41,7 +41,7 @@ QString bindingFailureText(GlobalShortcuts::BindingResult result) {
     return {};
 }
 
-ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QString& identifier,
+ShortcutRecorderRow::ShortcutRecorderRow(ShortcutBindings& shortcuts, const QString& identifier,
                                          QWidget* parent)
     : QWidget(parent)
     , m_shortcuts(shortcuts)
@@ -79,17 +79,17 @@ ShortcutRecorderRow::ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QStri
         apply(first.toString(QKeySequence::PortableText));
     });
     connect(m_clear, &QToolButton::clicked, this, [this] { apply({}); });
-    connect(&m_shortcuts, &GlobalShortcuts::bindingChanged, this, [this](const QString& changed) {
+    connect(&m_shortcuts, &ShortcutBindings::bindingChanged, this, [this](const QString& changed) {
         if (changed == m_identifier)
             reload();
     });
-    connect(&m_shortcuts, &GlobalShortcuts::stateChanged, this, [this](const QString& changed) {
+    connect(&m_shortcuts, &ShortcutBindings::stateChanged, this, [this](const QString& changed) {
         if (changed == m_identifier)
             showNote();
     });
-    connect(&m_shortcuts, &GlobalShortcuts::bindingAnswered, this,
+    connect(&m_shortcuts, &ShortcutBindings::bindingAnswered, this,
             [this](const QString& identifier, const QString& sequence,
-                   GlobalShortcuts::BindingResult result) {
+                   ShortcutBindings::BindingResult result) {
                 if (identifier != m_identifier || sequence != m_asked)
                     return;
                 m_asked.clear();
@@ -128,9 +128,9 @@ void ShortcutRecorderRow::cancelRecording() {
 
 void ShortcutRecorderRow::showNote() {
     QString note = m_refusal;
-    const GlobalShortcuts::BindingResult state = m_shortcuts.state(m_identifier);
-    if (note.isEmpty() && state != GlobalShortcuts::BindingResult::bound &&
-        state != GlobalShortcuts::BindingResult::pending &&
+    const ShortcutBindings::BindingResult state = m_shortcuts.state(m_identifier);
+    if (note.isEmpty() && state != ShortcutBindings::BindingResult::bound &&
+        state != ShortcutBindings::BindingResult::pending &&
         !m_shortcuts.binding(m_identifier).isEmpty())
         note = tr("This shortcut is not in use. %1").arg(bindingFailureText(state));
     m_error->setText(note);
@@ -145,12 +145,12 @@ void ShortcutRecorderRow::reload() {
 
 void ShortcutRecorderRow::apply(const QString& sequence) {
     m_asked.clear();
-    const GlobalShortcuts::BindingResult result =
+    const ShortcutBindings::BindingResult result =
         sequence == m_shortcuts.binding(m_identifier)
-            ? GlobalShortcuts::BindingResult::bound
+            ? ShortcutBindings::BindingResult::bound
             : m_shortcuts.setBinding(m_identifier, sequence);
     m_refusal = bindingFailureText(result);
-    if (result == GlobalShortcuts::BindingResult::pending) {
+    if (result == ShortcutBindings::BindingResult::pending) {
         // The field keeps what was recorded until the desktop answers.
         m_asked = sequence;
         showNote();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalShortcuts.h"
+#include "model/ShortcutBindings.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QToolButton;
 namespace quadrel::ui {
 
 /// The sentence shown under a shortcut that could not be taken; empty for `bound`.
-QString bindingFailureText(GlobalShortcuts::BindingResult result);
+QString bindingFailureText(ShortcutBindings::BindingResult result);
 
 /// Records the key combination of one global shortcut: a key-sequence field
 /// with a clear button. A combination that cannot be used is reported in red
@@ -23,7 +23,7 @@ class ShortcutRecorderRow : public QWidget {
     Q_OBJECT
 
 public:
-    ShortcutRecorderRow(GlobalShortcuts& shortcuts, const QString& identifier,
+    ShortcutRecorderRow(ShortcutBindings& shortcuts, const QString& identifier,
                         QWidget* parent = nullptr);
 
     QKeySequenceEdit* editor() const { return m_editor; }
@@ -41,7 +41,7 @@ private:
     void cancelRecording();
     void showNote();
 
-    GlobalShortcuts& m_shortcuts;
+    ShortcutBindings& m_shortcuts;
     QString m_identifier;
     QKeySequenceEdit* m_editor;
     QToolButton* m_clear;

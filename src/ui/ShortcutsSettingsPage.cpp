@@ -1,6 +1,6 @@
 #include "ui/ShortcutsSettingsPage.h"
 
-#include "platform/GlobalShortcuts.h"
+#include "model/ShortcutBindings.h"
 #include "ui/ShortcutRecorderRow.h"
 #include "ui/Style.h"
 
@@ -25,7 +25,7 @@ QString shortcutTitle(const QString& identifier) {
 
 } // namespace
 
-ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget* parent)
+ShortcutsSettingsPage::ShortcutsSettingsPage(ShortcutBindings& shortcuts, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -48,7 +48,7 @@ ShortcutsSettingsPage::ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget
     auto* form = new QFormLayout(box);
     form->setLabelAlignment(Qt::AlignLeft);
     form->setVerticalSpacing(10);
-    for (const QString& identifier : GlobalShortcuts::identifiers()) {
+    for (const QString& identifier : shortcuts.identifiers()) {
         auto* row = new ShortcutRecorderRow(shortcuts, identifier, box);
         auto* label = new QLabel(shortcutTitle(identifier), box);
         label->setBuddy(row);

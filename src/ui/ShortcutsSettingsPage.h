@@ -3,7 +3,7 @@
 #include <QWidget>
 
 namespace quadrel {
-class GlobalShortcuts;
+class ShortcutBindings;
 }
 
 namespace quadrel::ui {
@@ -15,7 +15,7 @@ class ShortcutsSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ShortcutsSettingsPage(GlobalShortcuts& shortcuts, QWidget* parent = nullptr);
+    explicit ShortcutsSettingsPage(ShortcutBindings& shortcuts, QWidget* parent = nullptr);
 };
 
 } // namespace quadrel::ui

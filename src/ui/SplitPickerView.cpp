@@ -1,7 +1,6 @@
 #include "ui/SplitPickerView.h"
 
 #include "model/AppModel.h"
-#include "persistence/RecipeStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/ApplicationIconCache.h"
 #include "ui/CommandActions.h"
@@ -55,12 +54,11 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 
 } // namespace
 
-SplitPickerView::SplitPickerView(AppModel& model, const RecipeStore& recipes,
-                                 PickerPresentation presentation, const CommandActions& commands,
-                                 PickerActions actions, QWidget* parent)
+SplitPickerView::SplitPickerView(AppModel& model, PickerPresentation presentation,
+                                 const CommandActions& commands, PickerActions actions,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_recipes(recipes)
     , m_presentation(presentation)
     , m_commands(commands)
     , m_actions(std::move(actions))
@@ -248,7 +246,7 @@ void SplitPickerView::connectModel() {
         updateLayoutPicker();
         updateWindows();
     });
-    connect(&m_recipes, &RecipeStore::recipesChanged, this, &SplitPickerView::updateRecipes);
+    connect(model, &AppModel::recipesChanged, this, &SplitPickerView::updateRecipes);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && isVisible())

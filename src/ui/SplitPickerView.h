@@ -18,7 +18,6 @@ class QVBoxLayout;
 namespace quadrel {
 
 class AppModel;
-class RecipeStore;
 
 namespace ui {
 class ApplicationIconCache;
@@ -52,7 +51,7 @@ class SplitPickerView : public QWidget {
 public:
     /// `commands` are the application's shared actions: the picker's menus,
     /// buttons and keys run them.
-    SplitPickerView(AppModel& model, const RecipeStore& recipes, PickerPresentation presentation,
+    SplitPickerView(AppModel& model, PickerPresentation presentation,
                     const ui::CommandActions& commands, PickerActions actions = {},
                     QWidget* parent = nullptr);
     ~SplitPickerView() override;
@@ -94,7 +93,6 @@ private:
     void returnFocusAfter(QDialog* dialog);
 
     AppModel& m_model;
-    const RecipeStore& m_recipes;
     PickerPresentation m_presentation;
     const ui::CommandActions& m_commands;
     PickerActions m_actions;

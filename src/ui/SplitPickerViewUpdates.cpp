@@ -3,7 +3,6 @@
 #include "ui/SplitPickerView.h"
 
 #include "model/AppModel.h"
-#include "persistence/RecipeStore.h"
 #include "ui/ApplicationIconCache.h"
 #include "ui/LayoutPicker.h"
 #include "ui/PermissionView.h"
@@ -100,7 +99,7 @@ void SplitPickerView::changeEvent(QEvent* event) {
 }
 
 void SplitPickerView::updateRecipes() {
-    const QList<SplitRecipe>& recipes = m_recipes.recipes();
+    const QList<SplitRecipe>& recipes = m_model.recipes();
     m_savedSection->setVisible(!recipes.isEmpty());
     if (recipes == m_shownRecipes)
         return updateRecipeAvailability();
@@ -111,7 +110,7 @@ void SplitPickerView::updateRecipes() {
         auto* row = new RecipeRow(recipe, m_savedSection);
         const QUuid id = recipe.id;
         connect(row, &RecipeRow::applyRequested, this, [this, id] {
-            for (const SplitRecipe& candidate : m_recipes.recipes()) {
+            for (const SplitRecipe& candidate : m_model.recipes()) {
                 if (candidate.id == id)
                     return m_model.applyArrangement(candidate, AppModel::Source::savedRecipe);
             }

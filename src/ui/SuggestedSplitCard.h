@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/SplitSuggestion.h"
-#include "split/WindowDescriptor.h"
+#include "window_control/WindowDescriptor.h"
 
 #include <QList>
 #include <QWidget>

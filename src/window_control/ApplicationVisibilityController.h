@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ApplicationVisibilityControlling.h"
 #include "platform/WindowSystem.h"
+#include "window_control/ApplicationVisibilityControlling.h"
 
 #include <QList>
 #include <QThreadPool>

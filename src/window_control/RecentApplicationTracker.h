@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/RecentApplicationsProviding.h"
 #include "platform/WindowSystem.h"
+#include "window_control/RecentApplicationsProviding.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include "split/LayoutEngine.h"
 #include "window_control/BackgroundWork.h"
+#include "window_control/RefusalSentence.h"
 #include "window_control/ScreenSnapshot.h"
 #include "window_control/WindowFailureSentences.h"
 

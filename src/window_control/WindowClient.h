@@ -2,12 +2,12 @@
 
 #include "platform/Screens.h"
 #include "platform/WindowSystem.h"
-#include "split/WindowControl.h"
-#include "split/WindowRecords.h"
+#include "window_control/WindowControl.h"
 #include "window_control/WindowForegroundBringer.h"
 #include "window_control/WindowFrameSetter.h"
 #include "window_control/WindowKey.h"
 #include "window_control/WindowRecord.h"
+#include "window_control/WindowRecords.h"
 
 #include <QHash>
 #include <QList>

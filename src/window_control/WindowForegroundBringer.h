@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/WindowSystem.h"
-#include "split/WindowRecords.h"
+#include "window_control/WindowRecords.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "platform/WindowInfo.h"
 #include "split/Rect.h"
-#include "split/WindowDescriptor.h"
-#include "split/WindowRecords.h"
+#include "window_control/WindowDescriptor.h"
 #include "window_control/WindowOwner.h"
+#include "window_control/WindowRecords.h"
 
 #include <QString>
 

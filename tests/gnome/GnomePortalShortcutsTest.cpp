@@ -4,7 +4,7 @@
 // Quadrel's command.
 #include "SharedShellTest.h"
 
-#include "platform/gnome/PortalGlobalShortcuts.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 #include "support/TemporarySettings.h"
 
 #include <QCoreApplication>

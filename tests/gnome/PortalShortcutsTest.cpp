@@ -5,7 +5,8 @@
 #include "StandInPortal.h"
 
 #include "model/Commands.h"
-#include "platform/gnome/PortalGlobalShortcuts.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
+#include "shell/DesktopShortcutBindings.h"
 #include "shell/HotKeyService.h"
 #include "support/TemporarySettings.h"
 #include "ui/CommandActions.h"
@@ -179,7 +180,8 @@ TEST_F(PortalShortcuts, ShortcutsTheDesktopDropsAreBoundAgainAndTheSettingsSaySo
     store("openPicker", "Ctrl+Alt+P");
     const auto shortcuts = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal->bindings.size() == 1; }, 5000));
-    ui::ShortcutRecorderRow row(*shortcuts, "openPicker");
+    DesktopShortcutBindings bindings(*shortcuts);
+    ui::ShortcutRecorderRow row(bindings, "openPicker");
     QSignalSpy released(shortcuts.get(), &GlobalShortcuts::released);
     const auto inForce = [&] {
         return shortcuts->state("openPicker") == Result::bound && row.errorLabel()->isHidden();

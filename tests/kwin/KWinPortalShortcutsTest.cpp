@@ -4,8 +4,8 @@
 // its keys, and its portal client keeping its keys across a change.
 #include "HeadlessKWin.h"
 
-#include "platform/gnome/PortalGlobalShortcuts.h"
 #include "platform/kwin/KWinPlatform.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 #include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>

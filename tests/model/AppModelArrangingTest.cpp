@@ -2,6 +2,7 @@
 
 #include "persistence/RecipeJson.h"
 #include "support/LogCapture.h"
+#include "window_control/RefusalSentence.h"
 
 #include <functional>
 

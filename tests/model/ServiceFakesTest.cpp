@@ -1,6 +1,7 @@
 #include "support/FakeVisibilityController.h"
 #include "support/FakeWindowControl.h"
 #include "support/RunTask.h"
+#include "window_control/RefusalSentence.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,7 @@ protected:
 
     QImage drawn() {
         panel.setTranslucent(false);
-        panel.setContent(
-            new SplitPickerView(model, *recipes, PickerPresentation::panel, commands, {}));
+        panel.setContent(new SplitPickerView(model, PickerPresentation::panel, commands, {}));
         panel.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
         QApplication::processEvents();

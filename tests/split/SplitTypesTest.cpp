@@ -2,6 +2,7 @@
 #include "split/ArrangementSpacing.h"
 #include "split/SplitLayout.h"
 #include "split/SplitRatio.h"
+#include "window_control/RefusalSentence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/LaunchAtLoginServicing.h"
+#include "platform/LaunchAtLoginServicing.h"
 
 #include <optional>
 

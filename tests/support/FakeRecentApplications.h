@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RecentApplicationsProviding.h"
+#include "window_control/RecentApplicationsProviding.h"
 
 namespace quadrel::test {
 

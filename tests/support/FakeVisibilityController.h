@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ApplicationVisibilityControlling.h"
+#include "window_control/ApplicationVisibilityControlling.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,5 @@
 #include "support/FakeWindowControl.h"
+#include "window_control/RefusalSentence.h"
 
 namespace quadrel::test {
 

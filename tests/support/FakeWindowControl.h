@@ -2,7 +2,7 @@
 
 #include "support/Gate.h"
 
-#include "split/WindowControl.h"
+#include "window_control/WindowControl.h"
 
 #include <QList>
 #include <QUuid>

@@ -91,7 +91,7 @@ TEST_F(PickerKeyboard, TheFirstRowTakesTheFocusGivenToTheView) {
     const ui::CommandActions shared;
     for (const bool afterActivation : {false, true}) {
         QWidget window;
-        auto* view = new SplitPickerView(*model, *recipes, PickerPresentation::panel, shared);
+        auto* view = new SplitPickerView(*model, PickerPresentation::panel, shared);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(view);
         window.show();

@@ -2,6 +2,7 @@
 
 #include "model/ModelFixture.h"
 #include "persistence/RecipeStore.h"
+#include "shell/DesktopShortcutBindings.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/RunTask.h"
 #include "ui/CommandActions.h"
@@ -84,8 +85,8 @@ protected:
         pickerView.reset();
         commands = std::make_unique<ui::CommandActions>();
         ui::carryOutModelCommands(*commands, *model);
-        pickerView = std::make_unique<SplitPickerView>(*model, *recipes, presentation, *commands,
-                                                       std::move(actions));
+        pickerView =
+            std::make_unique<SplitPickerView>(*model, presentation, *commands, std::move(actions));
         pickerView->show();
         pickerView->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(pickerView.get()));
@@ -96,7 +97,7 @@ protected:
     SettingsView& showSettings() {
         if (!model)
             makeModel();
-        settingsView = std::make_unique<SettingsView>(*model, launchAtLogin, shortcuts,
+        settingsView = std::make_unique<SettingsView>(*model, launchAtLogin, shortcutBindings,
                                                       [this] { ++helpPagesOpened; });
         settingsView->show();
         settingsView->activateWindow();
@@ -153,6 +154,7 @@ protected:
     QAction* action(Command command) const { return commands->action(command); }
 
     FakeGlobalShortcuts shortcuts;
+    DesktopShortcutBindings shortcutBindings{shortcuts};
     std::unique_ptr<ui::CommandActions> commands;
     std::unique_ptr<SplitPickerView> pickerView;
     std::unique_ptr<SettingsView> settingsView;

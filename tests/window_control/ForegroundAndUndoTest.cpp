@@ -1,5 +1,6 @@
 #include "WindowClientFixture.h"
 
+#include "window_control/RefusalSentence.h"
 #include "window_control/WindowForegroundBringer.h"
 
 #include <functional>

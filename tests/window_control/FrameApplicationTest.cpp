@@ -1,6 +1,7 @@
 #include "WindowClientFixture.h"
 
 #include "split/LayoutEngine.h"
+#include "window_control/RefusalSentence.h"
 #include "window_control/WindowFrameSetter.h"
 
 #include <functional>

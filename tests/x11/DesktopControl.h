@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ApplicationVisibilityControlling.h"
-#include "split/WindowControl.h"
+#include "window_control/ApplicationVisibilityControlling.h"
+#include "window_control/WindowControl.h"
 
 #include <QByteArray>
 

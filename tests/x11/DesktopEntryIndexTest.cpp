@@ -1,7 +1,7 @@
 // GIO first: its headers use names that Qt defines as macros.
 #include <gio/gdesktopappinfo.h>
 
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 #include "platform/x11/X11ApplicationIdentity.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/gnome/GnomeShellBus.h"
 #include "platform/gnome/GnomeShellNotices.h"
 #include "platform/gnome/GnomeShellReadings.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 #include "platform/x11/SizeHints.h"
 
 #include <QDBusConnection>

@@ -5,7 +5,7 @@
 #include "platform/i3ipc/I3IpcChannel.h"
 #include "platform/i3ipc/I3IpcEvents.h"
 #include "platform/i3ipc/I3Tree.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 
 #include <QHash>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/kwin/KWinScriptChannel.h"
 #include "platform/kwin/KWinWindows.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 
 #include <QHash>
 #include <QTimer>

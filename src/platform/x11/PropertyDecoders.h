@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/ApplicationIcon.h"
 #include "platform/WindowInfo.h"
-#include "split/ApplicationIcon.h"
 
 #include <QString>
 

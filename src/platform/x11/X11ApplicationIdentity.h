@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 #include "platform/x11/X11DesktopSnapshot.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/WindowSystem.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 #include "platform/x11/X11DesktopReader.h"
 #include "platform/x11/X11DesktopSnapshot.h"
 #include "platform/x11/X11EventWatcher.h"

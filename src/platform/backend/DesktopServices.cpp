@@ -1,15 +1,15 @@
 // Quadrel's own windows and keys on each desktop. Each kind of desktop is a
 // row of the table below; the first that fits the session serves.
-#include "shell/DesktopServices.h"
+#include "platform/backend/DesktopServices.h"
 
 #include "platform/backend/DesktopKeyBindings.h"
 #include "platform/gnome/GnomePanelWindowing.h"
 #include "platform/gnome/GnomePlatform.h"
-#include "platform/gnome/PortalGlobalShortcuts.h"
 #include "platform/i3ipc/I3IpcPlatform.h"
 #include "platform/i3ipc/I3PanelWindowing.h"
 #include "platform/kwin/KWinPanelWindowing.h"
 #include "platform/kwin/KWinPlatform.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 #include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11PanelWindowing.h"
 #include "platform/x11/X11Platform.h"

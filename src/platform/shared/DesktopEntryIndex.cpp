@@ -1,7 +1,7 @@
 // GLib first: its headers use names that Qt defines as macros.
 #include <glib.h>
 
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/shared/DesktopEntryIndex.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "split/ArrangementReport.h"
 #include "split/SplitLayout.h"
 #include "split/SplitRatio.h"
-#include "split/WindowDescriptor.h"
+#include "window_control/WindowDescriptor.h"
 
 #include <QCoroTask>
 #include <QList>

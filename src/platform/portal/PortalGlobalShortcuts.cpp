@@ -1,4 +1,4 @@
-#include "platform/gnome/PortalGlobalShortcuts.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 
 #include "platform/ShortcutKeys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "split/WindowDescriptor.h"
+#include "window_control/WindowDescriptor.h"
 
 #include <QCoroTask>
 #include <QList>

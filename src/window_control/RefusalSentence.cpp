@@ -1,4 +1,4 @@
-#include "split/ArrangementReport.h"
+#include "window_control/RefusalSentence.h"
 
 namespace quadrel::RefusalSentence {
 
