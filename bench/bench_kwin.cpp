@@ -9,6 +9,7 @@
 #include "ArrangeRepeatedly.h"
 #include "BesideOpenbox.h"
 #include "PanelOpening.h"
+#include "PlacingBreakdown.h"
 #include "platform/OwnProcess.h"
 #include "platform/kwin/KWinPlatform.h"
 #include "window_control/WindowClient.h"
@@ -70,7 +71,10 @@ void kwinThreeWindowSplit(benchmark::State& state) {
         state.SkipWithError("no KWin desktop");
         return;
     }
+    const KWinWindowSystem& windows = kwin.platform->windowSystem();
+    const PlacingPhases before = windows.placingPhases();
     arrangeRepeatedly(state, *kwin.client);
+    reportPlacing(state, before, windows.placingPhases());
 }
 BENCHMARK(kwinThreeWindowSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -211,7 +211,11 @@ const requests = {
             if (w.shade) w.shade = false;
             w.setMaximize(false, false);
             w.frameGeometry = {x: f[0], y: f[1], width: f[2], height: f[3]};
-            return "asked";
+            // KWin sets an X client's frame (and a frame that keeps its size)
+            // at once, before the client has seen it; a Wayland client's
+            // follows when the client answers.
+            const now = rect(w.frameGeometry);
+            return now.every((v, i) => v === f[i]) ? "set" : "asked";
         });
     },
     state: (r) => {

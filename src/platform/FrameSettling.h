@@ -51,6 +51,10 @@ public:
         return held || (at >= m_waitEnd && !holding);
     }
 
+    /// Frames at their targets count once they have held still for
+    /// `settling` from now on.
+    void holdFor(std::chrono::milliseconds settling) { m_settling = settling; }
+
     /// When the next reading can tell more: as frames at their targets will
     /// have held still long enough, else as the wait ends.
     Clock::time_point nextLook(bool allAtTarget) const {

@@ -227,11 +227,12 @@ QStringList HeadlessKWin::clientEnvironment() const {
 }
 
 HeadlessKWin::Window* HeadlessKWin::startWindow(const QString& appId, const QString& title,
-                                                bool x11) {
+                                                bool x11, const QStringList& extra) {
     QStringList environment = clientEnvironment();
     environment << (x11 ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=wayland");
-    QProcess* process = spawn(QStringLiteral(QUADREL_COMPOSITOR_TEST_WINDOW),
-                              {"--app-id", appId, "--title", title}, environment);
+    QProcess* process =
+        spawn(QStringLiteral(QUADREL_COMPOSITOR_TEST_WINDOW),
+              QStringList{"--app-id", appId, "--title", title} + extra, environment);
     if (!process)
         return nullptr;
     Window* window = keepWindow(process, title);

@@ -60,8 +60,9 @@ public:
     QStringList clientEnvironment() const;
 
     /// Starts a Qt test window on Wayland (or, with `x11`, through XWayland)
-    /// and waits until it has drawn its first size.
-    Window* startWindow(const QString& appId, const QString& title, bool x11 = false);
+    /// and waits until it has drawn its first size; `extra` are more of its arguments.
+    Window* startWindow(const QString& appId, const QString& title, bool x11 = false,
+                        const QStringList& extra = {});
     /// Starts any program as a client with the desktop's environment.
     QProcess* startClient(const QString& program, const QStringList& arguments);
     /// Kills a client.

@@ -92,8 +92,9 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    HeadlessKWin::Window* open(const QString& title, bool x11 = false) {
-        auto* window = m_desktop->startWindow(title.toLower(), title, x11);
+    HeadlessKWin::Window* open(const QString& title, bool x11 = false,
+                               const QStringList& extra = {}) {
+        auto* window = m_desktop->startWindow(title.toLower(), title, x11, extra);
         EXPECT_TRUE(window) << title.toStdString() << " did not appear";
         return window;
     }
@@ -228,6 +229,25 @@ TEST_F(KWinBackend, AnXWaylandTerminalTakesTheFrameItsSizeStepsAllowAndIsToldSo)
     EXPECT_EQ(shellFrame->y, 8);
     EXPECT_EQ(*shellFrame, shell->constraints.achievable({8, 8, 628, 784}));
     expectExactly(notes, {644, 8, 628, 784});
+}
+
+TEST_F(KWinBackend, AWindowThatResizesItselfOnceArrivedIsReportedWhereItStands) {
+    // Clients that take the size they are given, draw it, then make
+    // themselves 22 pixels wider: on Wayland and through XWayland.
+    for (const bool x11 : {false, true}) {
+        const QString title = x11 ? QStringLiteral("Restless X") : QStringLiteral("Restless");
+        auto* window = open(title, x11, {"--grow", "22"});
+        // It has grown from the 400 × 300 it started at.
+        ASSERT_TRUE(window && window->received(422, 300)) << title.toStdString();
+        const auto restless = find(title);
+        ASSERT_TRUE(restless);
+        const Rect asked{100, 100, 600, 500};
+        const auto placed = windows().place(restless->id, asked, 1s);
+        ASSERT_TRUE(placed) << title.toStdString();
+        // Where it stands, not where it was for a moment.
+        EXPECT_EQ(placed.value(), m_desktop->frameOf(restless->uuid)) << title.toStdString();
+        EXPECT_EQ(placed->width, asked.width + 22) << title.toStdString();
+    }
 }
 
 TEST_F(KWinBackend, AMaximizedWindowIsArrangedAndMaximizedAgainOnUndo) {

@@ -153,8 +153,10 @@ TEST_F(ScriptStandIn, ActivatesRaisesAndPlacesThroughKWin6sCalls) {
         R"({"id":"ffffffffffffffff","frame":[8,8,10,10]},)"
         R"({"id":"aaaaaaaabbbbcccc","frame":[8,8,0,10]},)"
         R"({"id":"aaaaaaaabbbbcccc","frame":"8,8,10,10"}]})");
+    // The stand-in takes a frame at once, as KWin does an X client's: "set"
+    // (a Wayland client's frame, which waits for the client, is "asked").
     EXPECT_EQ(placed.value("result").toArray(),
-              (QJsonArray{"asked", "closed", "refused", "refused"}));
+              (QJsonArray{"set", "closed", "refused", "refused"}));
     EXPECT_EQ(m_engine.evaluate("JSON.stringify(one.frameGeometry)").toString(),
               R"({"x":8,"y":8,"width":628,"height":784})");
     EXPECT_EQ(m_engine.evaluate("JSON.stringify(one.maximizedAsked)").toString(), "[false,false]");

@@ -264,6 +264,8 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
     if (sent.isEmpty())
         return results;
     std::uint64_t seen = m_channel->notices();
+    PlacingTimer timer(m_placingPhases, m_mutex);
+    const auto start = Clock::now();
     const auto answer =
         ask({{QStringLiteral("op"), QStringLiteral("place")}, {QStringLiteral("windows"), asking}},
             deadline);
@@ -275,9 +277,12 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
     const QJsonArray said = answer->toArray();
     QList<qsizetype> asked;
     QList<WindowId> askedWindows;
+    bool setByKWin = false;
     for (qsizetype n = 0; n < sent.size(); ++n) {
         const QString outcome = said.at(n).toString();
-        if (outcome == QLatin1String("asked")) {
+        const bool set = outcome == QLatin1String("set");
+        setByKWin = setByKWin || set;
+        if (set || outcome == QLatin1String("asked")) {
             asked.append(sent[n]);
             askedWindows.append(placements[sent[n]].window);
         } else if (outcome == QLatin1String("closed")) {
@@ -286,17 +291,20 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
     }
     if (asked.isEmpty())
         return results;
+    timer.applied();
 
     // KWin answers later, and a client may answer in steps: the frames are
     // read again whenever the script tells of a change, and count once they
     // have all reached their targets and held still for a moment (or the
     // wait ends, when they stand where they are).
     const Deadline settleEnd = std::min(deadline, after(wait));
-    FrameSettling settling(settleEnd, deadline, frameSettling);
+    FrameSettling settling(settleEnd, deadline, setByKWin ? longestSettling : shortestSettling);
+    bool wasAtTarget = false;
     for (;;) {
         const auto read = ask({{QStringLiteral("op"), QStringLiteral("frames")},
                                {QStringLiteral("ids"), keys(askedWindows)}},
                               after(requestTimeout));
+        timer.read();
         QList<WindowResult<Rect>> current = results;
         bool allAtTarget = true;
         for (qsizetype n = 0; n < asked.size(); ++n) {
@@ -310,10 +318,25 @@ QList<WindowResult<Rect>> KWinWindowSystem::place(const QList<FramePlacement>& p
             allAtTarget =
                 allAtTarget && current[i].optional() == std::optional(placements[i].frame);
         }
+        if (!allAtTarget) {
+            timer.left();
+        } else if (!wasAtTarget) {
+            timer.reached();
+            if (!setByKWin)
+                settling.holdFor(std::clamp(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start),
+                    shortestSettling, longestSettling));
+        }
+        wasAtTarget = allAtTarget;
         if (settling.isAnswer(current, allAtTarget, Clock::now()) || !read)
             return current;
         seen = m_channel->waitForNotice(seen, settling.nextLook(allAtTarget));
     }
+}
+
+PlacingPhases KWinWindowSystem::placingPhases() const {
+    std::lock_guard lock(m_mutex);
+    return m_placingPhases;
 }
 
 WindowOutcome KWinWindowSystem::restoreState(WindowId window, WindowState state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ActivationNotices.h"
+#include "platform/PlacingPhases.h"
 #include "platform/WindowSystem.h"
 #include "platform/kwin/KWinScriptChannel.h"
 #include "platform/kwin/KWinWindows.h"
@@ -49,12 +50,18 @@ public:
     /// Every window as the script gives it, with its maximized states (for
     /// --diagnose and tests).
     WindowResult<KWinDesktop> readWindows(std::chrono::milliseconds timeout);
+    /// What the placings so far went through (for the benches).
+    PlacingPhases placingPhases() const;
 
 private:
     using Deadline = KWinScriptChannel::Deadline;
     static constexpr std::chrono::milliseconds requestTimeout{500};
-    /// How long a placed frame must hold still to count as reached.
-    static constexpr std::chrono::milliseconds frameSettling{150};
+    /// How long a placed frame must hold still to count as reached: one
+    /// KWin set itself, before its client saw it, as long as a client may
+    /// take to answer with a size of its own; one its client answered, about
+    /// as long as the client took to answer (within these bounds).
+    static constexpr std::chrono::milliseconds longestSettling{150};
+    static constexpr std::chrono::milliseconds shortestSettling{50};
 
     WindowResult<KWinDesktop> readWindows(Deadline deadline);
     WindowResult<QJsonValue> ask(QJsonObject request, Deadline deadline);
@@ -72,6 +79,7 @@ private:
     /// Maximized states read from KWin, until the script tells of a change.
     mutable std::mutex m_mutex;
     QHash<WindowId, std::pair<bool, bool>> m_maximized;
+    PlacingPhases m_placingPhases;
 
     // Main thread only.
     QTimer m_closeNotices;
