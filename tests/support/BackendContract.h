@@ -138,12 +138,16 @@ TYPED_TEST_P(BackendContract, WindowsActivatedOneRightAfterTheOtherAreEachAnnoun
     ASSERT_EQ(desktop.windows().activate(earlier, activationWait), std::nullopt);
     ASSERT_EQ(desktop.windows().activate(later, activationWait), std::nullopt);
 
+    // Each announced, in order, the last one last. A client that takes the
+    // focus it was offered late (an X client under a loaded GNOME Shell) may
+    // move it once more in between, and that is announced too.
     QList<WindowId> windows;
     EXPECT_TRUE(eventuallyTrue([&] {
         windows = announcedWindows();
-        return windows.size() >= 2;
-    }));
-    EXPECT_EQ(windows, (QList<WindowId>{earlier, later}));
+        return windows.size() >= 2 && windows.last() == later;
+    })) << windows.size();
+    EXPECT_EQ(windows.value(0), earlier);
+    EXPECT_EQ(windows.value(windows.size() - 1), later);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(BackendContract, AWindowClosedMidSplitFailsAloneAndIsAnnounced,

@@ -414,8 +414,11 @@ WindowOutcome GnomeWindowSystem::activate(WindowId window, std::chrono::millisec
     const auto deadline = after(std::max(wait, requestTimeout));
     if (const WindowOutcome outcome = request(QStringLiteral("Activate"), window, deadline))
         return outcome;
-    // An X client takes the focus when XWayland says so: a moment later.
+    // An X client takes the focus when XWayland says so: a moment later. The
+    // client of a window activated just before may also take the focus it
+    // was offered late, after this window had it: asked again meanwhile.
     const auto waitEnd = after(wait);
+    auto askedAt = Clock::now();
     for (;;) {
         const auto now = readWindow(window, deadline);
         if (!now)
@@ -424,6 +427,12 @@ WindowOutcome GnomeWindowSystem::activate(WindowId window, std::chrono::millisec
             return std::nullopt;
         if (Clock::now() >= waitEnd)
             return WindowFailure::timedOut;
+        if (Clock::now() - askedAt >= activationAskedAgain) {
+            if (const WindowOutcome outcome =
+                    request(QStringLiteral("Activate"), window, after(requestTimeout)))
+                return outcome;
+            askedAt = Clock::now();
+        }
         std::this_thread::sleep_for(settlingStep);
     }
 }

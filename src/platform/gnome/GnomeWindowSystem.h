@@ -109,6 +109,8 @@ private:
     /// which the moment it must hold still is for.
     static constexpr std::chrono::milliseconds frameSettling{50};
     static constexpr std::chrono::milliseconds settlingStep{15};
+    /// How long an activation waits for the focus before it asks again.
+    static constexpr std::chrono::milliseconds activationAskedAgain{250};
 
     WindowResult<GnomeWindow> readWindow(WindowId window, GnomeShellBus::Deadline deadline) const;
     WindowOutcome request(const QString& method, WindowId window,
